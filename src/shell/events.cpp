@@ -1,0 +1,11 @@
+#include "shell/events.h"
+
+#include <QCoreApplication>
+
+namespace ignova {
+
+void LetMessagesRun() {
+  if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+}  // namespace ignova

@@ -1,0 +1,69 @@
+#include "shell/prompt.h"
+
+#include <cstdio>
+
+namespace ignova {
+namespace {
+
+class HeadlessUserInterface : public UserInterface {
+ public:
+  MsgAnswer ShowMessage(const MsgRequest& request) override {
+    std::fprintf(stderr, "%s\n", request.text.c_str());
+    return DefaultAnswer(request);
+  }
+  std::optional<std::filesystem::path> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
+  void SetBusyPointer(bool) override {}
+};
+
+std::unique_ptr<UserInterface>& Slot() {
+  static std::unique_ptr<UserInterface> ui = std::make_unique<HeadlessUserInterface>();
+  return ui;
+}
+
+}  // namespace
+
+MsgAnswer DefaultAnswer(const MsgRequest& request) {
+  static const std::vector<MsgAnswer> kOk{MsgOk}, kOkCancel{MsgOk, MsgCancel},
+      kAri{MsgAbort, MsgRetry, MsgIgnore}, kYnc{MsgYes, MsgNo, MsgCancel}, kYn{MsgYes, MsgNo},
+      kRc{MsgRetry, MsgCancel};
+  const std::vector<MsgAnswer>* buttons = &kOk;
+  switch (request.buttons) {
+    case MsgButtons::Ok: buttons = &kOk; break;
+    case MsgButtons::OkCancel: buttons = &kOkCancel; break;
+    case MsgButtons::AbortRetryIgnore: buttons = &kAri; break;
+    case MsgButtons::YesNoCancel: buttons = &kYnc; break;
+    case MsgButtons::YesNo: buttons = &kYn; break;
+    case MsgButtons::RetryCancel: buttons = &kRc; break;
+  }
+  const size_t index = request.defaultButton >= 0 ? static_cast<size_t>(request.defaultButton) : 0;
+  return index < buttons->size() ? (*buttons)[index] : buttons->front();
+}
+
+UserInterface& UI() { return *Slot(); }
+
+void InstallUserInterface(std::unique_ptr<UserInterface> ui) {
+  if (ui) Slot() = std::move(ui);
+}
+
+MsgAnswer MsgBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title,
+                 int defaultButton) {
+  return UI().ShowMessage(MsgRequest{text, buttons, icon, title, defaultButton});
+}
+
+MsgAnswer ScriptedUserInterface::ShowMessage(const MsgRequest& request) {
+  messages.push_back(request);
+  if (answers.empty()) return DefaultAnswer(request);
+  const MsgAnswer a = answers.front();
+  answers.erase(answers.begin());
+  return a;
+}
+
+std::optional<std::filesystem::path> ScriptedUserInterface::ChooseFile(const FileDialogRequest& request) {
+  fileRequests.push_back(request);
+  if (fileAnswers.empty()) return std::nullopt;
+  auto a = fileAnswers.front();
+  fileAnswers.erase(fileAnswers.begin());
+  return a;
+}
+
+}  // namespace ignova

@@ -1,0 +1,60 @@
+// Small routines shared across the program.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ignova {
+
+// The number at the start of the text, with every "," read as "." (the caller's text is changed too):
+// blanks skipped, sign, digits, one point, exponent "E"/"D"; "&H"/"&O" hex and octal; no number gives 0.
+double ParseNumber(std::string& text);
+double ParseNumber(std::string_view text);
+
+// The leading number of a text without the comma rule ("V" conversion of settings).
+double LeadingValue(std::string_view text);
+
+// Key filter of numeric boxes: true = reject the key. With `keyCode` the keypad keys are mapped and the
+// mapped code is written back.
+bool NumericKeyFilter(int16_t& key, bool digitsOnly, bool keyCode);
+
+// Formats with a pattern of "0", "#", "." and "E+"/"E-" (a "," in the pattern is read as "." and
+// changed in the caller's pattern). Halves round away from zero. Always writes "." as decimal point.
+std::string FormatWithPoint(double value, std::string& pattern);
+std::string FormatWithPoint(double value, std::string_view pattern);
+
+// Field `field` (from 1) of a separated text; nothing when there is no such field. An empty separator
+// becomes ";" (also in the caller's variable).
+std::optional<std::string> GetField(std::string_view text, int16_t field, std::string& separator);
+std::optional<std::string> GetField(std::string_view text, int16_t field, std::string_view separator = ";");
+
+// "name [unit]": name and unit; the unit is left as passed when the brackets hold nothing.
+void SplitNameUnit(std::string_view text, std::string& name, std::string& unit);
+
+// Path helpers; they accept both "\" and "/" as separators, since stored paths come from Windows.
+std::string GetFileTitle(std::string_view path);
+std::string StripFileName(std::string_view path);
+std::string RemoveExtension(std::string_view path);
+
+// An empty text counts as contained; otherwise exact comparison with letter case.
+bool ListContainsText(const std::vector<std::string>& list, std::string_view text);
+
+// True when an array was never sized (the callers skip work on arrays that do not exist yet).
+template <typename Array>
+bool ArrayIsUnsized(const Array& a) {
+  return a.empty();
+}
+
+inline int32_t MaxLong(int32_t a, int32_t b) { return a > b ? a : b; }
+inline int32_t MinLong(int32_t a, int32_t b) { return a < b ? a : b; }
+
+// Waits at least one pass of 2 ms, letting ticks, input and automation calls run meanwhile.
+void WaitMs(int32_t milliseconds);
+
+// Rounds halves to the even neighbour, as the whole-number conversions of the system do.
+int64_t RoundHalfEven(double v);
+
+}  // namespace ignova
