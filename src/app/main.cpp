@@ -1,7 +1,31 @@
 // Ignova: wires the subsystems together and runs the start-up.
+#include "shell/instance_lock.h"
+#include "shell/program.h"
+#include "shell/startup.h"
+#include "shell/ui/install_main_window.h"
+#include "shell/ui/window_user_interface.h"
+#include "app/wiring.h"
+
 #include <QApplication>
 
+#include <memory>
+
 int main(int argc, char** argv) {
+  // A second copy of this executable ends here, before it touches any file or opens any window.
+  const std::filesystem::path executable = ignova::ExecutablePath();
+  static ignova::InstanceLock lock(executable);
+  if (lock.HeldElsewhere()) return 0;
+
   QApplication app(argc, argv);
-  return 0;
+  ignova::SetProgramFolder(executable.empty() ? ignova::ExecutableFolder() : executable.parent_path());
+  ignova::InstallUserInterface(std::make_unique<ignova::WindowUserInterface>());
+  ignova::app::WireMainWindow();
+
+  // Message boxes during start-up must not end the program when they close.
+  QApplication::setQuitOnLastWindowClosed(false);
+  ignova::Main();
+  QApplication::setQuitOnLastWindowClosed(true);
+  const int code = QApplication::exec();
+  ignova::ReleaseMainWindow();
+  return code;
 }

@@ -5,6 +5,7 @@
 #include "shell/texts.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace ignova {
 namespace {
@@ -35,6 +36,7 @@ int32_t ErrorNumber(const std::exception& e) {
   if (const auto* ours = dynamic_cast<const Error*>(&e)) return ours->number();
   if (dynamic_cast<const std::out_of_range*>(&e) != nullptr) return err::kSubscriptOutOfRange;
   if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) return 7;  // out of memory
+  if (dynamic_cast<const std::filesystem::filesystem_error*>(&e) != nullptr) return err::kPathFileAccess;
   return err::kInvalidProcedureCall;
 }
 
@@ -93,15 +95,25 @@ int16_t HandleError(std::string_view source, const std::exception& e) {
   return HandleError(source, ErrorNumber(e), e.what());
 }
 
-StepResult GuardedStep(std::string_view source, const std::function<void()>& step) {
+StepResult GuardedStep(std::string_view source, const std::function<void()>& step,
+                       const std::function<void()>& beforeHandler) {
+  const auto prepare = [&beforeHandler] {
+    if (!beforeHandler) return;
+    try {
+      beforeHandler();
+    } catch (...) {
+    }
+  };
   for (;;) {
     int16_t answer = 0;
     try {
       step();
       return StepResult::Done;
     } catch (const std::exception& e) {
+      prepare();
       answer = HandleError(source, e);
     } catch (...) {
+      prepare();
       answer = HandleError(source, err::kInvalidProcedureCall, "Unknown failure");
     }
     if (answer == MsgRetry) continue;

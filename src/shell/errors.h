@@ -25,6 +25,7 @@ constexpr int32_t kTypeMismatch = 13;
 constexpr int32_t kFileNotFound = 53;
 constexpr int32_t kFileIo = 57;
 constexpr int32_t kBadFileFormat = 321;
+constexpr int32_t kPathFileAccess = 75;
 constexpr int32_t kPathNotFound = 76;
 constexpr int32_t kPermissionDenied = 70;
 constexpr int32_t kUnexpected = -2147418113;  // E_UNEXPECTED
@@ -49,8 +50,11 @@ int16_t HandleError(std::string_view source, const std::exception& e);
 
 enum class StepResult { Done, Skipped, Leave };
 
-// Runs one step of a guarded procedure under the handler's convention.
-StepResult GuardedStep(std::string_view source, const std::function<void()>& step);
+// Runs one step of a guarded procedure under the handler's convention. `beforeHandler`, when given, runs
+// before each failure goes to HandleError (a procedure's own clean-up, such as start-up discarding the
+// prepared About window); its own failures are swallowed.
+StepResult GuardedStep(std::string_view source, const std::function<void()>& step,
+                       const std::function<void()>& beforeHandler = {});
 
 // Runs `steps` in order as GuardedStep does; stops at the first Leave and returns false then.
 bool RunGuardedSteps(std::string_view source, std::initializer_list<std::function<void()>> steps);

@@ -14,11 +14,21 @@ namespace {
 constexpr size_t kPrintZone = 14;
 constexpr std::uintmax_t kLogRestartSize = 1048576;
 
-// Moves to the start of the next print zone after the text written so far.
-void NextZone(std::string& line, size_t fieldStart) {
-  size_t next = ((line.size() + kPrintZone - 1) / kPrintZone) * kPrintZone;
-  if (next <= fieldStart) next = fieldStart + kPrintZone;  // an empty field still takes its zone
-  line.append(next - line.size(), ' ');
+// Characters of a UTF-8 text (each becomes one byte of the Windows-1252 file).
+size_t CharCount(std::string_view s) {
+  size_t n = 0;
+  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// Moves to the start of the next print zone after the text written so far (`column` characters); a
+// field that ends on a zone boundary is followed directly by the next one, an empty field still takes
+// its zone.
+void NextZone(std::string& line, size_t& column, size_t fieldStart) {
+  size_t next = ((column + kPrintZone - 1) / kPrintZone) * kPrintZone;
+  if (next <= fieldStart) next = fieldStart + kPrintZone;
+  line.append(next - column, ' ');
+  column = next;
 }
 
 }  // namespace
@@ -28,22 +38,26 @@ std::string LogTimestamp() {
 }
 
 std::string FormatLogLine(std::string_view timestamp, std::string_view source, std::string_view message,
-                          int32_t code) {
+                          std::optional<int32_t> code) {
   std::string line(timestamp);
+  size_t column = CharCount(timestamp);
   size_t fieldStart = 0;
   for (std::string_view field : {source, message}) {
-    NextZone(line, fieldStart);
-    fieldStart = line.size();
+    NextZone(line, column, fieldStart);
+    fieldStart = column;
     line += field;
+    column += CharCount(field);
   }
-  NextZone(line, fieldStart);
-  // Numbers print with a sign position (a blank when not negative) and a trailing blank.
-  line += (code < 0 ? "" : " ") + std::to_string(code) + " ";
+  if (code) {
+    NextZone(line, column, fieldStart);
+    // Numbers print with a sign position (a blank when not negative) and a trailing blank.
+    line += (*code < 0 ? "" : " ") + std::to_string(*code) + " ";
+  }
   return line;
 }
 
 void AppendLogLine(const std::string& fileName, std::string_view source, std::string_view message,
-                   int32_t code, bool truncateFirst) {
+                   std::optional<int32_t> code, bool truncateFirst) {
   try {
     const auto path = Program().ProgramFolder / fileName;
     std::ofstream out(path, std::ios::binary | (truncateFirst ? std::ios::trunc : std::ios::app));

@@ -3,6 +3,8 @@
 #include "shell/codec.h"
 #include "shell/program.h"
 
+#include <QString>
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -48,12 +50,20 @@ TextTable& Table() {
 
 std::string NotFound(int32_t id) { return " *** Res-ID " + std::to_string(id) + " not found. ***"; }
 
-bool EqualNoCaseAt(std::string_view text, size_t pos, std::string_view token) {
+bool IsAscii(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Compares an ASCII token with the text at `pos`; the bytes of a multi-byte character never match it.
+bool EqualAsciiNoCaseAt(std::string_view text, size_t pos, std::string_view token) {
   if (pos + token.size() > text.size()) return false;
   for (size_t i = 0; i < token.size(); ++i) {
-    if (Cp1252ToLower(static_cast<unsigned char>(text[pos + i])) !=
-        Cp1252ToLower(static_cast<unsigned char>(token[i])))
-      return false;
+    if (AsciiLower(text[pos + i]) != AsciiLower(token[i])) return false;
   }
   return true;
 }
@@ -120,9 +130,22 @@ void LoadLanguageFile(std::string_view languageFile) {
 
 std::string& ReplaceAll(std::string& text, std::string_view token, std::string_view value) {
   if (token.empty()) return text;
+  if (!IsAscii(token)) {
+    // Letter case beyond ASCII ("Ä" and "ä") needs whole characters, not bytes.
+    QString t = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QString tok = QString::fromUtf8(token.data(), static_cast<qsizetype>(token.size()));
+    const QString val = QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+    qsizetype pos = 0;
+    while ((pos = t.indexOf(tok, pos, Qt::CaseInsensitive)) >= 0) {
+      t.replace(pos, tok.size(), val);
+      pos += val.size();
+    }
+    text = t.toStdString();
+    return text;
+  }
   size_t pos = 0;
   while (pos + token.size() <= text.size()) {
-    if (EqualNoCaseAt(text, pos, token)) {
+    if (EqualAsciiNoCaseAt(text, pos, token)) {
       text.replace(pos, token.size(), value);
       pos += value.size();
     } else {

@@ -3,6 +3,7 @@
 #include "shell/events.h"
 #include "shell/stopwatch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,9 +15,10 @@ namespace {
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsSep(char c) { return c == '\\' || c == '/'; }
 
+// Blanks only, as the system trims file names (a tab is part of a name).
 std::string TrimCopy(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return std::string(s);
 }
 
@@ -110,78 +112,167 @@ bool NumericKeyFilter(int16_t& key, bool digitsOnly, bool keyCode) {
   }
 }
 
+namespace {
+
+// The shown digits of a number: `digits` holds its significant decimal digits (no leading zeros, at
+// least one digit), `exponent` the power of ten of the first digit.
+struct DecimalDigits {
+  std::string digits;
+  int exponent = 0;
+};
+
+// A double as 15 significant decimal digits, the precision the system's formatting works with, so that
+// 2.675 counts as 2.675 and not as the 2.67499... the binary value holds.
+DecimalDigits ToDecimalDigits(double magnitude) {
+  if (magnitude == 0) return {"0", 0};
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", magnitude);
+  const std::string s(buf);
+  const size_t e = s.find('e');
+  DecimalDigits d;
+  d.digits = s.substr(0, 1) + s.substr(2, e - 2);
+  d.exponent = std::stoi(s.substr(e + 1));
+  return d;
+}
+
+// Keeps the digits down to the power of ten `lowestPower`, rounding halves away from zero. The result
+// may gain a digit in front (9.99 -> 10.0).
+DecimalDigits RoundAt(DecimalDigits d, int lowestPower) {
+  const int keep = d.exponent - lowestPower + 1;  // digits that stay
+  if (keep <= 0) {
+    // Everything is below the last shown digit; a first digit of 5 or more rounds up to one unit.
+    if (keep == 0 && d.digits[0] >= '5') return {"1", lowestPower};
+    return {"0", lowestPower};
+  }
+  if (static_cast<size_t>(keep) >= d.digits.size()) return d;
+  const bool up = d.digits[static_cast<size_t>(keep)] >= '5';
+  d.digits.resize(static_cast<size_t>(keep));
+  if (up) {
+    int i = keep - 1;
+    while (i >= 0 && d.digits[static_cast<size_t>(i)] == '9') d.digits[static_cast<size_t>(i--)] = '0';
+    if (i < 0) {
+      d.digits.insert(d.digits.begin(), '1');
+      ++d.exponent;
+    } else {
+      ++d.digits[static_cast<size_t>(i)];
+    }
+  }
+  return d;
+}
+
+// The digit of the power of ten `power` (0 when not held).
+char DigitAt(const DecimalDigits& d, int power) {
+  const int index = d.exponent - power;
+  if (index < 0 || index >= static_cast<int>(d.digits.size())) return '0';
+  return d.digits[static_cast<size_t>(index)];
+}
+
+bool IsZero(const DecimalDigits& d) { return d.digits.find_first_not_of('0') == std::string::npos; }
+
+struct NumberPattern {
+  std::string prefix;     // copied characters before the first placeholder
+  int intDigits = 0;      // "0" and "#" before the decimal point
+  int intZeros = 0;       // "0" before the decimal point: digits always written
+  bool hasPoint = false;
+  int fracDigits = 0;     // "0" and "#" after the decimal point
+  int fracZeros = 0;      // fraction digits always written: up to the last "0" after the point
+  bool hasExponent = false;
+  bool exponentPlus = false;  // "E+": the sign is always written
+  int exponentDigits = 0;
+  std::string suffix;     // copied characters after the number
+};
+
+NumberPattern ParsePattern(const std::string& p, size_t first) {
+  NumberPattern n;
+  n.prefix = p.substr(0, first);
+  size_t i = first;
+  for (; i < p.size(); ++i) {
+    const char c = p[i];
+    if (c == '.') {
+      if (!n.hasPoint) n.hasPoint = true;  // a second point is no separator and shows nothing
+    } else if (c == '0' || c == '#') {
+      if (n.hasPoint) {
+        ++n.fracDigits;
+        if (c == '0') n.fracZeros = n.fracDigits;
+      } else {
+        ++n.intDigits;
+        n.intZeros += c == '0';
+      }
+    } else {
+      break;
+    }
+  }
+  if (i + 1 < p.size() && (p[i] == 'E' || p[i] == 'e') && (p[i + 1] == '+' || p[i + 1] == '-')) {
+    size_t k = i + 2;
+    while (k < p.size() && (p[k] == '0' || p[k] == '#')) ++k;
+    if (k > i + 2) {
+      n.hasExponent = true;
+      n.exponentPlus = p[i + 1] == '+';
+      n.exponentDigits = static_cast<int>(k - i - 2);
+      i = k;
+    }
+  }
+  n.suffix = p.substr(i);
+  return n;
+}
+
+// A number without a pattern: up to 15 significant digits, no exponent for ordinary magnitudes.
+std::string GeneralNumber(double value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", value);
+  return buf;
+}
+
+}  // namespace
+
 std::string FormatWithPoint(double value, std::string& pattern) {
   for (char& c : pattern) {
     if (c == ',') c = '.';
   }
-  const std::string& p = pattern;
-  // Split the pattern into the number part and the copied characters around it.
-  size_t first = p.find_first_of("0#.");
-  if (first == std::string::npos) return p;
-  size_t last = first;
-  while (last < p.size() && (p[last] == '0' || p[last] == '#' || p[last] == '.')) ++last;
-  const std::string prefix = p.substr(0, first);
-  const std::string numberPart = p.substr(first, last - first);
-  std::string rest = p.substr(last);
+  if (pattern.empty()) return GeneralNumber(value);
+  const size_t first = pattern.find_first_of("0#.");
+  if (first == std::string::npos) return pattern;
+  if (!std::isfinite(value)) return GeneralNumber(value);
+  const NumberPattern n = ParsePattern(pattern, first);
 
-  // Exponent part "E+00" / "E-00".
-  int expDigits = -1;
-  bool expPlus = false;
-  if (rest.size() >= 2 && (rest[0] == 'E' || rest[0] == 'e') && (rest[1] == '+' || rest[1] == '-')) {
-    expPlus = rest[1] == '+';
-    size_t k = 2;
-    while (k < rest.size() && (rest[k] == '0' || rest[k] == '#')) ++k;
-    expDigits = static_cast<int>(k - 2);
-    rest = rest.substr(k);
-  }
-
-  const size_t point = numberPart.find('.');
-  const std::string intPat = point == std::string::npos ? numberPart : numberPart.substr(0, point);
-  const std::string fracPat = point == std::string::npos ? "" : numberPart.substr(point + 1);
-  int minInt = 0;
-  for (char c : intPat) minInt += c == '0';
-  int minFrac = 0;
-  for (char c : fracPat) minFrac += c == '0';
-  const int maxFrac = static_cast<int>(fracPat.size());
-
+  DecimalDigits d = ToDecimalDigits(std::fabs(value));
   int exponent = 0;
-  double v = value;
-  if (expDigits >= 0 && v != 0) {
-    const int intDigits = std::max(1, static_cast<int>(intPat.size()));
-    exponent = static_cast<int>(std::floor(std::log10(std::fabs(v)))) - (intDigits - 1);
-    v = v / std::pow(10.0, exponent);
+  if (n.hasExponent && !IsZero(d)) {
+    // The first significant digit fills the first integer place of the pattern.
+    const int places = std::max(1, n.intDigits);
+    exponent = d.exponent - (places - 1);
+    d.exponent -= exponent;
+    d = RoundAt(d, -n.fracDigits);
+    if (d.exponent >= places) {  // rounding added a digit: 9.99E+00 -> 1.00E+01
+      ++exponent;
+      --d.exponent;
+    }
+  } else {
+    d = RoundAt(d, -n.fracDigits);
   }
-  // Round halves away from zero at the shown digits.
-  const double scale = std::pow(10.0, maxFrac);
-  double rounded = std::round(std::fabs(v) * scale * (1 + 1e-15)) / scale;
-  if (expDigits >= 0 && rounded >= std::pow(10.0, std::max<size_t>(1, intPat.size()))) {
-    rounded /= 10;
-    ++exponent;
-  }
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%.*f", maxFrac, rounded);
-  std::string digits(buf);
-  std::string ip = digits, fp;
-  if (const size_t dp = digits.find('.'); dp != std::string::npos) {
-    ip = digits.substr(0, dp);
-    fp = digits.substr(dp + 1);
-  }
-  if (ip == "0" && minInt == 0) ip.clear();
-  while (static_cast<int>(ip.size()) < minInt) ip.insert(ip.begin(), '0');
-  while (static_cast<int>(fp.size()) > minFrac && !fp.empty() && fp.back() == '0') fp.pop_back();
-  std::string out = prefix;
-  const bool negative = value < 0 && (std::stod(ip.empty() ? "0" : ip) != 0 || (!fp.empty() && std::stod("0." + fp) != 0));
-  if (negative) out += "-";
-  out += ip;
-  if (!fp.empty() || (point != std::string::npos && minFrac > 0)) out += "." + fp;
-  if (expDigits >= 0) {
+
+  std::string integerPart;
+  for (int power = std::max(d.exponent, 0); power >= 0; --power) integerPart += DigitAt(d, power);
+  integerPart.erase(0, std::min(integerPart.find_first_not_of('0'), integerPart.size()));
+  while (static_cast<int>(integerPart.size()) < n.intZeros) integerPart.insert(integerPart.begin(), '0');
+
+  std::string fraction;
+  for (int k = 1; k <= n.fracDigits; ++k) fraction += DigitAt(d, -k);
+  while (static_cast<int>(fraction.size()) > n.fracZeros && fraction.back() == '0') fraction.pop_back();
+
+  std::string out = n.prefix;
+  if (value < 0 && !IsZero(d)) out += '-';  // no "-0.00" for a value that rounds to zero
+  out += integerPart;
+  if (n.hasPoint) out += '.' + fraction;
+  if (n.hasExponent) {
     std::string e = std::to_string(std::abs(exponent));
-    while (static_cast<int>(e.size()) < expDigits) e.insert(e.begin(), '0');
-    out += "E";
-    out += exponent < 0 ? "-" : (expPlus ? "+" : "");
+    while (static_cast<int>(e.size()) < n.exponentDigits) e.insert(e.begin(), '0');
+    out += 'E';
+    if (exponent < 0) out += '-';
+    else if (n.exponentPlus) out += '+';
     out += e;
   }
-  out += rest;
+  out += n.suffix;
   return out;
 }
 

@@ -21,8 +21,11 @@ double LeadingValue(std::string_view text);
 // mapped code is written back.
 bool NumericKeyFilter(int16_t& key, bool digitsOnly, bool keyCode);
 
-// Formats with a pattern of "0", "#", "." and "E+"/"E-" (a "," in the pattern is read as "." and
-// changed in the caller's pattern). Halves round away from zero. Always writes "." as decimal point.
+// Formats with a pattern of "0" (digit always written), "#" (digit written when significant), "." and
+// "E+"/"E-" with exponent digits; other characters around the number are copied. A "," in the pattern is
+// read as "." and changed in the caller's pattern. The value's 15 significant decimal digits are rounded
+// to the shown digits, halves away from zero. Always writes "." as the decimal point, and writes it
+// whenever the pattern has one (1 with "#.##" gives "1."). An empty pattern gives the general form.
 std::string FormatWithPoint(double value, std::string& pattern);
 std::string FormatWithPoint(double value, std::string_view pattern);
 

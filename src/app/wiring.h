@@ -1,0 +1,9 @@
+// Wiring of the subsystems into the shell's start-up, commands and hooks. Each function fills the hooks
+// of one subsystem; main() calls them in dependency order before start-up runs.
+#pragma once
+
+namespace ignova::app {
+
+void WireMainWindow();
+
+}  // namespace ignova::app

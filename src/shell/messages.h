@@ -1,0 +1,39 @@
+// The message window (the program's running message log for the user) and the performance window (the
+// milliseconds the stages of the per-cycle processing took), as logic reaches them. The main window
+// installs the visible windows; until then every call does nothing and the rows read as at creation.
+#pragma once
+
+#include <string>
+
+namespace ignova {
+
+constexpr int kMessageLineLimit = 100;   // older lines are pushed out
+constexpr int kPerformanceRowCount = 14; // rows 0 to 13
+
+class MessageWindows {
+ public:
+  virtual ~MessageWindows() = default;
+  virtual void AddMessage(const std::string& text, bool show) = 0;
+  virtual void ClearMessages() = 0;
+  virtual void SetPerformanceRow(int row, const std::string& text) = 0;
+  virtual std::string PerformanceRow(int row) const = 0;
+};
+
+// Adds "date time : text" at the end of the message window (at most 100 lines); `show` brings the window
+// up and to the front. Never fails towards the caller.
+void AddMessage(const std::string& text, bool show = false);
+// Empties the message window (start-up, and its own Clear button).
+void frmMessagesInit();
+
+// Row 0..13 of the performance window: the time text as it is shown ("12.5  ").
+void SetPerformanceRow(int row, const std::string& text);
+std::string PerformanceRow(int row);
+// Writes `milliseconds` formatted "0.0" with the system's decimal separator, followed by two blanks.
+void SetPerformanceTime(int row, double milliseconds);
+std::string FormatPerformanceTime(double milliseconds);
+// The text a row shows before anything was written into it.
+inline constexpr char kPerformanceInitialText[] = "0  ";
+
+void InstallMessageWindows(MessageWindows* windows);  // not owned; nullptr when they go
+
+}  // namespace ignova
