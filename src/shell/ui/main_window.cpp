@@ -5,6 +5,7 @@
 #include "shell/ui/localize_form.h"
 #include "shell/ui/toolbar_icons.h"
 
+#include <QScreen>
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
@@ -411,6 +412,8 @@ void MainWindow::SetTitle(const std::string& title) { setWindowTitle(Q(title)); 
 
 void MainWindow::ShowMainWindow() {
   unloading_ = false;
+  // Without a window manager "maximised" means nothing: take the screen's area first.
+  if (const QScreen* s = screen()) setGeometry(s->availableGeometry());
   showMaximized();
   raise();
   activateWindow();
