@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   ignova::SetProgramFolder(executable.empty() ? ignova::ExecutableFolder() : executable.parent_path());
   ignova::InstallUserInterface(std::make_unique<ignova::WindowUserInterface>());
   ignova::app::WireMainWindow();
+  ignova::app::WireAcquisition();
 
   // Message boxes during start-up must not end the program when they close.
   QApplication::setQuitOnLastWindowClosed(false);

@@ -5,5 +5,6 @@
 namespace ignova::app {
 
 void WireMainWindow();
+void WireAcquisition();
 
 }  // namespace ignova::app

@@ -28,7 +28,7 @@ class HeadlessControls : public MainControls {
                                     ButtonToolTipAtLoad(b.key).value_or(b.tooltip)};
     }
     for (const ButtonMenuDef& e : MainButtonMenuTable()) buttonMenus_[e.buttonKey + "/" + e.key] = true;
-    for (auto& p : panels_) p = PanelState{"", true};
+    for (auto& p : panels_) p = PanelState{"", "", true};
   }
 
   bool MenuEnabled(std::string_view name, int index) const override { return Menu(name, index).enabled; }
@@ -71,6 +71,11 @@ class HeadlessControls : public MainControls {
   void SetPanelText(int panel, const std::string& text) override { Panel(panel).text = text; }
   bool PanelVisible(int panel) const override { return Panel(panel).visible; }
   void SetPanelVisible(int panel, bool visible) override { Panel(panel).visible = visible; }
+  std::string PanelToolTip(int panel) const override {
+    const std::string& tip = Panel(panel).tooltip;
+    return tip.empty() ? StatusPanelToolTip(panel) : tip;
+  }
+  void SetPanelToolTip(int panel, const std::string& tip) override { Panel(panel).tooltip = tip; }
 
   std::string Title() const override { return title_; }
   void SetTitle(const std::string& title) override { title_ = title; }
@@ -93,6 +98,7 @@ class HeadlessControls : public MainControls {
   };
   struct PanelState {
     std::string text;
+    std::string tooltip;
     bool visible;
   };
 

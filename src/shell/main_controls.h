@@ -59,6 +59,10 @@ class MainControls {
   virtual void SetPanelText(int panel, const std::string& text) = 0;
   virtual bool PanelVisible(int panel) const = 0;
   virtual void SetPanelVisible(int panel, bool visible) = 0;
+  // A tooltip set here replaces the panel's tooltip from load time (the clock module's summary on the
+  // sensor panel); an empty text gives the load-time tooltip back.
+  virtual std::string PanelToolTip(int panel) const = 0;
+  virtual void SetPanelToolTip(int panel, const std::string& tip) = 0;
 
   virtual std::string Title() const = 0;
   virtual void SetTitle(const std::string& title) = 0;

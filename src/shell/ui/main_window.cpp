@@ -199,7 +199,13 @@ void MainWindow::SetLoadTooltips() {
 
 std::string MainWindow::PanelToolTip(int panel) const {
   if (panel < 1 || panel > kStatusPanelCount) return {};
-  return StatusPanelToolTip(panel);
+  const auto it = panelTips_.find(panel);
+  return it != panelTips_.end() && !it->second.empty() ? it->second : StatusPanelToolTip(panel);
+}
+
+void MainWindow::SetPanelToolTip(int panel, const std::string& tip) {
+  PanelOrThrow(panel);
+  panelTips_[panel] = tip;
 }
 
 int MainWindow::PanelAt(int x) const {

@@ -39,7 +39,6 @@ class MainWindow : public QMainWindow, public MainControls {
   QAction* ButtonMenuAction(std::string_view buttonKey, std::string_view itemKey) const;
   QLabel* Panel(int panel) const;
   // The tooltip text of panel 1..7 and the panel under an x position of the status bar.
-  std::string PanelToolTip(int panel) const;
   int PanelAt(int x) const;
 
   void Arrange(ArrangeKind kind);
@@ -71,6 +70,8 @@ class MainWindow : public QMainWindow, public MainControls {
   void SetPanelText(int panel, const std::string& text) override;
   bool PanelVisible(int panel) const override;
   void SetPanelVisible(int panel, bool visible) override;
+  std::string PanelToolTip(int panel) const override;
+  void SetPanelToolTip(int panel, const std::string& tip) override;
   std::string Title() const override;
   void SetTitle(const std::string& title) override;
   void ShowMainWindow() override;
@@ -81,6 +82,7 @@ class MainWindow : public QMainWindow, public MainControls {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  std::map<int, std::string> panelTips_;  // tooltips that replace the load-time ones
   void BuildMenus();
   void BuildToolbar();
   void BuildStatusBar();

@@ -1,0 +1,92 @@
+#include "app/wiring.h"
+
+#include "acquisition/acquilon_link.h"
+#include "acquisition/acquisition_entries.h"
+#include "acquisition/acquisition_hooks.h"
+#include "acquisition/sensor_table.h"
+#include "acquisition/sensors_ini.h"
+#include "acquisition/tachyx_status.h"
+#include "acquisition/ui/acquilon_window_widget.h"
+#include "shell/main_commands.h"
+#include "shell/main_controls.h"
+#include "shell/main_state_inputs.h"
+#include "shell/messages.h"
+#include "shell/program.h"
+#include "shell/program_settings.h"
+#include "shell/startup.h"
+#include "shell/ui/install_main_window.h"
+#include "shell/ui/main_window.h"
+
+#include <algorithm>
+
+namespace ignova::app {
+namespace {
+
+constexpr int kSensorPanel = 4;
+
+void WireAcquisitionHooks() {
+  AcquisitionHooks& h = AcqHooks();
+  h.AQEnabled = [] { return Settings().AQEnabled; };
+  h.DebugMode = [] { return Settings().DebugMode; };
+  h.TXDebug = [] { return Settings().TXDebug; };
+  h.ADType = [] { return Settings().ADType; };
+  h.AddMessage = [](const std::string& text, bool show) { AddMessage(text, show); };
+  h.StartEnabled = [] { return StartEnabled(); };
+  h.ShowMenuEntry = [](const std::string& name, bool visible) { Controls().SetMenuVisible(name, visible); };
+  h.EnableMainToolbar = [](bool enabled) { Controls().SetToolbarEnabled(enabled); };
+  h.EnableMainMenus = [](bool enabled) {
+    for (const char* menu : {"hm_Datei", "hm_Einstellungen", "hm_Programme", "hm_Extras", "Fenster"}) {
+      Controls().SetMenuEnabled(menu, enabled);
+    }
+  };
+  h.SetSensorPanel = [](const std::string& text, const std::string& tooltip) {
+    std::string tip = tooltip;
+    std::replace(tip.begin(), tip.end(), '\r', '\n');
+    if (!text.empty()) Controls().SetPanelText(kSensorPanel, text);
+    Controls().SetPanelToolTip(kSensorPanel, tip);
+  };
+}
+
+void WireAcquisitionStartup() {
+  StartupHooks& s = Startup();
+  auto loadMainWindow = s.LoadMainWindow;
+  s.LoadMainWindow = [loadMainWindow] {
+    if (loadMainWindow) loadMainWindow();
+    InstallAcquilonWindow(TheMainWindow());
+  };
+  s.StartAcquisitionLink = [] { frmAcquilon().frmAcquilon_Init(); };
+  s.AcquisitionLinkActive = [] { return frmAcquilon().AQLinkActive(); };
+  s.InitSetupScreen = [] { AcqHooks().InitSetupScreen(); };
+  s.LoadSensors = [] { LoadSensors(); };
+  s.DetectClockModule = [] { frmAcquilon().AQReadActTachyx(); };
+  s.SetTXStatusbar = [] { SetTXStatusbar(); };
+}
+
+void WireAcquisitionCommands() {
+  MainCommandHooks& c = MainCommands();
+  c.aqLinkActive = [] { return frmAcquilon().AQLinkActive(); };
+  c.aqRunAsConfig = [] { frmAcquilon().AQRunAsConfig(); };
+  c.aqHardwareScreen = [] { frmAcquilon().AQSETHardwareScreen(); };
+  c.readActTachyx = [] { frmAcquilon().AQReadActTachyx(); };
+  c.setTxStatusbar = [] { SetTXStatusbar(); };
+  c.readTachyxStatus = [] { frmAcquilon().AQReadStatusTachyx(); };
+  c.showTxOptions = [] { AcqHooks().ShowTXOptions(); };
+  c.showTxSettings = [] { AcqHooks().ShowTXSettings(); };
+  c.sensorName = [](int index) {
+    const auto& sensors = SensorTable().Sensors;
+    return index >= 0 && index < static_cast<int>(sensors.size()) ? sensors[static_cast<size_t>(index)].Name
+                                                                   : std::string();
+  };
+  c.setActiveSensorName = [](const std::string& name) { SensorTable().ActiveSensorName = name; };
+  StateInputs().activeSensorName = [] { return SensorTable().ActiveSensorName; };
+}
+
+}  // namespace
+
+void WireAcquisition() {
+  WireAcquisitionHooks();
+  WireAcquisitionStartup();
+  WireAcquisitionCommands();
+}
+
+}  // namespace ignova::app
