@@ -1,0 +1,110 @@
+// The per-cycle kernel, one cycle per iteration: the time per iteration is the time per cycle.
+//
+// Raw blocks come from the demo source's engine model; the configuration (cycle buffer, volume tables)
+// is built once before timing, as a run does.
+#include "engine/cycle_kernel.h"
+
+#include "params/cycle_records.h"
+#include "params/parameter_records.h"
+#include "params/structures.h"
+#include "platform/norn/demo_engine_model.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace ignova {
+namespace {
+
+struct BenchSetup {
+  int16_t cylinders;
+  int16_t additional;
+  int16_t cdmPerCycle;  // pulses per 720°: 3600 = 0.2°, 7200 = 0.1° per sample
+  int16_t windowStart;
+  int16_t windowEnd;
+};
+
+void Configure(const BenchSetup& s) {
+  MotorData() = MotorDataRecord{};
+  MotorGeometry() = MotorGeometryRecord{};
+  MessParameter() = MessParameterRecord{};
+  BerechnungsParameter() = BerechnungsParameterRecord{};
+  MotorDataRecord& md = MotorData();
+  md.CylinderCount = s.cylinders;
+  md.AdditionalChannels = s.additional;
+  md.ReferenceCylinder = Variant(int16_t{1});
+  md.EngineType = Variant(int16_t{0});
+  MessParameterRecord& mp = MessParameter();
+  mp.CdmPerCycle = s.cdmPerCycle;
+  mp.ResolutionIndex = 1;
+  mp.ScopeBuffer = 4;
+  mp.WindowStart = s.windowStart;
+  mp.WindowEnd = s.windowEnd;
+  mp.RefPoint1 = -100.0F;
+  mp.RefPoint2 = -40.0F;
+  mp.PhaseShift = Variant(int16_t{0});
+  mp.SampleDelayAngle = Variant(0.0);
+  mp.TriggerOffset = Variant(0.0F);
+  mp.ZeroPointCorrection = Variant::Bool(true);  // thermodynamic zero on every cylinder
+  mp.XmepOn = true;
+  mp.MisfireThreshold = Variant(0.5);
+  ReDimStructures(false);
+  for (int32_t ch = 0; ch <= s.cylinders + s.additional; ++ch) {
+    md.ScaleFactor[ch] = 1.0F;
+    md.IgnitionOffset[ch] = static_cast<int16_t>(ch < s.cylinders ? (ch * 720 / s.cylinders) : 0);
+    MotorGeometry().Bore[ch] = 81.0F;
+    MotorGeometry().Stroke[ch] = 86.0F;
+    MotorGeometry().ConRodLength[ch] = 143.0F;
+    MotorGeometry().CompressionRatio[ch] = 10.0F;
+    MotorGeometry().PolytropicExponent[ch] = 1.32F;
+  }
+  InitStructures(false);
+}
+
+void KernelPerCycle(benchmark::State& state, BenchSetup setup) {
+  Configure(setup);
+  DemoConfiguration config;
+  config.cycleDegrees = 720;
+  config.samplesPerCycle = setup.cdmPerCycle;
+  config.cylinders = setup.cylinders;
+  config.channels = setup.cylinders + setup.additional;
+  DemoEngineModel model(DemoSourceSettings{}, config);
+  std::vector<Array2D> blocks;
+  for (int64_t c = 0; c < 8; ++c) blocks.push_back(model.Block(c, 2000.0));
+
+  KernelSettings settings;
+  settings.syncCheck = SyncCheckSettings{false, true, false};
+  settings.zeroCorrectionAvePoints = 4;
+  KernelWorkspace workspace;
+  KernelRunState run;
+  bool measureDataOK = true;
+  KernelRecords records = KernelRecords::ProgramWide();
+
+  size_t k = 1;
+  int64_t notGood = 0;
+  for (auto _ : state) {
+    const KernelCycle cycle{blocks[k], blocks[k - 1], 1, 2000.0F, Cycles()[k % 4], CycleSummaries()[k % 4]};
+    const KernelResult r = Phasenversatz(cycle, records, settings, measureDataOK, run, workspace);
+    if (!r.good) ++notGood;
+    benchmark::DoNotOptimize(r);
+    k = k + 1 < blocks.size() ? k + 1 : 1;
+  }
+  state.counters["cycles_not_good"] = static_cast<double>(notGood);
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel("time per iteration = time per cycle");
+}
+
+// The two configurations of the goal, the window over the whole cycle.
+BENCHMARK_CAPTURE(KernelPerCycle, cyl4_add1_0p2deg_whole_cycle, BenchSetup{4, 1, 3600, -360, 360})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(KernelPerCycle, cyl8_add4_0p1deg_whole_cycle, BenchSetup{8, 4, 7200, -360, 360})
+    ->Unit(benchmark::kMicrosecond);
+// The same with a short window: the kernel then also takes every cylinder's whole cycle for its mean
+// effective pressures.
+BENCHMARK_CAPTURE(KernelPerCycle, cyl4_add1_0p2deg_short_window, BenchSetup{4, 1, 3600, -30, 90})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(KernelPerCycle, cyl8_add4_0p1deg_short_window, BenchSetup{8, 4, 7200, -30, 90})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace ignova

@@ -1,0 +1,179 @@
+#include "calc/berechnungen.h"
+
+#include "calc/calc_hooks.h"
+#include "calc/curve_rows.h"
+#include "calc/filters.h"
+#include "calc/heat_release.h"
+#include "calc/injection.h"
+#include "calc/knock.h"
+#include "calc/mean_pressure_stage.h"
+#include "calc/peak_pressure.h"
+#include "calc/pressure_rise.h"
+#include "calc/result_statistics.h"
+#include "params/cycle_records.h"
+#include "params/parameter_records.h"
+#include "params/volume.h"
+#include "shell/errors.h"
+#include "shell/messages.h"
+#include "shell/program.h"
+#include "shell/stopwatch.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace ignova {
+
+namespace {
+
+constexpr char kSource[] = "ClsMessen Berechnungen";
+constexpr int kUntimed = -1;
+
+// Performance-window row of each stage time.
+constexpr int kRowOfStage[] = {7, 5, 4, 6, 8, 9, 10};
+
+StageTimes& LastTimes() {
+  static StageTimes times{};
+  return times;
+}
+
+bool FlagOn(const Variant& v) { return v.NumberOr(0.0) != 0.0; }
+
+// Runs one stage of the call, timed into times[index] unless untimed. Returns false when the call must
+// end: a record or table smaller than the parameters imply ends it silently, any other failure as the
+// error handler answers (Retry runs the stage again, Ignore goes on with the next one).
+template <typename Stage>
+bool RunStage(StageTimes& times, int index, Stage&& stage) {
+  for (;;) {
+    int16_t answer = 0;
+    try {
+      if (index == kUntimed) {
+        stage();
+        return true;
+      }
+      CTimer& timer = CalcTimer();
+      timer.Start();
+      stage();
+      timer.Halt();
+      times[static_cast<size_t>(index)] += std::max(0.0, timer.RunTime());
+      return true;
+    } catch (const std::exception& e) {
+      if (ErrorNumber(e) == err::kSubscriptOutOfRange) return false;
+      answer = HandleError(kSource, e);
+    }
+    if (answer == 4) continue;
+    return answer == 5;
+  }
+}
+
+// The cylinder's curve smoothed at the heat-release order where the heat release reads it. The filter
+// reaches `order` samples to either side, so smoothing the read span widened by that much gives the same
+// values there as smoothing the whole curve; the other samples keep the measured values and are not read.
+void SmoothForHeatRelease(std::span<const double> curve, int32_t cylinder, float resolution,
+                          std::vector<double>& smoothed) {
+  smoothed.assign(curve.begin(), curve.end());
+  const BoundedArray<double>& axis = VolumeTables().AngleAxis;
+  if (axis.size() < curve.size() || curve.empty()) ThrowSubscriptOutOfRange();
+  const SampleSpan span = HeatReleaseSamples(std::span<const double>(axis.data(), curve.size()),
+                                             HeatReleaseSettingsFor(cylinder, resolution));
+  if (span.last < span.first) return;
+  const auto last = static_cast<int32_t>(curve.size()) - 1;
+  const int32_t from = std::max(0, span.first - kHeatReleaseFilterOrder);
+  const int32_t to = std::min(last, span.last + kHeatReleaseFilterOrder);
+  const std::vector<double> part =
+      CalcHooks().signalFilter(curve.subspan(static_cast<size_t>(from), static_cast<size_t>(to - from + 1)),
+                               kHeatReleaseFilterOrder);
+  if (part.size() != static_cast<size_t>(to - from + 1)) ThrowSubscriptOutOfRange();
+  std::copy(part.begin(), part.end(), smoothed.begin() + from);
+}
+
+void ReportStageTimes(StageTimes& times) {
+  times[kStageTotal] = 0.0;
+  for (int i = kStageKnock; i <= kStageInjection; ++i) times[kStageTotal] += times[i];
+  // Rows 4 to 10 in order: statistics, derivation, heat release, knocking, mean pressures, injection, total.
+  for (const int stage : {kStageStatistics, kStageDerivative, kStageHeatRelease, kStageKnock, kStageMeanPressures,
+                          kStageInjection, kStageTotal}) {
+    SetPerformanceTime(kRowOfStage[stage], times[static_cast<size_t>(stage)]);
+  }
+  LastTimes() = times;
+}
+
+// The whole call; false when it ended early.
+bool Calculate(int32_t cycle) {
+  std::vector<CycleRecord>& cycles = Cycles();
+  std::vector<CycleSummary>& summaries = CycleSummaries();
+  if (cycle < 0 || static_cast<size_t>(cycle) >= cycles.size() || static_cast<size_t>(cycle) >= summaries.size()) {
+    return false;
+  }
+  CycleRecord& rec = cycles[static_cast<size_t>(cycle)];
+  CycleSummary& summary = summaries[static_cast<size_t>(cycle)];
+  if (rec.SampleStep < 1) return false;
+
+  StageTimes times{};
+  Program().DisplaysRefreshed = true;  // the program's close reads that calculations have run
+
+  const MessParameterRecord& mp = MessParameter();
+  const bool knockOn = mp.KnockOn;
+  const bool statisticsOn = mp.StatisticsOn;
+  const bool heatReleaseOn = mp.HeatReleaseOn;
+  const bool xmepOn = mp.XmepOn;
+  const bool maxRiseOn = FlagOn(mp.MaxPressureRiseOn);
+  const bool derivativeOn = maxRiseOn || FlagOn(mp.DerivativeOn);
+  const bool windowMeanPressures = xmepOn && !VolumeTables().FullCycleMode;
+
+  static std::vector<double> curve;
+  static std::vector<double> smoothed;
+  for (int32_t c = 0; c < MotorData().CylinderCount; ++c) {
+    if (!RunStage(times, kUntimed, [&] { ReadTableRow(rec.Curves, c, curve); })) return false;
+    if (knockOn) {
+      if (!RunStage(times, kStageKnock, [&] { KnockStage(rec, c, curve); })) return false;
+      if (statisticsOn && !RunStage(times, kStageStatistics, [&] { KnockStatistics(cycle, c); })) return false;
+    }
+    if (derivativeOn && !RunStage(times, kStageDerivative, [&] { DerivativeStage(rec, c, curve, maxRiseOn); })) {
+      return false;
+    }
+    if (statisticsOn && !RunStage(times, kStageStatistics, [&] { PeakPressureStage(rec, c, curve); })) return false;
+    if (heatReleaseOn) {
+      HeatReleaseResult burn;
+      if (!RunStage(times, kStageHeatRelease, [&] {
+            SmoothForHeatRelease(curve, c, rec.Resolution, smoothed);
+            burn = Thermodynamik(smoothed, c, rec, summary);
+            summary.CombustionDuration[c] = summary.CombustionEnd[c] - summary.CombustionStart[c];
+          })) {
+        return false;
+      }
+      if (statisticsOn &&
+          !RunStage(times, kStageStatistics, [&] { BurnPointStatistics(cycle, c, burn.userReached); })) {
+        return false;
+      }
+    }
+    if (windowMeanPressures &&
+        !RunStage(times, kStageMeanPressures, [&] { MeanPressureStage(rec, summary, c, curve); })) {
+      return false;
+    }
+  }
+
+  if (xmepOn && !RunStage(times, kUntimed, [&] { CylinderMeanPressureStatistics(rec, summary); })) return false;
+  for (int32_t n = 0; n < MotorData().AdditionalChannels; ++n) {
+    bool used = false;
+    if (!RunStage(times, kUntimed, [&] { used = BerechnungsParameter().SoiUse[n] != 0.0F; })) return false;
+    if (used && !RunStage(times, kStageInjection, [&] { InjectionStage(rec, n); })) return false;
+  }
+  if (statisticsOn && !RunStage(times, kStageStatistics, [&] { AdditionalChannelAverages(cycle); })) return false;
+
+  RunStage(times, kUntimed, [&] { ReportStageTimes(times); });
+  return true;
+}
+
+}  // namespace
+
+void Berechnungen(int32_t cycle) {
+  try {
+    Calculate(cycle);
+  } catch (...) {
+    // The stages hand their failures to the error handler; nothing leaves the calculations.
+  }
+}
+
+const StageTimes& LastStageTimes() { return LastTimes(); }
+
+}  // namespace ignova

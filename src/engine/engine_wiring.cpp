@@ -1,0 +1,26 @@
+#include "engine/engine_wiring.h"
+
+#include "engine/messen.h"
+#include "shell/main_commands.h"
+#include "shell/startup.h"
+
+namespace ignova {
+
+void ConnectEngineToShell() {
+  StartupHooks& startup = Startup();
+  startup.CreateEngine = [] { Messen().Driver(); };
+  startup.SetDriverProgramFolder = [](const std::string& folder) { Messen().Driver().SetProgramFolder(folder); };
+  startup.SetDriverSetupFile = [](const std::filesystem::path& setup6Ini) {
+    Messen().Driver().SetSettingsFile(setup6Ini);
+  };
+
+  MainCommandHooks& commands = MainCommands();
+  commands.startScope = [](std::optional<int16_t> mode) {
+    Messen().StartScope(mode ? Variant(*mode) : Variant());
+  };
+  commands.scopeOn = [] { return EngineState().ScopeOnFlag; };
+  commands.changeToStream = [] { Messen().ChangeToStream(); };
+  commands.requestStop = [] { Messen().StopRequest = true; };
+}
+
+}  // namespace ignova

@@ -1,0 +1,26 @@
+#include "platform/norn/norn_signal_filter.h"
+
+#include "calc/filters.h"
+#include "shell/errors.h"
+
+namespace ignova {
+
+std::vector<double> NornSignalFilter::Filter(std::span<const double> curve, int16_t order) {
+  if (failures_ > 0) {
+    --failures_;
+    throw Error(failureNumber_, failureText_);
+  }
+  return SmoothingLowPass(curve, order);
+}
+
+std::string NornSignalFilter::InfoText() const {
+  return "Norn signal filter V1.00.000 (binomial, zero-phase)";
+}
+
+void NornSignalFilter::InjectFailure(int32_t number, std::string description, int32_t times) {
+  failureNumber_ = number;
+  failureText_ = std::move(description);
+  failures_ = times;
+}
+
+}  // namespace ignova

@@ -1,0 +1,233 @@
+#include "calc/berechnungen.h"
+
+#include "calc/curve_rows.h"
+#include "calc/filters.h"
+#include "calc/heat_release.h"
+#include "calc/result_values.h"
+#include "calc_test_support.h"
+
+#include <cmath>
+
+namespace ignova::test {
+namespace {
+
+constexpr int kCalcRows[] = {4, 5, 6, 7, 8, 9, 10};
+
+// A fired cylinder: polytropic compression and expansion with a Wiebe burn from `burnStart`, the burned
+// pressure expanding polytropically, 1 bar during the gas exchange; knock ringing on cylinder 1.
+double FiredPressure(int32_t cylinder, int32_t i, double burnStart = -8) {
+  const double a = AngleAt(i);
+  if (std::fabs(a) >= 180) return 1.0;
+  const double x = a > burnStart ? 1 - std::exp(-6.9 * std::pow((a - burnStart) / 55, 3)) : 0.0;
+  double p = MotoredPressure(cylinder, i) + 40.0 * x * std::pow(Volumen(0.0, cylinder) / VolumeAt(cylinder, i), 1.3);
+  if (cylinder == 1 && a > 12 && a < 40) p += 1.5 * std::exp(-(a - 12) / 6) * std::sin(2.2 * i);
+  return p;
+}
+
+class BerechnungenTest : public CalcTest {
+ protected:
+  // Four cylinders and an injector needle on one additional channel, the whole cycle at 0.2 °CA.
+  void SetUp() override {
+    CalcTest::SetUp();
+    EngineConfig config;
+    config.cylinders = 4;
+    config.additional = 1;
+    config.scopeBuffer = 5;
+    config.resolutionIndex = 1;
+    ConfigureEngine(config);
+    BerechnungsParameter().SoiLimit[0] = 1.0F;
+  }
+  static bool NeedleOpen(int32_t i) { return AngleAt(i) >= -20.001 && AngleAt(i) < -12.001; }
+  void StoreFiredCycle(int32_t index, double speed = 2000, double burnStart = -8) {
+    StoreCycle(index, speed, [burnStart](int32_t ch, int32_t i) {
+      if (ch == 4) return NeedleOpen(i) ? 3.0 : 0.0;
+      if (ch > 4) return 0.0;
+      return FiredPressure(ch, i, burnStart);
+    });
+  }
+  void AllStagesOn() {
+    MessParameterRecord& mp = MessParameter();
+    mp.KnockOn = mp.StatisticsOn = mp.HeatReleaseOn = mp.XmepOn = true;
+    mp.DerivativeOn = Variant(int16_t{1});
+    mp.MaxPressureRiseOn = Variant(int16_t{1});
+    mp.HeatReleaseStart = -30;
+    mp.HeatReleaseEnd = 90;
+    mp.KnockThreshold = 2.0F;
+    BerechnungsParameter().SoiUse[0] = 1.0F;
+  }
+};
+
+TEST_F(BerechnungenTest, ARecordWithoutCycleIsSkipped) {
+  AllStagesOn();
+  Berechnungen(0);
+  for (int row : kCalcRows) EXPECT_EQ(windows.rows[row], "") << row;
+  EXPECT_FALSE(Program().DisplaysRefreshed);
+  EXPECT_EQ(Cycles()[0].IMEP[0], 0.0F);
+}
+
+TEST_F(BerechnungenTest, EveryStageOffOnlyReportsZeroTimes) {
+  StoreFiredCycle(0);
+  Berechnungen(0);
+  EXPECT_TRUE(Program().DisplaysRefreshed);
+  for (int row : kCalcRows) EXPECT_EQ(windows.rows[row], "0.0  ") << row;
+  for (int row : {0, 1, 2, 3, 11, 12, 13}) EXPECT_EQ(windows.rows[row], "") << row;
+  EXPECT_TRUE(Cycles()[0].PressureMax[0].IsEmpty());
+  EXPECT_EQ(LastStageTimes()[kStageTotal], 0.0);
+}
+
+TEST_F(BerechnungenTest, AllStagesOnAFiredCycle) {
+  AllStagesOn();
+  StoreFiredCycle(2);
+  Berechnungen(2);
+  const CycleRecord& rec = Cycles()[2];
+  const CycleSummary& sum = CycleSummaries()[2];
+  for (int32_t c = 0; c < 4; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_GT(rec.PressureMax[c].ToDouble(), 25.0);
+    EXPECT_GT(rec.PressureRiseMax[c].ToDouble(), 0.5);
+    EXPECT_GT(rec.E10[c], -8.0F);
+    EXPECT_LT(rec.E10[c], rec.E50[c]);
+    EXPECT_LT(rec.E50[c], rec.E90[c]);
+    EXPECT_LT(rec.E90[c], sum.CombustionEnd[c]);
+    EXPECT_FLOAT_EQ(sum.CombustionDuration[c], sum.CombustionEnd[c] - sum.CombustionStart[c]);
+    EXPECT_GT(rec.IMEP[c], 1.0F);
+    EXPECT_GT(sum.IndicatedPower[c], 0.0F);
+    EXPECT_NE(rec.KnockEvent[c], -1.0F);
+    EXPECT_EQ(GetResultValue(17, c, 2).ToDouble(), GetResultValue(13, c, 2).ToDouble());  // one cycle so far
+  }
+  std::printf("DBG kf %g %g m %g\n", rec.KnockFactor[0], rec.KnockFactor[1], rec.KnockRefAngle[1]);
+  EXPECT_EQ(rec.KnockEvent[1], 1.0F);
+  EXPECT_EQ(rec.KnockEvent[0], 0.0F);
+  EXPECT_NEAR(GetResultValue(48, 0, 2).ToDouble(), -20.0, 1e-4);
+  EXPECT_NEAR(GetResultValue(49, 0, 2).ToDouble(), -12.0, 1e-4);
+  int32_t open = 0;
+  for (int32_t i = 0; i < Samples(); ++i) open += NeedleOpen(i) ? 1 : 0;
+  EXPECT_EQ(open, 40);
+  EXPECT_DOUBLE_EQ(GetResultValue(30, 4, 2).ToDouble(), 3.0 * open / Samples());
+  EXPECT_NEAR(sum.IMEPMean, rec.IMEP[0], 1e-3);  // identical cylinders apart from the ringing
+  EXPECT_DOUBLE_EQ(GetResultValue(46, 0, 2).ToDouble(), 100.0);
+  for (int row : kCalcRows) EXPECT_NE(windows.rows[row], "") << row;
+  double total = 0;
+  for (int stage = 0; stage < kStageTotal; ++stage) total += LastStageTimes()[stage];
+  EXPECT_DOUBLE_EQ(LastStageTimes()[kStageTotal], total);
+}
+
+TEST_F(BerechnungenTest, HeatReleaseReadsTheSmoothedCurve) {
+  MessParameter().HeatReleaseOn = true;
+  StoreFiredCycle(0);
+  Berechnungen(0);
+  const float withStage = Cycles()[0].E50[0];
+  // The same calculation by hand on the whole curve smoothed at order 2.
+  std::vector<double> p;
+  ReadTableRow(Cycles()[0].Curves, 0, p);
+  CycleRecord copy = Cycles()[0];
+  CycleSummary summary = CycleSummaries()[0];
+  const HeatReleaseResult byHand = Thermodynamik(SmoothingLowPass(p, 2), 0, copy, summary);
+  EXPECT_EQ(withStage, static_cast<float>(byHand.e50));
+  std::vector<double> a, b;
+  ReadTableRow(VariantTable(Cycles()[0].IHCurves), 0, a);
+  ReadTableRow(VariantTable(copy.IHCurves), 0, b);
+  EXPECT_EQ(a, b);
+}
+
+TEST_F(BerechnungenTest, ShortWindowKeepsTheKernelsMeanPressures) {
+  EngineConfig config;
+  config.cylinders = 2;
+  config.windowStart = -30;
+  config.windowEnd = 90;
+  ConfigureEngine(config);
+  ASSERT_TRUE(VolumeTables().FullCycleMode);
+  MessParameter().XmepOn = true;
+  StoreCycle(0, 2000, [](int32_t, int32_t) { return 1.0; });
+  Cycles()[0].IMEP[0] = 8.0F;
+  Cycles()[0].IMEP[1] = 10.0F;
+  Berechnungen(0);
+  EXPECT_EQ(Cycles()[0].IMEP[0], 8.0F);
+  EXPECT_EQ(CycleSummaries()[0].IMEPMean, 9.0F);
+  EXPECT_EQ(CycleSummaries()[0].IMEPStdDev, 1.0F);
+}
+
+TEST_F(BerechnungenTest, UnusedInjectionChannelKeepsItsValuesAndCostsNothing) {
+  StoreFiredCycle(0);
+  (*Cycles()[0].InjectionStart.ArrayIf<Variant>())[0] = Variant(-5.0);
+  Berechnungen(0);
+  EXPECT_EQ(GetResultValue(48, 0, 0), Variant(-5.0));
+  EXPECT_EQ(LastStageTimes()[kStageInjection], 0.0);
+}
+
+TEST_F(BerechnungenTest, TablesSizedWithTheStageOffEndTheCallSilently) {
+  MessParameter().KnockOn = false;
+  InitStructures(false);
+  PosVolBerechnung();
+  StoreFiredCycle(0);
+  MessParameter().KnockOn = true;
+  MessParameter().StatisticsOn = true;
+  Berechnungen(0);
+  EXPECT_TRUE(user->messages.empty());
+  for (int row : kCalcRows) EXPECT_EQ(windows.rows[row], "") << row;
+  EXPECT_TRUE(Cycles()[0].PressureMax[0].IsEmpty());  // nothing after the failing stage
+}
+
+TEST_F(BerechnungenTest, OtherFailuresGoToTheErrorHandler) {
+  MessParameter().KnockOn = true;
+  MessParameter().StatisticsOn = true;
+  int failures = 0;
+  CalcHooks().signalFilter = [&](std::span<const double> curve, int16_t order) {
+    if (failures-- > 0) throw Error(err::kInvalidProcedureCall, "filter failed");
+    return SmoothingLowPass(curve, order);
+  };
+  StoreFiredCycle(0);
+
+  // Ignore: the knock stage of that cylinder is skipped, everything else goes on.
+  failures = 1;
+  user->answers = {MsgIgnore};
+  Berechnungen(0);
+  ASSERT_EQ(user->messages.size(), 1U);
+  EXPECT_NE(user->messages[0].text.find("ClsMessen Berechnungen"), std::string::npos) << user->messages[0].text;
+  EXPECT_FALSE(Cycles()[0].PressureMax[3].IsEmpty());
+  EXPECT_EQ(windows.rows[10].empty(), false);
+
+  // Retry: the failed stage runs again and succeeds.
+  user->messages.clear();
+  failures = 1;
+  Cycles()[0].KnockEvent[0] = 9.0F;
+  user->answers = {MsgRetry};
+  Berechnungen(0);
+  EXPECT_EQ(user->messages.size(), 1U);
+  EXPECT_NE(Cycles()[0].KnockEvent[0], 9.0F);
+
+  // Abort: the call ends; the performance window keeps the previous times.
+  user->messages.clear();
+  windows.rows[10] = "previous";
+  failures = 1;
+  Cycles()[0].PressureMax[0] = Variant();
+  user->answers = {MsgAbort};
+  Berechnungen(0);
+  EXPECT_EQ(user->messages.size(), 1U);
+  EXPECT_TRUE(Cycles()[0].PressureMax[0].IsEmpty());
+  EXPECT_EQ(windows.rows[10], "previous");
+}
+
+TEST_F(BerechnungenTest, StatisticsFollowTheRunAndTheRecalculation) {
+  MessParameter().StatisticsOn = true;
+  MessParameter().HeatReleaseOn = true;
+  MessParameter().HeatReleaseStart = -30;
+  MessParameter().HeatReleaseEnd = 90;
+  for (int32_t i = 0; i < 3; ++i) StoreFiredCycle(i, 1500 + 500 * i);
+  for (int32_t i = 0; i < 3; ++i) Berechnungen(i);
+  const double ex0 = GetResultValue(13, 0, 0).ToDouble();
+  EXPECT_DOUBLE_EQ(GetResultValue(17, 0, 0).ToDouble(), ex0);  // not diluted by the entries never written
+  EXPECT_DOUBLE_EQ(GetResultValue(18, 0, 2).ToDouble(), GetResultValue(19, 0, 2).ToDouble());
+  // The block-average record describes the recorded cycles and is not one of them.
+  StoreFiredCycle(5, 2000, 4);  // a later burn
+  Berechnungen(5);
+  ASSERT_GT(GetResultValue(13, 0, 5).ToDouble(), ex0 + 5);
+  EXPECT_DOUBLE_EQ(GetResultValue(17, 0, 5).ToDouble(), GetResultValue(17, 0, 2).ToDouble());
+  // A recalculation starts over: at record 0 only record 0 counts.
+  ResetResultStatistics();
+  Berechnungen(0);
+  EXPECT_DOUBLE_EQ(GetResultValue(17, 0, 0).ToDouble(), ex0);
+}
+
+}  // namespace
+}  // namespace ignova::test
