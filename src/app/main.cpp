@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
   ignova::InstallUserInterface(std::make_unique<ignova::WindowUserInterface>());
   ignova::app::WireMainWindow();
   ignova::app::WireAcquisition();
+  ignova::app::WireParams();
+  ignova::app::WireEngine();
 
   // Message boxes during start-up must not end the program when they close.
   QApplication::setQuitOnLastWindowClosed(false);

@@ -6,5 +6,7 @@ namespace ignova::app {
 
 void WireMainWindow();
 void WireAcquisition();
+void WireParams();
+void WireEngine();
 
 }  // namespace ignova::app
