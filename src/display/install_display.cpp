@@ -1,0 +1,40 @@
+#include "display/install_display.h"
+
+#include "display/channel_captions.h"
+#include "display/default_colors.h"
+#include "display/init_layouts.h"
+#include "display/layout_registry.h"
+#include "display/replot.h"
+#include "params/hooks.h"
+#include "shell/main_commands.h"
+#include "shell/startup.h"
+
+#include <vector>
+
+namespace ignova {
+
+void InstallDisplayHooks() {
+  ParamsHooks& params = ParamHooks();
+  params.defaultColors = [] {
+    const auto& colors = DefaultColors();
+    return std::vector<int32_t>(colors.begin(), colors.end());
+  };
+  params.resetLayouts = ResetLayouts;
+  params.saveLayoutSetting = SaveLayoutSetting;
+  params.unloadLayouts = UnloadLayouts;
+  params.updateKanaldaten = [] { UpdateKanaldaten(); };
+  params.initLayouts = [](bool showWindows, bool fitTables, bool arrangeTables) {
+    InitLayouts(std::nullopt, showWindows, fitTables, arrangeTables);
+  };
+  params.rePlotData = [](int32_t cycle) { RePlotData(cycle); };
+
+  MainCommandHooks& commands = MainCommands();
+  commands.addLayout = [](int16_t kind) { AddLayout(kind); };
+  commands.resetLayouts = ResetLayouts;
+  commands.hideAllLayouts = HideAllLayouts;
+  commands.showAllLayouts = ShowAllLayouts;
+
+  Startup().InitDefaultColors = InitDefaultColors;
+}
+
+}  // namespace ignova

@@ -1,0 +1,338 @@
+#include "display/ui/display_windows.h"
+
+#include "display/layout_registry.h"
+#include "display/replot.h"
+#include "display/ui/graph_view.h"
+#include "display/window_geometry.h"
+#include "shell/errors.h"
+#include "shell/prompt.h"
+#include "shell/texts.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QStyle>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace ignova {
+
+namespace {
+
+std::unique_ptr<QtWindowHost>& OwnedHost() {
+  static std::unique_ptr<QtWindowHost> host;
+  return host;
+}
+
+void ForgetWindow(DisplayWindow* window) {
+  if (QtWindowHost* host = DisplayWindowHost()) host->Forget(window);
+}
+
+// The frame every display window shares: caption, geometry in twips, state, visibility, unloading, and
+// the close box, which asks the window kind what a close by the user means.
+template <typename Logic>
+class MdiWindow : public QMdiSubWindow, public Logic {
+ public:
+  explicit MdiWindow(const char* className) {
+    setObjectName(QString::fromLatin1(className));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+  }
+  ~MdiWindow() override { ForgetWindow(this); }
+
+  std::string Caption() const override { return windowTitle().toStdString(); }
+  void SetCaption(const std::string& caption) override { setWindowTitle(QString::fromStdString(caption)); }
+  TwipsRect Geometry() const override {
+    const QRect g = geometry();
+    return TwipsRect{PixelsToTwips(g.top()), PixelsToTwips(g.left()), PixelsToTwips(g.width()),
+                     PixelsToTwips(g.height())};
+  }
+  void SetGeometry(const TwipsRect& r) override {
+    setGeometry(TwipsToPixels(r.left), TwipsToPixels(r.top), TwipsToPixels(r.width), TwipsToPixels(r.height));
+  }
+  int WindowState() const override {
+    const Qt::WindowStates s = windowState();
+    if (s & Qt::WindowMinimized) return kStateMinimized;
+    if (s & Qt::WindowMaximized) return kStateMaximized;
+    return kStateNormal;
+  }
+  void SetWindowState(int state) override {
+    if (isHidden()) {
+      // Taken over when the window is shown.
+      setWindowState(state == kStateMinimized   ? Qt::WindowMinimized
+                     : state == kStateMaximized ? Qt::WindowMaximized
+                                                : Qt::WindowNoState);
+      return;
+    }
+    if (state == kStateMinimized) {
+      showMinimized();
+    } else if (state == kStateMaximized) {
+      showMaximized();
+    } else {
+      showNormal();
+    }
+  }
+  bool Visible() const override { return !isHidden(); }
+  void SetVisible(bool visible) override {
+    if (!visible) {
+      hide();
+      return;
+    }
+    const Qt::WindowStates s = windowState();
+    show();
+    if (s & Qt::WindowMaximized) showMaximized();
+    if (s & Qt::WindowMinimized) showMinimized();
+  }
+  void Unload() override {
+    if (unloading_) return;
+    unloading_ = true;
+    ForgetWindow(this);
+    hide();
+    // Out of the MDI area's window list at once; the object goes when no code of it runs any more.
+    if (QMdiArea* area = mdiArea()) area->removeSubWindow(this);
+    deleteLater();
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    // The window goes only through Unload; a close box asks first.
+    event->ignore();
+    if (unloading_) return;
+    GuardedStep(std::string(this->ClassName()) + " QueryUnload", [this] { UserClose(); });
+  }
+  virtual void UserClose() {
+    if (MsgBox(GetText(501), MsgButtons::YesNo, MsgIcon::Question) != MsgYes) return;
+    const std::optional<int32_t> index = this->TagIndex();
+    if (index) {
+      RemoveLayout(*index);
+    } else {
+      this->UnloadAndSave();
+    }
+  }
+
+ private:
+  bool unloading_ = false;
+};
+
+// Graph and toolbar of a diagram window, placed as the window's re-layout wants them.
+class DiagramContent : public QWidget {
+ public:
+  explicit DiagramContent(QWidget* parent) : QWidget(parent), view_(this), toolbar_(new QToolBar(this)) {
+    toolbar_->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar_->setOrientation(Qt::Vertical);
+    toolbar_->setIconSize(QSize(16, 16));
+    struct Button {
+      const char* key;
+      int textId;
+      QStyle::StandardPixmap icon;
+    };
+    static constexpr Button kButtons[] = {
+        {"KEY1", 40919, QStyle::SP_FileDialogDetailedView}, {"KEY2", 40920, QStyle::SP_FileDialogListView},
+        {"KEY3", 60811, QStyle::SP_ArrowUp},                {"KEY4", 40921, QStyle::SP_ArrowDown},
+        {"KEY5", 40922, QStyle::SP_BrowserReload},          {"KEY6", 40923, QStyle::SP_ArrowRight},
+        {"KEY7", 0, QStyle::SP_DialogSaveButton}};
+    for (const Button& b : kButtons) {
+      QAction* action = toolbar_->addAction(style()->standardIcon(b.icon), QString());
+      action->setObjectName(QString::fromLatin1(b.key));
+      action->setToolTip(b.textId != 0 ? QString::fromStdString(GetText(b.textId))
+                                       : QStringLiteral("Copy image to clipboard"));
+      action->setCheckable(std::string_view(b.key) == "KEY3");
+    }
+  }
+
+  GraphView& View() { return view_; }
+  QToolBar* Toolbar() const { return toolbar_; }
+
+  void SyncToolbar(const DiagramWindow& window) {
+    for (QAction* action : toolbar_->actions()) {
+      const std::string key = action->objectName().toStdString();
+      action->setEnabled(window.ButtonEnabled(key));
+      if (action->isCheckable()) action->setChecked(window.ButtonPressed(key));
+      if (key == "KEY2") action->setProperty("picture", window.GridButtonPicture());
+    }
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { Arrange(); }
+
+ private:
+  void Arrange() {
+    const QSize bar = toolbar_->sizeHint();
+    const DiagramContentLayout l =
+        LayoutDiagramContent(PixelsToTwips(width()), PixelsToTwips(height()), PixelsToTwips(bar.width()));
+    view_.Place(TwipsToPixels(l.graphLeft), TwipsToPixels(l.graphTop), TwipsToPixels(l.graphWidth),
+                TwipsToPixels(l.graphHeight));
+    toolbar_->setGeometry(TwipsToPixels(l.toolbarLeft), TwipsToPixels(l.toolbarTop), bar.width(), bar.height());
+    toolbar_->raise();
+  }
+
+  GraphView view_;
+  QToolBar* toolbar_;
+};
+
+class ScopeWindow final : public MdiWindow<DiagramWindow>, public Paintable {
+ public:
+  explicit ScopeWindow(PaintScheduler& painter) : MdiWindow(kDiagramClassName), painter_(&painter) {
+    content_ = new DiagramContent(this);
+    setWidget(content_);
+    Model().SetChangeListener([this] {
+      if (painter_ != nullptr) painter_->MarkDirty(this);
+    });
+  }
+  ~ScopeWindow() override {
+    Model().SetChangeListener({});
+    if (painter_ != nullptr) painter_->Remove(this);
+  }
+
+  bool Paint() override {
+    content_->SyncToolbar(*this);
+    return content_->View().Render(Model());
+  }
+  void StartMeasure() override {
+    DiagramWindow::StartMeasure();
+    content_->SyncToolbar(*this);
+  }
+  void StopMeasure() override {
+    DiagramWindow::StopMeasure();
+    content_->SyncToolbar(*this);
+  }
+
+ private:
+  QPointer<PaintScheduler> painter_;
+  DiagramContent* content_ = nullptr;
+};
+
+// Table and bar-chart windows show their caption until their content arrives.
+template <typename Logic>
+class PlainWindow final : public MdiWindow<Logic> {
+ public:
+  explicit PlainWindow(const char* className) : MdiWindow<Logic>(className) {
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Picture1"));
+    this->setWidget(panel);
+  }
+  void SetContentVisible(bool visible) override {
+    if (QWidget* panel = this->widget()) panel->setVisible(visible);
+    Logic::SetContentVisible(visible);
+  }
+};
+
+class BarChartFrame final : public MdiWindow<BarChartWindow> {
+ public:
+  BarChartFrame() : MdiWindow(kBarChartClassName) { setWidget(new QWidget(this)); }
+
+ protected:
+  // The bar chart stores its geometry and goes; its record stays.
+  void UserClose() override { UnloadAndSave(); }
+};
+
+}  // namespace
+
+PaintScheduler::PaintScheduler() {
+  timer_.setSingleShot(true);
+  connect(&timer_, &QTimer::timeout, this, &PaintScheduler::OnTimer);
+  sinceLastPaint_.start();
+}
+
+void PaintScheduler::MarkDirty(Paintable* window) {
+  if (std::find(dirty_.begin(), dirty_.end(), window) == dirty_.end()) dirty_.push_back(window);
+  if (timer_.isActive()) return;
+  const qint64 wait = std::max<qint64>(0, kPaintIntervalMs - sinceLastPaint_.elapsed());
+  timer_.start(static_cast<int>(wait));
+}
+
+void PaintScheduler::Remove(Paintable* window) { std::erase(dirty_, window); }
+
+void PaintScheduler::OnTimer() {
+  // Not while a refresh lets messages run: the refresh finishes first, then the windows paint once.
+  if (DisplayRefreshActive()) {
+    timer_.start(5);
+    return;
+  }
+  Flush();
+}
+
+void PaintScheduler::Flush() {
+  timer_.stop();
+  sinceLastPaint_.restart();
+  std::vector<Paintable*> batch;
+  batch.swap(dirty_);
+  for (Paintable* window : batch) {
+    if (window->Paint()) ++paints_;
+  }
+}
+
+QtWindowHost::QtWindowHost(QMdiArea* area) : area_(area) {}
+
+QtWindowHost::~QtWindowHost() {
+  const std::vector<DisplayWindow*> windows = loaded_;
+  loaded_.clear();
+  for (DisplayWindow* window : windows) delete dynamic_cast<QMdiSubWindow*>(window);
+}
+
+DisplayWindow* QtWindowHost::Create(WindowKind kind) {
+  QMdiSubWindow* frame = nullptr;
+  DisplayWindow* window = nullptr;
+  switch (kind) {
+    case WindowKind::Diagram: {
+      auto* w = new ScopeWindow(painter_);
+      frame = w;
+      window = w;
+      break;
+    }
+    case WindowKind::Table: {
+      auto* w = new PlainWindow<TableWindow>(kTableClassName);
+      frame = w;
+      window = w;
+      break;
+    }
+    case WindowKind::BarChart: {
+      auto* w = new BarChartFrame;
+      frame = w;
+      window = w;
+      break;
+    }
+  }
+  if (area_ != nullptr) area_->addSubWindow(frame);
+  frame->hide();
+  loaded_.push_back(window);
+  return window;
+}
+
+double QtWindowHost::ClientWidthTwips() const {
+  if (area_ == nullptr || !area_->isVisible()) return 0;
+  return PixelsToTwips(area_->viewport()->width());
+}
+
+double QtWindowHost::ClientHeightTwips() const {
+  if (area_ == nullptr || !area_->isVisible()) return 0;
+  return PixelsToTwips(area_->viewport()->height());
+}
+
+void QtWindowHost::Forget(DisplayWindow* window) { std::erase(loaded_, window); }
+
+QtWindowHost* DisplayWindowHost() { return OwnedHost().get(); }
+
+void InstallDisplayWindows(QMdiArea* area) {
+  ReleaseDisplayWindows();
+  OwnedHost() = std::make_unique<QtWindowHost>(area);
+  InstallWindowHost(OwnedHost().get());
+}
+
+void ReleaseDisplayWindows() {
+  if (!OwnedHost()) return;
+  InstallWindowHost(nullptr);
+  std::unique_ptr<QtWindowHost> host = std::move(OwnedHost());
+  host.reset();
+}
+
+void FlushDisplayPaint() {
+  if (QtWindowHost* host = DisplayWindowHost()) host->Painter().Flush();
+}
+
+int64_t DisplayPaintCount() {
+  QtWindowHost* host = DisplayWindowHost();
+  return host != nullptr ? host->Painter().PaintCount() : 0;
+}
+
+}  // namespace ignova
