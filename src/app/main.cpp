@@ -23,12 +23,14 @@ int main(int argc, char** argv) {
   ignova::app::WireAcquisition();
   ignova::app::WireParams();
   ignova::app::WireEngine();
+  ignova::app::WireDisplay();
 
   // Message boxes during start-up must not end the program when they close.
   QApplication::setQuitOnLastWindowClosed(false);
   ignova::Main();
   QApplication::setQuitOnLastWindowClosed(true);
   const int code = QApplication::exec();
+  ignova::app::ReleaseDisplay();
   ignova::ReleaseMainWindow();
   return code;
 }

@@ -8,5 +8,8 @@ void WireMainWindow();
 void WireAcquisition();
 void WireParams();
 void WireEngine();
+void WireDisplay();
+// After the event loop has ended, before the main window goes.
+void ReleaseDisplay();
 
 }  // namespace ignova::app
