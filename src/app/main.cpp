@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   ignova::app::WireParams();
   ignova::app::WireEngine();
   ignova::app::WireDisplay();
+  ignova::app::WireShell();
 
   // Message boxes during start-up must not end the program when they close.
   QApplication::setQuitOnLastWindowClosed(false);

@@ -9,6 +9,7 @@ void WireAcquisition();
 void WireParams();
 void WireEngine();
 void WireDisplay();
+void WireShell();
 // After the event loop has ended, before the main window goes.
 void ReleaseDisplay();
 

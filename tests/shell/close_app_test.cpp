@@ -1,0 +1,354 @@
+// Program close: the order of its steps, the store question with its three answers, a save that is
+// cancelled or fails, the conditions of the autosave, display, clock-module and link steps, and failing
+// steps that are passed over.
+#include "shell/close_app.h"
+
+#include "shell/about_info.h"
+#include "shell/main_controls.h"
+#include "shell/main_state_inputs.h"
+#include "shell/menu_state.h"
+#include "shell/program.h"
+#include "shell/program_settings.h"
+#include "shell/prompt.h"
+#include "shell/shell_hooks.h"
+#include "shell/texts.h"
+#include "support/temp_program_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ignova {
+namespace {
+
+class CloseAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallMainControls(nullptr);
+    StateInputs() = MainStateInputs{};
+    Settings() = ProgramSettings{};
+    Program().DataUnsaved = false;
+    Program().DisplaysRefreshed = true;
+    Program().TachyxActive = false;
+    InitDefaultTexts();
+    auto ui = std::make_unique<ScriptedUserInterface>();
+    ui_ = ui.get();
+    InstallUserInterface(std::move(ui));
+    RecordAllSteps();
+  }
+  void TearDown() override {
+    ShellHook() = ShellHooks{};
+    InstallUserInterface(std::make_unique<ScriptedUserInterface>());
+    InstallMainControls(nullptr);
+  }
+
+  void RecordAllSteps() {
+    ShellHooks& h = ShellHook();
+    h = ShellHooks{};
+    h.stopScope = [this](int16_t mode) {
+      calls_.push_back("stopScope(" + std::to_string(mode) + ")");
+      // As the engine does at the end of a run: back to idle, the recorded cycles keep "SaveData" on.
+      SetMenuState(true, false);
+    };
+    h.saveData = [this](bool isSetup, bool isAutosave) {
+      calls_.push_back(std::string("saveData(") + (isSetup ? "1" : "0") + "," + (isAutosave ? "1" : "0") + ")");
+      if (!isSetup && dataSaveStores_) Program().DataUnsaved = false;
+      if (!isSetup && dataSaveThrows_) throw std::runtime_error("disk full");
+    };
+    h.unloadLayouts = [this] { calls_.push_back("unloadLayouts"); };
+    h.initLayouts = [this] { calls_.push_back("initLayouts"); };
+    h.closeDriver = [this] { calls_.push_back("closeDriver"); };
+    h.releaseMessen = [this] { calls_.push_back("releaseMessen"); };
+    h.releaseImpEx = [this] { calls_.push_back("releaseImpEx"); };
+    h.releasePHost = [this] { calls_.push_back("releasePHost"); };
+    h.releaseAnalysisControls = [this] { calls_.push_back("releaseAnalysisControls"); };
+    h.aqLinkActive = [this] { return linkActive_; };
+    h.tachyxOff = [this] { calls_.push_back("tachyxOff"); };
+    h.unloadAcquisitionWindow = [this] { calls_.push_back("unloadAcquisitionWindow"); };
+    h.saveSensors = [this] { calls_.push_back("saveSensors"); };
+    h.endProcess = [this] { calls_.push_back("endProcess"); };
+  }
+
+  // Idle after a run that recorded cycles not stored yet.
+  void UnsavedRunData() {
+    StateInputs().cyclesRecorded = [] { return 50; };
+    SetMenuState(true, false);
+    Program().DataUnsaved = true;
+  }
+  void Running() {
+    StateInputs().cyclesRecorded = [] { return 50; };
+    SetMenuState(false, false);
+  }
+  void AnalysingDataFile() {
+    StateInputs().cyclesRecorded = [] { return 50; };
+    SetMenuState(true, true);
+  }
+
+  bool Called(const std::string& call) const {
+    return std::find(calls_.begin(), calls_.end(), call) != calls_.end();
+  }
+  size_t Position(const std::string& call) const {
+    return static_cast<size_t>(std::find(calls_.begin(), calls_.end(), call) - calls_.begin());
+  }
+  std::string LastLogLine() const {
+    std::string log = folder_.ReadFile("$IGNOVALog.dat");
+    while (!log.empty() && (log.back() == '\n' || log.back() == '\r')) log.pop_back();
+    const size_t start = log.find_last_of('\n');
+    return start == std::string::npos ? log : log.substr(start + 1);
+  }
+  size_t Questions() const { return ui_->messages.size(); }
+
+  test::TempProgramFolder folder_;
+  ScriptedUserInterface* ui_ = nullptr;
+  std::vector<std::string> calls_;
+  bool dataSaveStores_ = true;
+  bool dataSaveThrows_ = false;
+  bool linkActive_ = false;
+};
+
+TEST_F(CloseAppTest, ActiveRunWithoutUnsavedDataStopsAsksNothingAndRunsEveryStepInOrder) {
+  Running();
+  Program().TachyxActive = true;
+  linkActive_ = true;
+
+  EXPECT_TRUE(CloseApp());
+
+  EXPECT_EQ(Questions(), 0U);
+  const std::vector<std::string> expected = {
+      "stopScope(2)", "unloadLayouts",   "saveData(1,1)", "closeDriver",
+      "releaseMessen", "releaseImpEx",   "releasePHost",  "releaseAnalysisControls",
+      "tachyxOff",     "unloadAcquisitionWindow", "saveSensors", "endProcess"};
+  EXPECT_EQ(calls_, expected);
+  EXPECT_FALSE(ui_->busy_);
+}
+
+TEST_F(CloseAppTest, TheQuestionIsText7006WithYesNoCancelNoIconAndTheProgramsTitle) {
+  UnsavedRunData();
+  ui_->answers = {MsgNo};
+
+  CloseApp();
+
+  ASSERT_EQ(Questions(), 1U);
+  const MsgRequest& q = ui_->messages[0];
+  EXPECT_EQ(q.text, "Data in cylce buffer are not yet stored. Want to store Data now ?");
+  EXPECT_EQ(q.buttons, MsgButtons::YesNoCancel);
+  EXPECT_EQ(q.icon, MsgIcon::None);
+  EXPECT_EQ(q.title, "");
+}
+
+TEST_F(CloseAppTest, CancelKeepsTheProgramOpenAndChangesNothing) {
+  UnsavedRunData();
+  ui_->answers = {MsgCancel};
+
+  EXPECT_FALSE(CloseApp());
+
+  EXPECT_TRUE(calls_.empty());
+  EXPECT_TRUE(Program().DataUnsaved);
+  EXPECT_TRUE(SaveDataEnabled());
+  EXPECT_FALSE(ui_->busy_);
+  EXPECT_EQ(folder_.ReadFile("$IGNOVALog.dat"), "");
+}
+
+TEST_F(CloseAppTest, CancelAfterARunWasStoppedLeavesItStopped) {
+  Running();
+  StateInputs().cyclesRecorded = [] { return 50; };
+  Program().DataUnsaved = true;
+  ui_->answers = {MsgCancel};
+
+  EXPECT_FALSE(CloseApp());
+
+  EXPECT_EQ(calls_, std::vector<std::string>{"stopScope(2)"});
+  EXPECT_FALSE(StopEnabled());
+}
+
+TEST_F(CloseAppTest, NoGoesOnWithoutStoringTheData) {
+  UnsavedRunData();
+  ui_->answers = {MsgNo};
+
+  EXPECT_TRUE(CloseApp());
+
+  EXPECT_FALSE(Called("saveData(0,0)"));
+  EXPECT_TRUE(Called("saveData(1,1)"));
+  EXPECT_TRUE(Called("endProcess"));
+  EXPECT_TRUE(Program().DataUnsaved);
+}
+
+TEST_F(CloseAppTest, YesStoresAsADataFileThroughTheDialogBeforeTheAutosave) {
+  UnsavedRunData();
+  ui_->answers = {MsgYes};
+
+  EXPECT_TRUE(CloseApp());
+
+  EXPECT_EQ(Questions(), 1U);
+  ASSERT_TRUE(Called("saveData(0,0)"));
+  EXPECT_LT(Position("saveData(0,0)"), Position("unloadLayouts"));
+  EXPECT_LT(Position("unloadLayouts"), Position("saveData(1,1)"));
+  EXPECT_FALSE(Program().DataUnsaved);
+  EXPECT_TRUE(Called("endProcess"));
+}
+
+TEST_F(CloseAppTest, YesWithACancelledSaveAsksAgainSoTheDataAreNotLostSilently) {
+  UnsavedRunData();
+  dataSaveStores_ = false;  // the user cancels the save dialog
+  ui_->answers = {MsgYes, MsgYes, MsgNo};
+
+  EXPECT_TRUE(CloseApp());
+
+  EXPECT_EQ(Questions(), 3U);
+  EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "saveData(0,0)"), 2);
+  EXPECT_TRUE(Called("endProcess"));
+}
+
+TEST_F(CloseAppTest, YesWithAFailingSaveAsksAgainAndCancelThenKeepsTheProgramOpen) {
+  UnsavedRunData();
+  dataSaveStores_ = false;
+  dataSaveThrows_ = true;
+  ui_->answers = {MsgYes, MsgCancel};
+
+  EXPECT_FALSE(CloseApp());
+
+  EXPECT_EQ(Questions(), 2U);
+  EXPECT_EQ(calls_, std::vector<std::string>{"saveData(0,0)"});
+  EXPECT_TRUE(Program().DataUnsaved);
+}
+
+TEST_F(CloseAppTest, YesWithASaveThatFailsOnceStoresOnTheSecondTryAndCloses) {
+  UnsavedRunData();
+  dataSaveStores_ = false;
+  int tries = 0;
+  ShellHook().saveData = [&](bool isSetup, bool) {
+    calls_.push_back(isSetup ? "autosave" : "store");
+    if (!isSetup && ++tries == 2) Program().DataUnsaved = false;
+  };
+  ui_->answers = {MsgYes, MsgYes};
+
+  EXPECT_TRUE(CloseApp());
+
+  EXPECT_EQ(Questions(), 2U);
+  EXPECT_EQ(tries, 2);
+  EXPECT_FALSE(Program().DataUnsaved);
+  EXPECT_TRUE(Called("autosave"));
+}
+
+TEST_F(CloseAppTest, WhileADataFileIsAnalysedNeitherQuestionNorAutosave) {
+  AnalysingDataFile();
+  Program().DataUnsaved = true;
+
+  EXPECT_TRUE(CloseApp());
+
+  EXPECT_EQ(Questions(), 0U);
+  EXPECT_FALSE(Called("saveData(0,0)"));
+  EXPECT_FALSE(Called("saveData(1,1)"));
+  EXPECT_TRUE(Called("unloadLayouts"));
+  EXPECT_TRUE(Called("endProcess"));
+}
+
+TEST_F(CloseAppTest, NoQuestionWithoutDataToSaveEvenWhenTheFlagIsSet) {
+  // "SaveData" disabled: nothing in the buffer.
+  StateInputs().cyclesRecorded = [] { return 0; };
+  SetMenuState(true, false);
+  Program().DataUnsaved = true;
+
+  EXPECT_TRUE(CloseApp());
+
+  EXPECT_EQ(Questions(), 0U);
+}
+
+TEST_F(CloseAppTest, DisplaysAreRebuiltOnlyWhenNoRefreshHappenedSinceStartUp) {
+  Program().DisplaysRefreshed = false;
+  EXPECT_TRUE(CloseApp());
+  ASSERT_TRUE(Called("initLayouts"));
+  EXPECT_LT(Position("saveData(1,1)"), Position("initLayouts"));
+  EXPECT_LT(Position("initLayouts"), Position("closeDriver"));
+
+  calls_.clear();
+  Program().DisplaysRefreshed = true;
+  EXPECT_TRUE(CloseApp());
+  EXPECT_FALSE(Called("initLayouts"));
+}
+
+TEST_F(CloseAppTest, WithoutAClockModuleSensorsIniIsNotWrittenAndTheModuleNotSwitchedOff) {
+  Program().TachyxActive = false;
+  linkActive_ = true;
+
+  EXPECT_TRUE(CloseApp());
+
+  EXPECT_FALSE(Called("tachyxOff"));
+  EXPECT_FALSE(Called("saveSensors"));
+  EXPECT_TRUE(Called("unloadAcquisitionWindow"));
+}
+
+TEST_F(CloseAppTest, WithoutTheLinkTheAcquisitionWindowIsLeftAlone) {
+  Program().TachyxActive = true;
+  linkActive_ = false;
+
+  EXPECT_TRUE(CloseApp());
+
+  EXPECT_TRUE(Called("tachyxOff"));
+  EXPECT_FALSE(Called("unloadAcquisitionWindow"));
+  EXPECT_TRUE(Called("saveSensors"));
+}
+
+TEST_F(CloseAppTest, TheLogEndsWithProgramCloseFromCloseApp) {
+  EXPECT_TRUE(CloseApp());
+
+  const std::string line = LastLogLine();
+  EXPECT_NE(line.find("CloseApp"), std::string::npos) << line;
+  EXPECT_NE(line.find("program close"), std::string::npos) << line;
+  EXPECT_NE(line.find("-1"), std::string::npos) << line;
+}
+
+TEST_F(CloseAppTest, FailingStepsArePassedOverSilentlyAndTheCloseRunsToItsEnd) {
+  Running();
+  Program().TachyxActive = true;
+  linkActive_ = true;
+  ShellHooks& h = ShellHook();
+  const auto fail = [] { throw std::runtime_error("gone"); };
+  h.stopScope = [fail](int16_t) { fail(); };
+  h.unloadLayouts = fail;
+  h.saveData = [fail](bool, bool) { fail(); };
+  h.closeDriver = fail;
+  h.releaseMessen = fail;
+  h.releaseImpEx = fail;
+  h.releasePHost = fail;
+  h.releaseAnalysisControls = fail;
+  h.tachyxOff = fail;
+  h.aqLinkActive = []() -> bool { throw std::runtime_error("no link object"); };
+  h.saveSensors = [this] { calls_.push_back("saveSensors"); };
+
+  EXPECT_TRUE(CloseApp());
+
+  EXPECT_EQ(Questions(), 0U);  // no error box either
+  EXPECT_EQ(calls_, (std::vector<std::string>{"saveSensors", "endProcess"}));
+  EXPECT_NE(LastLogLine().find("program close"), std::string::npos);
+}
+
+TEST_F(CloseAppTest, TheAboutInformationAndTheProgressViewAreReleased) {
+  AboutInfo().AppName = "Ignova";
+  EXPECT_TRUE(CloseApp());
+  EXPECT_EQ(AboutInfo().AppName, AboutInfoValues{}.AppName);
+}
+
+TEST_F(CloseAppTest, ACloseRequestedWhileACloseRunsIsRefusedAndLeavesTheFirstToFinish) {
+  UnsavedRunData();
+  bool inner = true;
+  ShellHook().saveData = [&](bool isSetup, bool) {
+    // The save dialog lets messages run: the user clicks the close box again.
+    if (!isSetup) inner = CloseApp();
+    Program().DataUnsaved = false;
+  };
+  ui_->answers = {MsgYes};
+
+  EXPECT_TRUE(CloseApp());
+
+  EXPECT_FALSE(inner);
+  EXPECT_EQ(Questions(), 1U);
+  EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "endProcess"), 1);
+}
+
+}  // namespace
+}  // namespace ignova
