@@ -42,7 +42,7 @@ bool FlagOn(const Variant& v) { return v.NumberOr(0.0) != 0.0; }
 // end: a record or table smaller than the parameters imply ends it silently, any other failure as the
 // error handler answers (Retry runs the stage again, Ignore goes on with the next one).
 template <typename Stage>
-bool RunStage(StageTimes& times, int index, Stage&& stage) {
+bool RunStage(bool trap, StageTimes& times, int index, Stage&& stage) {
   for (;;) {
     int16_t answer = 0;
     try {
@@ -57,6 +57,7 @@ bool RunStage(StageTimes& times, int index, Stage&& stage) {
       times[static_cast<size_t>(index)] += std::max(0.0, timer.RunTime());
       return true;
     } catch (const std::exception& e) {
+      if (!trap) throw;
       if (ErrorNumber(e) == err::kSubscriptOutOfRange) return false;
       answer = HandleError(kSource, e);
     }
@@ -67,10 +68,11 @@ bool RunStage(StageTimes& times, int index, Stage&& stage) {
 
 // The cylinder's curve smoothed at the heat-release order where the heat release reads it. The filter
 // reaches `order` samples to either side, so smoothing the read span widened by that much gives the same
-// values there as smoothing the whole curve; the other samples keep the measured values and are not read.
+// values there as smoothing the whole curve. The other samples of `smoothed` are not read and are left
+// as they are.
 void SmoothForHeatRelease(std::span<const double> curve, int32_t cylinder, float resolution,
                           std::vector<double>& smoothed) {
-  smoothed.assign(curve.begin(), curve.end());
+  smoothed.resize(curve.size());
   const BoundedArray<double>& axis = VolumeTables().AngleAxis;
   if (axis.size() < curve.size() || curve.empty()) ThrowSubscriptOutOfRange();
   const SampleSpan span = HeatReleaseSamples(std::span<const double>(axis.data(), curve.size()),
@@ -98,10 +100,11 @@ void ReportStageTimes(StageTimes& times) {
 }
 
 // The whole call; false when it ended early.
-bool Calculate(int32_t cycle) {
+bool Calculate(int32_t cycle, bool trap) {
   std::vector<CycleRecord>& cycles = Cycles();
   std::vector<CycleSummary>& summaries = CycleSummaries();
   if (cycle < 0 || static_cast<size_t>(cycle) >= cycles.size() || static_cast<size_t>(cycle) >= summaries.size()) {
+    if (!trap) ThrowSubscriptOutOfRange();
     return false;
   }
   CycleRecord& rec = cycles[static_cast<size_t>(cycle)];
@@ -120,55 +123,96 @@ bool Calculate(int32_t cycle) {
   const bool derivativeOn = maxRiseOn || FlagOn(mp.DerivativeOn);
   const bool windowMeanPressures = xmepOn && !VolumeTables().FullCycleMode;
 
-  static std::vector<double> curve;
+  // Every channel's curve in one pass over the record. The stages' rows are written table by table
+  // after the cylinder loop, timed with their stage (and before the call ends early, so that what was
+  // computed stays).
+  static std::vector<std::vector<double>> curves;
   static std::vector<double> smoothed;
-  for (int32_t c = 0; c < MotorData().CylinderCount; ++c) {
-    if (!RunStage(times, kUntimed, [&] { ReadTableRow(rec.Curves, c, curve); })) return false;
-    if (knockOn) {
-      if (!RunStage(times, kStageKnock, [&] { KnockStage(rec, c, curve); })) return false;
-      if (statisticsOn && !RunStage(times, kStageStatistics, [&] { KnockStatistics(cycle, c); })) return false;
+  static RowWriter rows(true);
+  if (!RunStage(trap, times, kUntimed, [&] { ReadTableRows(rec.Curves, curves); })) return false;
+  struct FlushOnExit {
+    ~FlushOnExit() {
+      try {
+        rows.Flush();
+      } catch (...) {
+      }
     }
-    if (derivativeOn && !RunStage(times, kStageDerivative, [&] { DerivativeStage(rec, c, curve, maxRiseOn); })) {
+  } flushRows;
+  const int32_t cylinders = MotorData().CylinderCount;
+  if (static_cast<size_t>(cylinders) > curves.size()) return false;
+  for (int32_t c = 0; c < cylinders; ++c) {
+    const std::span<const double> curve = curves[static_cast<size_t>(c)];
+    if (knockOn) {
+      if (!RunStage(trap, times, kStageKnock, [&] { KnockStage(rec, c, curve, rows); })) return false;
+      if (statisticsOn && !RunStage(trap, times, kStageStatistics, [&] { KnockStatistics(cycle, c); })) return false;
+    }
+    if (derivativeOn &&
+        !RunStage(trap, times, kStageDerivative, [&] { DerivativeStage(rec, c, curve, maxRiseOn, rows); })) {
       return false;
     }
-    if (statisticsOn && !RunStage(times, kStageStatistics, [&] { PeakPressureStage(rec, c, curve); })) return false;
+    if (statisticsOn && !RunStage(trap, times, kStageStatistics, [&] { PeakPressureStage(rec, c, curve); })) return false;
     if (heatReleaseOn) {
       HeatReleaseResult burn;
-      if (!RunStage(times, kStageHeatRelease, [&] {
+      if (!RunStage(trap, times, kStageHeatRelease, [&] {
             SmoothForHeatRelease(curve, c, rec.Resolution, smoothed);
-            burn = Thermodynamik(smoothed, c, rec, summary);
+            burn = Thermodynamik(smoothed, c, rec, summary, rows);
             summary.CombustionDuration[c] = summary.CombustionEnd[c] - summary.CombustionStart[c];
           })) {
         return false;
       }
       if (statisticsOn &&
-          !RunStage(times, kStageStatistics, [&] { BurnPointStatistics(cycle, c, burn.userReached); })) {
+          !RunStage(trap, times, kStageStatistics, [&] { BurnPointStatistics(cycle, c, burn.userReached); })) {
         return false;
       }
     }
     if (windowMeanPressures &&
-        !RunStage(times, kStageMeanPressures, [&] { MeanPressureStage(rec, summary, c, curve); })) {
+        !RunStage(trap, times, kStageMeanPressures, [&] { MeanPressureStage(rec, summary, c, curve); })) {
       return false;
     }
   }
 
-  if (xmepOn && !RunStage(times, kUntimed, [&] { CylinderMeanPressureStatistics(rec, summary); })) return false;
+  const struct {
+    const BoundedArray<double>* table;
+    bool on;
+    int stage;
+  } tables[] = {
+      {&rec.LowPassCurves, knockOn, kStageKnock},
+      {&rec.HighPassCurves, knockOn, kStageKnock},
+      {&rec.DerivativeCurves, derivativeOn, kStageDerivative},
+      {rec.QHCurves.ArrayIf<double>(), heatReleaseOn, kStageHeatRelease},
+      {rec.IHCurves.ArrayIf<double>(), heatReleaseOn, kStageHeatRelease},
+  };
+  for (const auto& t : tables) {
+    if (t.on && t.table != nullptr && !RunStage(trap, times, t.stage, [&] { rows.FlushTable(*t.table); })) {
+      return false;
+    }
+  }
+
+  if (xmepOn && !RunStage(trap, times, kUntimed, [&] { CylinderMeanPressureStatistics(rec, summary); })) return false;
   for (int32_t n = 0; n < MotorData().AdditionalChannels; ++n) {
     bool used = false;
-    if (!RunStage(times, kUntimed, [&] { used = BerechnungsParameter().SoiUse[n] != 0.0F; })) return false;
-    if (used && !RunStage(times, kStageInjection, [&] { InjectionStage(rec, n); })) return false;
+    if (!RunStage(trap, times, kUntimed, [&] { used = BerechnungsParameter().SoiUse[n] != 0.0F; })) return false;
+    const auto row = static_cast<size_t>(cylinders + n);
+    if (row >= curves.size()) return false;
+    if (used && !RunStage(trap, times, kStageInjection, [&] { InjectionStage(rec, n, curves[row]); })) return false;
   }
-  if (statisticsOn && !RunStage(times, kStageStatistics, [&] { AdditionalChannelAverages(cycle); })) return false;
+  if (statisticsOn && !RunStage(trap, times, kStageStatistics, [&] { AdditionalChannelAverages(cycle, curves); })) {
+    return false;
+  }
 
-  RunStage(times, kUntimed, [&] { ReportStageTimes(times); });
+  RunStage(trap, times, kUntimed, [&] { ReportStageTimes(times); });
   return true;
 }
 
 }  // namespace
 
-void Berechnungen(int32_t cycle) {
+void Berechnungen(int32_t cycle, bool trapErrors) {
+  if (!trapErrors) {
+    Calculate(cycle, false);
+    return;
+  }
   try {
-    Calculate(cycle);
+    Calculate(cycle, true);
   } catch (...) {
     // The stages hand their failures to the error handler; nothing leaves the calculations.
   }

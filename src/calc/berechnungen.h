@@ -32,8 +32,9 @@ using StageTimes = std::array<double, 7>;
 // smaller than the parameters imply ends the call without a message and without updating the performance
 // window; any other failure goes to the error handler ("ClsMessen Berechnungen"): Retry runs the failed
 // stage again, Ignore goes on with the next stage, any other answer ends the call. Results written before
-// a failure stay. Never throws.
-void Berechnungen(int32_t cycle);
+// a failure stay. Never throws while `trapErrors` is on (the program-wide ErrorTrapping, on after
+// start-up); with it off the first failure goes to the caller as it is.
+void Berechnungen(int32_t cycle, bool trapErrors = true);
 
 // The stage times of the last call that reached its end.
 const StageTimes& LastStageTimes();

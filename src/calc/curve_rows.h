@@ -1,7 +1,10 @@
 // Rows of the (row, sample) tables of a cycle record, read into and written from contiguous curves.
 //
 // The record tables keep the first index fastest (the layout their files use), so one row's samples
-// lie a whole column apart; the calculations work on contiguous copies and write their rows back.
+// lie a whole column apart; the calculations work on contiguous copies. A cycle's tables are usually not
+// in the cache (the ring holds many cycles), so a calculation that produces every row of a table reads
+// and writes them in one pass over the table (ReadTableRows, RowWriter in deferred mode) instead of one
+// strided pass per row.
 #pragma once
 
 #include "params/bounded_array.h"
@@ -17,13 +20,56 @@ namespace ignova {
 // not two-dimensional or a row outside it raises Error 9.
 void ReadTableRow(const BoundedArray<double>& table, int32_t row, std::vector<double>& out);
 
+// Every row of a two-dimensional table, row r into rows[r - lower bound] (resized), in one pass.
+void ReadTableRows(const BoundedArray<double>& table, std::vector<std::vector<double>>& rows);
+
 // Writes `curve` into row `row`, sample i to column i. A row outside the table, or a curve longer than
 // the table's rows (a table sized with its stage switched off holds one sample per row), raises Error 9
 // before anything is written.
 void WriteTableRow(BoundedArray<double>& table, int32_t row, std::span<const double> curve);
 
+// Raises Error 9 unless `samples` samples fit into row `row` of the table (WriteTableRow's check).
+void CheckRowFits(const BoundedArray<double>& table, int32_t row, size_t samples);
+
 // The table held by a variant field (QHCurves, IHCurves); a field holding no table of doubles raises
 // Error 13 (type mismatch).
 BoundedArray<double>& VariantTable(Variant& field);
+
+// Where the stages put their rows. Immediate (the default) writes each row as it comes; deferred keeps
+// the rows (after the same checks, so a row that does not fit still fails at once) and writes them all
+// with Flush, table by table, in one pass over each table.
+class RowWriter {
+ public:
+  explicit RowWriter(bool deferred = false) : deferred_(deferred) {}
+  RowWriter(const RowWriter&) = delete;
+  RowWriter& operator=(const RowWriter&) = delete;
+
+  void Write(BoundedArray<double>& table, int32_t row, std::span<const double> curve);
+  // The same for a curve the caller no longer needs: a deferred writer takes its buffer instead of a
+  // copy and leaves `curve` with unspecified contents.
+  void WriteOwned(BoundedArray<double>& table, int32_t row, std::vector<double>& curve);
+  // Writes every kept row into its table and forgets them; the buffers stay for the next cycle.
+  void Flush();
+  // The same for the rows of one table only.
+  void FlushTable(const BoundedArray<double>& table);
+
+ private:
+  struct Pending {
+    BoundedArray<double>* table = nullptr;
+    int32_t row = 0;
+    size_t buffer = 0;  // index into buffers_
+  };
+  std::vector<double>& BufferFor(BoundedArray<double>& table, int32_t row);
+  // Writes the kept rows [first, past) of pending_, all of one table.
+  void WriteRows(size_t first, size_t past);
+
+  bool deferred_;
+  std::vector<Pending> pending_;
+  std::vector<std::vector<double>> buffers_;
+  size_t buffersUsed_ = 0;
+};
+
+// The writer of the calls that write at once.
+RowWriter& ImmediateRows();
 
 }  // namespace ignova

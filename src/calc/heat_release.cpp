@@ -61,7 +61,7 @@ const PolytropicFactors& FactorsFor(std::span<const double> volume, SampleSpan s
 
 bool VariantFlagOn(const Variant& v) { return v.NumberOr(0.0) != 0.0; }
 
-// Step 2 of the rates: with the heat-release window ending at the window end, the last two increments
+// With the heat-release window ending at the measurement window's end, the last two increments
 // repeat the one before them (the curve's last samples carry the filter's edge).
 void RepeatLastRates(std::vector<double>& q, const HeatReleaseSettings& s) {
   const size_t n = q.size() - 1;
@@ -145,7 +145,7 @@ HeatReleaseResult ComputeHeatRelease(std::span<const double> pressure, std::span
   const size_t n = samples - 1;
   const std::span<const double> a = angles.first(samples);
 
-  // 1. Rates of the increments whose two samples lie in the window.
+  // Rates of the increments whose two samples lie in the window.
   const SampleSpan span = HeatReleaseSamples(a, settings);
   std::vector<double>& q = rate;
   if (span.last > span.first) {
@@ -154,29 +154,37 @@ HeatReleaseResult ComputeHeatRelease(std::span<const double> pressure, std::span
       q[j] = volume[j] * (pressure[j] - pressure[j - 1] * f.factors[j - span.first]);
     }
   }
-  // 2. and 3.
+  // The end rule and the optional smoothing of the rates.
   RepeatLastRates(q, settings);
   SmoothRates(q, span.first + 1, span.last, settings.smoothingHalfWidth);
-  size_t scanStart = static_cast<size_t>(std::max(span.first + 1, 1));
-  if (settings.windowEnd == settings.heatReleaseEnd && n >= 2) scanStart = std::min(scanStart, n - 1);
+  // Rates can differ from 0 only in [from, to]: the running sum is 0 before and constant after.
+  size_t from = static_cast<size_t>(std::max(span.first + 1, 1));
+  size_t to = span.last >= 0 ? static_cast<size_t>(span.last) : 0;
+  if (settings.windowEnd == settings.heatReleaseEnd && n >= 2) {
+    from = std::min(from, n - 1);
+    to = n;
+  }
+  to = std::min(to, n);
 
-  // 4. Running sum; its extremes leave out the last sample, whose increment may be a repeated one.
+  // Running sum; its extremes leave out the last sample, whose increment may be a repeated one.
   std::vector<double>& h = integral;
   double hmax = n >= 1 ? 0.0 : -1e6;
   double hmin = n >= 1 ? 0.0 : 1e6;
-  for (size_t i = 1; i <= n; ++i) {
+  for (size_t i = from; i <= to; ++i) {
     h[i] = h[i - 1] + q[i];
     if (i < n) {
       hmax = std::max(hmax, h[i]);
       hmin = std::min(hmin, h[i]);
     }
   }
+  if (from <= to && to < n) std::fill(h.begin() + static_cast<std::ptrdiff_t>(to) + 1, h.end(), h[to]);
+  const size_t scanStart = from;
 
-  // 5. Nothing to evaluate: the unscaled rows stay, every point reads 0.
+  // Nothing to evaluate: the unscaled rows stay, every point reads 0.
   if (hmax < kNothingToEvaluate) return result;
   result.evaluated = true;
 
-  // 6. and 7. Burn points on the unscaled running sum.
+  // Burn points on the unscaled running sum.
   const std::array<double, 6> fractions = {0.05, 0.1, 0.5, 0.9, settings.burnPointPercent / 100.0, 0.95};
   std::array<double, 6> points{};
   for (size_t k = 0; k < fractions.size(); ++k) {
@@ -191,11 +199,11 @@ HeatReleaseResult ComputeHeatRelease(std::span<const double> pressure, std::span
   result.user = points[4];
   result.e95 = points[5];
 
-  // 8. A running sum without a clear negative part starts burning at its 5 % point.
+  // A running sum without a clear negative part starts burning at its 5 % point.
   const bool clearlyNegative = std::fabs(100.0 * hmin / hmax) > kClearlyNegativePercent;
   result.start = clearlyNegative ? 0.0 : result.e05;
 
-  // 9. and 10. Units; negative sums are halved, and the start of combustion is read off where the
+  // Units; negative sums are halved, and the start of combustion is read off where the
   // halved sum, after a clearly negative stretch, climbs back: on the line through the two samples, at
   // the level -1.
   float rateFactor = 0;
@@ -212,26 +220,26 @@ HeatReleaseResult ComputeHeatRelease(std::span<const double> pressure, std::span
     }
     if (!settings.integralInPercent) integralFactor = static_cast<float>(1000.0 / settings.displacement / 4.0);
   }
-  for (size_t i = 0; i <= n; ++i) {
-    q[i] *= rateFactor;
+  for (size_t i = from; i <= to; ++i) q[i] *= rateFactor;
+  for (size_t i = from; i <= n; ++i) {
     h[i] *= integralFactor;
     if (h[i] < 0) h[i] /= 2;
   }
   if (clearlyNegative) {
     bool wasNegative = false;
-    for (size_t i = 0; i <= n; ++i) {
-      if (i > 0 && wasNegative && h[i] >= 0) {
+    for (size_t i = from; i <= n; ++i) {
+      if (wasNegative && h[i] >= 0) {
         result.start = LineCrossingAngle(h[i - 1], a[i - 1], h[i], a[i], kStartLevel, true);
         break;
       }
-      if (i == 0 || !wasNegative) wasNegative = h[i] < kNegativeFlagLevel;
+      if (!wasNegative) wasNegative = h[i] < kNegativeFlagLevel;
     }
   }
   return result;
 }
 
 HeatReleaseResult Thermodynamik(std::span<const double> pressure, int32_t cylinder, CycleRecord& record,
-                                CycleSummary& summary) {
+                                CycleSummary& summary, RowWriter& rows) {
   static std::vector<double> volume;
   static std::vector<double> rate;
   static std::vector<double> integral;
@@ -243,14 +251,16 @@ HeatReleaseResult Thermodynamik(std::span<const double> pressure, int32_t cylind
       const BoundedArray<double>& axis = tables.AngleAxis;
       if (axis.size() < pressure.size()) ThrowSubscriptOutOfRange();
       const std::span<const double> angles(axis.data(), pressure.size());
-      // Only the volumes of the window are read.
-      volume.assign(pressure.size(), 0.0);
+      // Only the volumes of the window are read; the rest of the scratch row is never looked at.
+      volume.resize(pressure.size());
       const SampleSpan span = HeatReleaseSamples(angles, settings);
       for (int32_t j = span.first; j <= span.last; ++j) volume[j] = tables.VolumeTable(cylinder, j);
 
       const HeatReleaseResult r = ComputeHeatRelease(pressure, volume, angles, settings, rate, integral);
-      WriteTableRow(VariantTable(record.QHCurves), cylinder, rate);
-      WriteTableRow(VariantTable(record.IHCurves), cylinder, integral);
+      BoundedArray<double>& rateTable = VariantTable(record.QHCurves);
+      BoundedArray<double>& integralTable = VariantTable(record.IHCurves);
+      CheckRowFits(rateTable, cylinder, rate.size());
+      CheckRowFits(integralTable, cylinder, integral.size());
       auto variantElement = [cylinder](Variant& field) -> Variant& {
         BoundedArray<Variant>* a = field.ArrayIf<Variant>();
         if (a == nullptr) throw Error(err::kTypeMismatch, "Type mismatch: the burn-point field holds no array");
@@ -263,6 +273,8 @@ HeatReleaseResult Thermodynamik(std::span<const double> pressure, int32_t cylind
       variantElement(record.BurnPointUser) = Variant(r.user);
       summary.CombustionEnd[cylinder] = static_cast<float>(r.e95);
       summary.CombustionStart[cylinder] = static_cast<float>(r.start);
+      rows.WriteOwned(rateTable, cylinder, rate);
+      rows.WriteOwned(integralTable, cylinder, integral);
       return r;
     } catch (const std::exception& e) {
       if (ErrorNumber(e) == err::kSubscriptOutOfRange) return {};

@@ -17,6 +17,7 @@
 // combustion read 0, the not-reached value; none is ever left over from an earlier cycle.
 #pragma once
 
+#include "calc/curve_rows.h"
 #include "params/cycle_records.h"
 
 #include <cstdint>
@@ -74,10 +75,11 @@ HeatReleaseResult ComputeHeatRelease(std::span<const double> pressure, std::span
 // Thermodynamik: the method for cylinder `cylinder` of `record` with `pressure` (the cylinder's curve
 // after the signal filter), the volume table and angle axis in force. Writes the cylinder's rows of
 // QHCurves and IHCurves, E05, E10, E50, E90, BurnPointUser, and CombustionStart and CombustionEnd (the
-// 95 % point) of `summary`. A table too small for the curve ends it without a message; any other failure
+// 95 % point) of `summary`; the rows go through `rows`. Only the samples of the heat-release window are
+// read of `pressure` (and of the volume table). A table too small for the curve ends it without a message; any other failure
 // goes to the error handler ("ClsMessen Thermodynamik"): Retry runs it again, any other answer leaves
 // it. Returns what it computed (nothing evaluated when it ended early).
 HeatReleaseResult Thermodynamik(std::span<const double> pressure, int32_t cylinder, CycleRecord& record,
-                                CycleSummary& summary);
+                                CycleSummary& summary, RowWriter& rows = ImmediateRows());
 
 }  // namespace ignova

@@ -48,8 +48,12 @@ InjectionTiming FindInjection(std::span<const double> signal, double limit) {
 
 void InjectionStage(CycleRecord& record, int32_t channel) {
   static std::vector<double> signal;
-  const double limit = BerechnungsParameter().SoiLimit[channel];
   ReadTableRow(record.Curves, MotorData().CylinderCount + channel, signal);
+  InjectionStage(record, channel, signal);
+}
+
+void InjectionStage(CycleRecord& record, int32_t channel, std::span<const double> signal) {
+  const double limit = BerechnungsParameter().SoiLimit[channel];
   const InjectionTiming t = FindInjection(signal, limit);
 
   const BoundedArray<double>& axis = VolumeTables().AngleAxis;

@@ -26,5 +26,7 @@ InjectionTiming FindInjection(std::span<const double> signal, double limit);
 // WindowStart where a crossing is not found. The channel's row of Curves is row CylinderCount + channel;
 // its limit is BerechnungsParameter.SoiLimit. A channel outside the injection table raises Error 9.
 void InjectionStage(CycleRecord& record, int32_t channel);
+// The same with the channel's curve already read.
+void InjectionStage(CycleRecord& record, int32_t channel, std::span<const double> signal);
 
 }  // namespace ignova

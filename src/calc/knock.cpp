@@ -55,15 +55,15 @@ KnockWindows KnockWindowsFor(int32_t peak, int32_t samples, float resolution, fl
   return w;
 }
 
-void KnockStage(CycleRecord& record, int32_t cylinder, std::span<const double> pressure) {
+void KnockStage(CycleRecord& record, int32_t cylinder, std::span<const double> pressure, RowWriter& rows) {
   const KnockSettings s = KnockSettingsFromParameters();
   const CalcHooksRecord& hooks = CalcHooks();
+  // A record sized with the stage off fails before anything of it changes.
+  CheckRowFits(record.LowPassCurves, cylinder, pressure.size());
+  CheckRowFits(record.HighPassCurves, cylinder, pressure.size());
 
-  const std::vector<double> smoothed = hooks.signalFilter(pressure, s.orderLowPass);
-  const std::vector<double> signal = HighFrequencyResidue(pressure, hooks.signalFilter(pressure, s.orderHighPass));
-  WriteTableRow(record.LowPassCurves, cylinder, smoothed);
-  WriteTableRow(record.HighPassCurves, cylinder, signal);
-
+  std::vector<double> smoothed = hooks.signalFilter(pressure, s.orderLowPass);
+  std::vector<double> signal = HighFrequencyResidue(pressure, hooks.signalFilter(pressure, s.orderHighPass));
   const PeakSearchResult peak = ArrayPeakSearch(smoothed);
   record.LowPassMax[cylinder] = Variant(peak.max);
   record.LowPassMaxIndex[cylinder] = Variant(peak.maxIndex);
@@ -78,6 +78,8 @@ void KnockStage(CycleRecord& record, int32_t cylinder, std::span<const double> p
   const float reference =
       WindowEnergy(signal, w.referenceStart, w.referenceEnd, s.widthReference, s.noiseThreshold);
   const float knock = WindowEnergy(signal, w.knockStart, w.knockEnd, s.widthKnock, s.noiseThreshold);
+  rows.WriteOwned(record.LowPassCurves, cylinder, smoothed);
+  rows.WriteOwned(record.HighPassCurves, cylinder, signal);
   if (reference > 0.0F) {
     const float factor = knock / reference;
     record.KnockFactor[cylinder] = factor;

@@ -13,6 +13,7 @@
 // knock event is -1 and the knock factor 0; nothing is left over from another cylinder or cycle.
 #pragma once
 
+#include "calc/curve_rows.h"
 #include "params/cycle_records.h"
 
 #include <cstdint>
@@ -46,8 +47,9 @@ KnockWindows KnockWindowsFor(int32_t peak, int32_t samples, float resolution, fl
 
 // The knock stage of `cylinder`: writes LowPassCurves and HighPassCurves (its rows), LowPassMax,
 // LowPassMaxIndex, LowPassMin, LowPassMinIndex, KnockRefAngle, KnockFactor and KnockEvent of `record`.
-// The smoothing is the signal filter (calc/calc_hooks.h). A record sized with the stage off (rows of one
-// sample) raises Error 9.
-void KnockStage(CycleRecord& record, int32_t cylinder, std::span<const double> pressure);
+// The smoothing is the signal filter (calc/calc_hooks.h); the rows go through `rows`. A record sized with
+// the stage off (rows of one sample) raises Error 9.
+void KnockStage(CycleRecord& record, int32_t cylinder, std::span<const double> pressure,
+                RowWriter& rows = ImmediateRows());
 
 }  // namespace ignova

@@ -16,22 +16,12 @@ namespace {
 constexpr int32_t kTextRiseSampleRateTooLow = 60923;
 }
 
-double CrankSampleRate(float resolution, double speed) {
-  return 360.0 / static_cast<double>(resolution) * (speed / 60.0);
-}
+namespace {
 
-void DerivativeStage(CycleRecord& record, int32_t cylinder, std::span<const double> pressure, bool maxRise) {
-  if (pressure.size() < 2) ThrowSubscriptOutOfRange();
-  std::vector<double> d = CurveDerivative(pressure, record.Resolution);
-  const size_t u = d.size() - 1;
-  d[0] = d[1];
-  d[u] = d[u - 1];
-  WriteTableRow(record.DerivativeCurves, cylinder, d);
-  if (!maxRise) return;
-
+void MaximumRise(CycleRecord& record, int32_t cylinder, std::span<const double> derivative) {
   const double rate = CrankSampleRate(record.Resolution, record.Speed.NumberOr(0.0));
   if (rate / 2.0 >= kMinimumRiseSampleRateHz / 2.0) {
-    const PeakSearchResult peak = ArrayPeakSearch(PressureRiseLowPass(d, rate));
+    const PeakSearchResult peak = ArrayPeakSearch(PressureRiseLowPass(derivative, rate));
     record.PressureRiseMax[cylinder] = Variant(peak.max);
     record.PressureRiseMaxAngle[cylinder] = Variant(VolumeTables().AngleAxis[peak.maxIndex]);
     return;
@@ -42,6 +32,24 @@ void DerivativeStage(CycleRecord& record, int32_t cylinder, std::span<const doub
     AddMessage(GetText(kTextRiseSampleRateTooLow), true);
     MaxRiseWarned() = true;
   }
+}
+
+}  // namespace
+
+double CrankSampleRate(float resolution, double speed) {
+  return 360.0 / static_cast<double>(resolution) * (speed / 60.0);
+}
+
+void DerivativeStage(CycleRecord& record, int32_t cylinder, std::span<const double> pressure, bool maxRise,
+                     RowWriter& rows) {
+  if (pressure.size() < 2) ThrowSubscriptOutOfRange();
+  CheckRowFits(record.DerivativeCurves, cylinder, pressure.size());
+  std::vector<double> d = CurveDerivative(pressure, record.Resolution);
+  const size_t u = d.size() - 1;
+  d[0] = d[1];
+  d[u] = d[u - 1];
+  if (maxRise) MaximumRise(record, cylinder, d);
+  rows.WriteOwned(record.DerivativeCurves, cylinder, d);
 }
 
 }  // namespace ignova

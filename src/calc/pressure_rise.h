@@ -8,6 +8,7 @@
 // so once per run.
 #pragma once
 
+#include "calc/curve_rows.h"
 #include "params/cycle_records.h"
 
 #include <cstdint>
@@ -23,6 +24,7 @@ double CrankSampleRate(float resolution, double speed);
 // The derivative stage of `cylinder`: DerivativeCurves row; with `maxRise` also PressureRiseMax and
 // PressureRiseMaxAngle. A record sized with the stage off (rows of one sample), or a curve of fewer than
 // two samples, raises Error 9.
-void DerivativeStage(CycleRecord& record, int32_t cylinder, std::span<const double> pressure, bool maxRise);
+void DerivativeStage(CycleRecord& record, int32_t cylinder, std::span<const double> pressure, bool maxRise,
+                     RowWriter& rows = ImmediateRows());
 
 }  // namespace ignova

@@ -74,6 +74,17 @@ void SetName(std::string& name, int16_t code, int32_t channel) {
   if (name != wanted) name = std::move(wanted);
 }
 
+// Record and summary `cycle`; an index outside the buffer raises Error 9 like any other subscript.
+CycleRecord& RecordAt(int32_t cycle) {
+  if (cycle < 0 || static_cast<size_t>(cycle) >= Cycles().size()) ThrowSubscriptOutOfRange();
+  return Cycles()[static_cast<size_t>(cycle)];
+}
+
+CycleSummary& SummaryAt(int32_t cycle) {
+  if (cycle < 0 || static_cast<size_t>(cycle) >= CycleSummaries().size()) ThrowSubscriptOutOfRange();
+  return CycleSummaries()[static_cast<size_t>(cycle)];
+}
+
 }  // namespace
 
 void ResetResultStatistics() { State() = StatisticsState{}; }
@@ -117,7 +128,7 @@ void GetChannelStatistics(int16_t slot, int32_t cycle, int32_t channel, const Va
 }
 
 void KnockStatistics(int32_t cycle, int32_t cylinder) {
-  const CycleRecord& rec = Cycles().at(static_cast<size_t>(cycle));
+  const CycleRecord& rec = RecordAt(cycle);
   const float event = rec.KnockEvent[cylinder];
   const bool valid = event != -1.0F;
   GetChannelStatistics(kSlotKnockFactor, cycle, cylinder, valid ? Variant(rec.KnockFactor[cylinder]) : Variant(),
@@ -130,12 +141,12 @@ void KnockStatistics(int32_t cycle, int32_t cylinder) {
       eventMean.IsEmpty() ? Variant() : Variant(100.0 * eventMean.ToDouble());
 
   const double khmax = GetResultValue(46, cylinder, cycle).NumberOr(0.0);
-  CycleSummaries().at(static_cast<size_t>(cycle)).KhmaxLimitFlag =
+  SummaryAt(cycle).KhmaxLimitFlag =
       khmax > static_cast<double>(BerechnungsParameter().KhmaxLimit) ? 1 : 0;
 }
 
 void BurnPointStatistics(int32_t cycle, int32_t cylinder, bool reached) {
-  const CycleRecord& rec = Cycles().at(static_cast<size_t>(cycle));
+  const CycleRecord& rec = RecordAt(cycle);
   Variant value;
   if (reached) {
     const BoundedArray<Variant>* points = rec.BurnPointUser.ArrayIf<Variant>();
@@ -145,17 +156,22 @@ void BurnPointStatistics(int32_t cycle, int32_t cylinder, bool reached) {
   GetChannelStatistics(kSlotBurnPointUser, cycle, cylinder, value, {17, 18, 19, 20});
 
   const Variant exave = GetResultValue(41, cylinder, cycle);
-  CycleSummaries().at(static_cast<size_t>(cycle)).ExaveLimitFlag =
+  SummaryAt(cycle).ExaveLimitFlag =
       !exave.IsEmpty() && exave.ToDouble() > static_cast<double>(BerechnungsParameter().ExaveLimit) ? 1 : 0;
 }
 
 void AdditionalChannelAverages(int32_t cycle) {
-  const CycleRecord& rec = Cycles().at(static_cast<size_t>(cycle));
+  static std::vector<std::vector<double>> rows;
+  ReadTableRows(RecordAt(cycle).Curves, rows);
+  AdditionalChannelAverages(cycle, rows);
+}
+
+void AdditionalChannelAverages(int32_t cycle, const std::vector<std::vector<double>>& channelCurves) {
   const int32_t cylinders = MotorData().CylinderCount;
-  static std::vector<double> row;
   for (int32_t n = 0; n < MotorData().AdditionalChannels; ++n) {
-    ReadTableRow(rec.Curves, cylinders + n, row);
-    ResultSlots()(kSlotAdditionalMean, cylinders + n).Mean(cycle) = Variant(ArrayMean(row));
+    const auto row = static_cast<size_t>(cylinders + n);
+    if (row >= channelCurves.size()) ThrowSubscriptOutOfRange();
+    ResultSlots()(kSlotAdditionalMean, cylinders + n).Mean(cycle) = Variant(ArrayMean(channelCurves[row]));
   }
 }
 

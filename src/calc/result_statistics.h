@@ -19,6 +19,7 @@
 #include "params/variant.h"
 
 #include <array>
+#include <vector>
 #include <cstdint>
 
 namespace ignova {
@@ -61,5 +62,7 @@ void BurnPointStatistics(int32_t cycle, int32_t cylinder, bool reached);
 // The mean of every additional channel over the measurement window, into Mean(cycle) of slot 4 at the
 // channel's row.
 void AdditionalChannelAverages(int32_t cycle);
+// The same with every channel's curve already read (index = channel row).
+void AdditionalChannelAverages(int32_t cycle, const std::vector<std::vector<double>>& channelCurves);
 
 }  // namespace ignova

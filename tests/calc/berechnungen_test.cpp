@@ -20,7 +20,7 @@ double FiredPressure(int32_t cylinder, int32_t i, double burnStart = -8) {
   if (std::fabs(a) >= 180) return 1.0;
   const double x = a > burnStart ? 1 - std::exp(-6.9 * std::pow((a - burnStart) / 55, 3)) : 0.0;
   double p = MotoredPressure(cylinder, i) + 40.0 * x * std::pow(Volumen(0.0, cylinder) / VolumeAt(cylinder, i), 1.3);
-  if (cylinder == 1 && a > 12 && a < 40) p += 1.5 * std::exp(-(a - 12) / 6) * std::sin(2.2 * i);
+  if (cylinder == 1 && a > 24 && a < 50) p += 1.5 * std::exp(-(a - 24) / 6) * std::sin(2.2 * i);
   return p;
 }
 
@@ -95,7 +95,6 @@ TEST_F(BerechnungenTest, AllStagesOnAFiredCycle) {
     EXPECT_NE(rec.KnockEvent[c], -1.0F);
     EXPECT_EQ(GetResultValue(17, c, 2).ToDouble(), GetResultValue(13, c, 2).ToDouble());  // one cycle so far
   }
-  std::printf("DBG kf %g %g m %g\n", rec.KnockFactor[0], rec.KnockFactor[1], rec.KnockRefAngle[1]);
   EXPECT_EQ(rec.KnockEvent[1], 1.0F);
   EXPECT_EQ(rec.KnockEvent[0], 0.0F);
   EXPECT_NEAR(GetResultValue(48, 0, 2).ToDouble(), -20.0, 1e-4);
@@ -206,6 +205,18 @@ TEST_F(BerechnungenTest, OtherFailuresGoToTheErrorHandler) {
   EXPECT_EQ(user->messages.size(), 1U);
   EXPECT_TRUE(Cycles()[0].PressureMax[0].IsEmpty());
   EXPECT_EQ(windows.rows[10], "previous");
+}
+
+TEST_F(BerechnungenTest, WithoutErrorTrappingFailuresGoToTheCaller) {
+  MessParameter().KnockOn = true;
+  CalcHooks().signalFilter = [](std::span<const double>, int16_t) -> std::vector<double> {
+    throw Error(err::kInvalidProcedureCall, "filter failed");
+  };
+  StoreFiredCycle(0);
+  EXPECT_THROW(Berechnungen(0, false), Error);
+  EXPECT_THROW(Berechnungen(99, false), Error);
+  EXPECT_TRUE(user->messages.empty());
+  EXPECT_NO_THROW(Berechnungen(99));
 }
 
 TEST_F(BerechnungenTest, StatisticsFollowTheRunAndTheRecalculation) {

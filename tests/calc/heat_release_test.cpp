@@ -175,7 +175,9 @@ TEST_F(HeatReleaseTest, IncrementsCountOnlyInsideTheWindow) {
   EXPECT_NEAR(AngleAt(span.first), -30.0, 1e-3);
   EXPECT_NEAR(AngleAt(span.last), 90.0, 1e-3);
   for (int32_t i = 0; i < Samples(); ++i) {
-    if (i <= span.first || i > span.last) ASSERT_EQ(rate[i], 0.0) << i;
+    if (i <= span.first || i > span.last) {
+      ASSERT_EQ(rate[i], 0.0) << i;
+    }
   }
   EXPECT_EQ(integral[span.first], 0.0);
   EXPECT_EQ(integral.back(), integral[span.last]);

@@ -28,8 +28,12 @@ TEST(FindInjectionTest, Crossings) {
     const InjectionTiming t = FindInjection(c.signal, c.limit);
     EXPECT_EQ(t.startFound, c.startFound);
     EXPECT_EQ(t.endFound, c.endFound);
-    if (c.startFound) EXPECT_EQ(t.startIndex, c.start);
-    if (c.endFound) EXPECT_EQ(t.endIndex, c.end);
+    if (c.startFound) {
+      EXPECT_EQ(t.startIndex, c.start);
+    }
+    if (c.endFound) {
+      EXPECT_EQ(t.endIndex, c.end);
+    }
   }
 }
 

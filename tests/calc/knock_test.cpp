@@ -93,15 +93,17 @@ TEST_F(KnockTest, RingingAfterThePeakIsKnock) {
   std::vector<double> low, high;
   ReadTableRow(rec.LowPassCurves, 0, low);
   ReadTableRow(rec.HighPassCurves, 0, high);
-  double ringingBefore = 0, ringingAfter = 0, lowRipple = 0;
-  for (int32_t i = 1; i < Samples(); ++i) {
-    (AngleAt(i) < 10 ? ringingBefore : ringingAfter) = std::max(AngleAt(i) < 10 ? ringingBefore : ringingAfter,
-                                                                 std::fabs(high[i]));
-    if (AngleAt(i) > 10 && AngleAt(i) < 20) lowRipple = std::max(lowRipple, std::fabs(low[i] - low[i - 1]));
+  double ringingBefore = 0, ringingAfter = 0, lowCurvature = 0;
+  for (int32_t i = 1; i + 1 < Samples(); ++i) {
+    if (AngleAt(i) < 9) ringingBefore = std::max(ringingBefore, std::fabs(high[i]));
+    if (AngleAt(i) > 10) ringingAfter = std::max(ringingAfter, std::fabs(high[i]));
+    if (AngleAt(i) > 10 && AngleAt(i) < 20) {
+      lowCurvature = std::max(lowCurvature, std::fabs(low[i + 1] - 2 * low[i] + low[i - 1]));
+    }
   }
   EXPECT_LT(ringingBefore, 0.1);
   EXPECT_GT(ringingAfter, 1.0);
-  EXPECT_LT(lowRipple, 0.2);
+  EXPECT_LT(lowCurvature, 0.1);
 
   KnockStage(rec, 1, Pressure(10, 0.0));
   EXPECT_LT(rec.KnockFactor[1], 2.0F);

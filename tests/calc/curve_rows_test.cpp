@@ -1,0 +1,67 @@
+#include "calc/curve_rows.h"
+
+#include "shell/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace ignova::test {
+namespace {
+
+BoundedArray<double> Table(int32_t rows, int32_t samples) {
+  BoundedArray<double> t;
+  t.ReDim2(rows - 1, samples - 1);
+  return t;
+}
+
+TEST(CurveRowsTest, ReadsRowsOfTheFirstIndexFastestLayout) {
+  BoundedArray<double> t = Table(3, 4);
+  for (int32_t r = 0; r < 3; ++r) {
+    for (int32_t i = 0; i < 4; ++i) t(r, i) = 10 * r + i;
+  }
+  std::vector<double> row;
+  ReadTableRow(t, 2, row);
+  EXPECT_EQ(row, (std::vector<double>{20, 21, 22, 23}));
+  std::vector<std::vector<double>> rows;
+  ReadTableRows(t, rows);
+  ASSERT_EQ(rows.size(), 3U);
+  EXPECT_EQ(rows[1], (std::vector<double>{10, 11, 12, 13}));
+  EXPECT_THROW(ReadTableRow(t, 3, row), Error);
+}
+
+TEST(CurveRowsTest, DeferredWritesGiveWhatImmediateWritesGive) {
+  const std::vector<std::vector<double>> curves = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+  for (const std::vector<int32_t>& order : {std::vector<int32_t>{0, 1, 2}, std::vector<int32_t>{2, 0, 1},
+                                            std::vector<int32_t>{1, 2}}) {
+    BoundedArray<double> direct = Table(3, 4), deferred = Table(3, 4), other = Table(2, 3);
+    RowWriter writer(true);
+    for (int32_t r : order) {
+      WriteTableRow(direct, r, curves[r]);
+      std::vector<double> owned = curves[r];
+      writer.WriteOwned(deferred, r, owned);
+    }
+    writer.Write(other, 1, curves[0]);
+    EXPECT_NE(deferred, direct) << "nothing written before the flush";
+    writer.FlushTable(deferred);
+    EXPECT_EQ(deferred, direct);
+    EXPECT_EQ(other(1, 0), 0.0);
+    writer.Flush();
+    EXPECT_EQ(other(1, 2), 3.0);
+  }
+}
+
+TEST(CurveRowsTest, DeferredRowsAreCheckedAtOnceAndKeepTheirLatestCurve) {
+  BoundedArray<double> t = Table(2, 3);
+  RowWriter writer(true);
+  EXPECT_THROW(writer.Write(t, 0, std::vector<double>{1, 2, 3, 4}), Error);
+  EXPECT_THROW(writer.Write(t, 2, std::vector<double>{1}), Error);
+  writer.Write(t, 0, std::vector<double>{1, 1, 1});
+  writer.Write(t, 0, std::vector<double>{2, 2, 2});
+  writer.Flush();
+  EXPECT_EQ(t(0, 1), 2.0);
+  EXPECT_EQ(t(1, 1), 0.0);
+}
+
+}  // namespace
+}  // namespace ignova::test
