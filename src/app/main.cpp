@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   ignova::app::WireEngine();
   ignova::app::WireDisplay();
   ignova::app::WireShell();
+  ignova::app::WireCalc();
 
   // Message boxes during start-up must not end the program when they close.
   QApplication::setQuitOnLastWindowClosed(false);

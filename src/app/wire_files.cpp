@@ -1,31 +1,26 @@
 // Wiring of the parameter and data files: the caption and recent-file lists, the autosave file at
 // start-up and close, the File-menu commands, the repeat guard's rescue save, and what the files need of
-// the program settings and the crank-angle sensor table.
+// the display windows, the calculations and the crank-angle sensor table.
 #include "app/wiring.h"
 
 #include "acquisition/sensor_record.h"
 #include "acquisition/sensor_table.h"
+#include "calc/result_kinds.h"
+#include "display/layout_registry.h"
+#include "display/window_geometry.h"
 #include "params/file_hooks.h"
-#include "params/hooks.h"
 #include "params/load_data.h"
 #include "params/project_record.h"
 #include "params/save_data.h"
 #include "params/stored_text.h"
-#include "params/unsaved_data.h"
 #include "shell/errors.h"
 #include "shell/main_caption.h"
 #include "shell/main_commands.h"
-#include "shell/program.h"
-#include "shell/program_settings.h"
+#include "shell/shell_hooks.h"
 #include "shell/startup.h"
 
 namespace ignova::app {
 namespace {
-
-// A folder setting that start-up has not read yet falls back to the default under the program folder.
-std::filesystem::path Folder(const std::filesystem::path& setting, const char* fallback) {
-  return setting.empty() ? Program().ProgramFolder / fallback : setting;
-}
 
 void WireShell() {
   InstallMainCaption();
@@ -39,18 +34,20 @@ void WireShell() {
   MainCommandHooks& c = MainCommands();
   c.loadData = [](bool isSetup, const std::filesystem::path& file) { LoadData(isSetup, false, file, true, true); };
   c.saveDataAs = [](bool isSetup) { SaveData(isSetup, false, std::string(), false); };
-  // Until the close procedure exists: the files' part of it, then the end of the program.
-  c.closeApp = [] { return SaveFilesBeforeClose() && QuitApplication(); };
+
+  // The close procedure: the data file after its store question, and the autosave file.
+  ShellHook().saveData = [](bool isSetup, bool isAutosave) { SaveData(isSetup, isAutosave, std::string(), false); };
 
   SetBeforeForcedExitHook([] { SaveUnsavedCyclesForExit(); });
 }
 
-void WireSettings() {
-  ParamsHooks& p = ParamHooks();
-  p.dataPath = [] { return Folder(Settings().DataPath, "Data"); };
-  p.exportPath = [] { return Folder(Settings().ExportPath, "Data/Export"); };
-  p.setupPath = [] { return Folder(Settings().SetupPath, "Setups"); };
-  p.showZEL = [] { return Settings().ShowZEL; };
+// What the loader and the saver ask of the display windows and the calculations.
+void WireDisplayAndCalculations() {
+  DataFileHooks& f = FileHooks();
+  f.storeMainWindowSize = [] { StoreMainWindowSize(); };
+  f.scaleLayoutsToWindow = [] { ScaleLayoutsToWindow(); };
+  f.updateWindowRange = [](bool) { UpdateWindowRange(); };
+  f.initResultKindTable = [] { InitResultKindTable(0); };
 }
 
 void WireSensorTable() {
@@ -79,7 +76,7 @@ void WireSensorTable() {
 
 void WireFiles() {
   WireShell();
-  WireSettings();
+  WireDisplayAndCalculations();
   WireSensorTable();
 }
 

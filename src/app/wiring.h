@@ -10,6 +10,7 @@ void WireParams();
 void WireEngine();
 void WireDisplay();
 void WireShell();
+void WireCalc();
 // After the event loop has ended, before the main window goes.
 void ReleaseDisplay();
 
