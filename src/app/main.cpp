@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   ignova::app::WireDisplay();
   ignova::app::WireShell();
   ignova::app::WireCalc();
+  ignova::app::WireRuns();
 
   // Message boxes during start-up must not end the program when they close.
   QApplication::setQuitOnLastWindowClosed(false);

@@ -22,7 +22,7 @@
 namespace ignova::app {
 namespace {
 
-void WireShell() {
+void WireCaptionAndCommands() {
   InstallMainCaption();
   CaptionInputs().projectPlant = [] { return TextOf(ZELProject().Plant); };
   CaptionInputs().projectCompression = [] { return TextOf(ZELProject().Compression); };
@@ -75,7 +75,7 @@ void WireSensorTable() {
 }  // namespace
 
 void WireFiles() {
-  WireShell();
+  WireCaptionAndCommands();
   WireDisplayAndCalculations();
   WireSensorTable();
 }

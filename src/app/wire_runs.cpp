@@ -1,6 +1,6 @@
 // Wiring of the measurement runs: what the engine's run operations need of the displays, the files, the
 // acquisition link, the job queue and the main window, and the engine's answers to the shell's commands,
-// status bar and close.
+// status bar and average view.
 #include "app/wiring.h"
 
 #include "acquisition/acquilon_link.h"
@@ -16,8 +16,8 @@
 #include "engine/simulation_recorder.h"
 #include "params/cycle_records.h"
 #include "params/parameter_records.h"
+#include "params/save_data.h"
 #include "shell/call_stack.h"
-#include "shell/errors.h"
 #include "shell/main_commands.h"
 #include "shell/main_state_inputs.h"
 #include "shell/shell_hooks.h"
@@ -78,16 +78,14 @@ void WireMainWindow(RunHooks& h) {
       w->activateWindow();
     }
   };
-  // The save of measured data with its header step, as the main window's command runs it.
-  h.saveDataChecked = [](bool) { MainCommands().saveDataChecked(); };
+  // The save of measured data. Until the header step and automatic names exist it is the data save
+  // with the save dialog; SaveDataChecked(remote) takes its place when the files provide it.
+  h.saveDataChecked = [](bool) { SaveData(false, false, std::string(), false); };
 }
 
-void WireJobQueue() {
-  EngineHooks& e = MessenHooks();
-  e.callStackCount = [] { return static_cast<int32_t>(CallStack().StackCount()); };
-  e.doStackJobs = [] { CallStack().DoStackJobs(); };
-  e.clearCallStack = [] { CallStack().Clear(); };
-}
+// The run start drops the jobs queued while it ran (the tick's use of the queue is wired with the
+// shell).
+void WireJobQueue() { MessenHooks().clearCallStack = [] { CallStack().Clear(); }; }
 
 void WireShellCommands() {
   MainCommandHooks& c = MainCommands();
@@ -100,17 +98,9 @@ void WireShellCommands() {
   in.minSpeed = [](int16_t a) { return SpeedOrZero(&GetMinDrehzahl, a); };
   in.maxSpeed = [](int16_t a) { return SpeedOrZero(&GetMaxDrehzahl, a); };
 
+  // The cycle stepping's average view (the rest of the stepping and the close are wired with the shell).
   ShellHooks& s = ShellHook();
-  s.stopScope = [](int16_t mode) { Messen().StopScope(mode); };
-  s.closeDriver = [] {
-    if (MessenExists() && Messen().DriverCreated()) Messen().Driver().Close();
-  };
-  s.releaseMessen = [] { ReleaseMessen(); };
-  s.currentCycle = [] { return CurrentCycle(); };
-  s.setCurrentCycle = [](int32_t cycle) { CurrentCycle() = cycle; };
-  s.scopeBuffer = [] { return static_cast<int32_t>(MessParameter().ScopeBuffer); };
   s.blockAverageDue = [] { return EngineState().BlockAverageDue; };
-  s.rePlotData = [](int32_t cycle) { Messen().RePlotData(cycle, kReplotChosen, "", 4, false); };
   s.reCalculateBlockAverage = [] { Messen().ReCalculate(kRecalcReplot, -1); };
 }
 

@@ -11,6 +11,7 @@ void WireEngine();
 void WireDisplay();
 void WireShell();
 void WireCalc();
+void WireRuns();
 // After the event loop has ended, before the main window goes.
 void ReleaseDisplay();
 

@@ -28,6 +28,8 @@ struct EngineHooks {
   // The shell's job queue CallStack: its StackCount and DoStackJobs (runs the oldest job).
   std::function<int32_t()> callStackCount = [] { return 0; };
   std::function<void()> doStackJobs = [] {};
+  // Its Clear: the run start drops the jobs queued while it ran.
+  std::function<void()> clearCallStack = [] {};
 
   // The program-wide switch ErrorTrapping: while it is on, the engine's procedures trap their own errors.
   std::function<bool()> errorTrapping = [] { return true; };

@@ -19,6 +19,7 @@ struct EngineProgramState {
   int32_t DataLostCount = 0;    // ticks with lost data in this run; the run start clears it
   bool MeasureDataOK = false;   // the run's data are consistent so far (false: the next cycle is sync-checked)
   bool CalculationsRun = false; // a cycle was taken, calculated or shown; read by the program's close
+  bool BlockAverageDue = true;  // the block-average record is not up to date; built before it is used
 };
 
 EngineProgramState& EngineState();

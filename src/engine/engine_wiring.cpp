@@ -1,12 +1,14 @@
 #include "engine/engine_wiring.h"
 
 #include "engine/messen.h"
+#include "engine/run_control.h"
 #include "shell/main_commands.h"
 #include "shell/startup.h"
 
 namespace ignova {
 
 void ConnectEngineToShell() {
+  InstallRunOperations();
   StartupHooks& startup = Startup();
   startup.CreateEngine = [] { Messen().Driver(); };
   startup.SetDriverProgramFolder = [](const std::string& folder) { Messen().Driver().SetProgramFolder(folder); };

@@ -3,6 +3,10 @@
 #include "calc/mean_effective_pressure.h"
 #include "calc/result_sentinel.h"
 #include "engine/engine_hooks.h"
+#include "engine/hardware_limits.h"
+#include "engine/recalculate.h"
+#include "engine/run_control.h"
+#include "engine/run_hooks.h"
 #include "params/cycle_records.h"
 #include "params/structures.h"
 #include "params/volume.h"
@@ -92,7 +96,27 @@ bool ClsMessen::ScopeOn() const { return EngineState().ScopeOnFlag; }
 
 void ClsMessen::StartScope(const Variant& mode) { MessenHooks().startScope(*this, mode); }
 
+void ClsMessen::StartScope(const Variant& mode, const Variant& tdcChannel, const Variant& tdcLossAngle,
+                           int32_t& tdcCycles) {
+  StartScopeRun(*this, mode, tdcChannel, tdcLossAngle, &tdcCycles);
+}
+
 void ClsMessen::StopScope(int16_t mode) { MessenHooks().stopScope(*this, mode); }
+
+void ClsMessen::ReCalculate(int16_t mode, int32_t count) { ignova::ReCalculate(mode, count); }
+
+void ClsMessen::RePlotData(int32_t cycle, int32_t mode, const std::string& layoutName, int32_t windowType,
+                           bool quiet) {
+  RunHook().rePlotData(cycle, mode, layoutName, windowType, quiet);
+}
+
+bool ClsMessen::CheckParameter() { return ignova::CheckParameter(); }
+
+float ClsMessen::GetMinDrehzahl(int16_t pulsesPerSample) { return ignova::GetMinDrehzahl(pulsesPerSample); }
+
+float ClsMessen::GetMaxDrehzahl(int16_t pulsesPerSample) { return ignova::GetMaxDrehzahl(pulsesPerSample); }
+
+int32_t ClsMessen::GetMaxFrequenz() { return ignova::GetMaxFrequenz(); }
 
 void ClsMessen::DoJobs() { MessenHooks().doJobs(*this); }
 

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace ignova {
@@ -40,6 +41,12 @@ struct MessenRunFields {
   int16_t RecordCycles = 0;             // cycles a stream recording is to hold
   int32_t LastDriverStatus = 0;         // the driver's cycle count at the last cycle taken
   KernelRunState Kernel;                // the per-cycle kernel's state of this run
+  // When each ring position was last written in this run (0: not written); the after-run ordering puts
+  // the ring into this order, which holds also when the driver restarted its count.
+  std::vector<int64_t> WriteOrder;
+  int64_t WritesDone = 0;
+  int64_t ReplayPosition = 0;           // simulation: the next row of the playback buffer
+  bool Armed = false;                   // the last start configured the acquisition (not refused)
 };
 
 class ClsMessen : public std::enable_shared_from_this<ClsMessen> {
@@ -80,9 +87,24 @@ class ClsMessen : public std::enable_shared_from_this<ClsMessen> {
   // mode: Empty = scope, 1 TDC detection, 2 stream, the text "RecordSimulationData" = the simulation
   // recorder's armed-only start.
   void StartScope(const Variant& mode = Variant());
+  // The TDC dialog's start: mode 1 with the reference channel (0-based), the loss angle and the cycles
+  // of a cranking detection; -99 and -99 select the strobe-light method.
+  void StartScope(const Variant& mode, const Variant& tdcChannel, const Variant& tdcLossAngle, int32_t& tdcCycles);
   void StopScope(int16_t mode);
   void DoJobs();
   void ChangeToStream();
+
+  // --- Recalculation, block average and display refresh ---
+  // ReCalculate(mode, count): engine/recalculate.h.
+  void ReCalculate(int16_t mode, int32_t count);
+  // RePlotData(cycle, mode, layout name, window type, quiet): the display refresh of record `cycle`.
+  void RePlotData(int32_t cycle, int32_t mode, const std::string& layoutName, int32_t windowType, bool quiet);
+
+  // --- Pre-check and hardware limits (engine/hardware_limits.h) ---
+  bool CheckParameter();
+  float GetMinDrehzahl(int16_t pulsesPerSample);
+  float GetMaxDrehzahl(int16_t pulsesPerSample);
+  int32_t GetMaxFrequenz();
 
   // --- Cycle buffer and volumes (the program-wide records of params) ---
   void ReDimStructures(bool preserve);

@@ -1,0 +1,54 @@
+// Loading parameter files, data files and the autosave file, in every version of their format, and
+// bringing the program into line with what was loaded.
+#pragma once
+
+#include "params/data_file_format.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace ignova {
+
+enum class LoadOutcome {
+  Loaded,     // the file was taken over
+  Defaults,   // no autosave file: the parameter set got its defaults
+  Cancelled,  // the dialog or the store question was cancelled
+  NotFound,   // "File not found"
+  Refused,    // a newer version than the program: "Can't load data. Wrong programm version."
+  Failed,     // unreadable, damaged or of another kind; the program's state is unchanged
+};
+
+struct LoadRequest {
+  bool isSetup = true;          // a parameter file (false: a data file)
+  bool isAutosave = false;      // the autosave file (no dialog, no file name)
+  bool restoreSetup = true;     // hand the embedded set-up to the acquisition software or module rack
+  bool rebuildDisplays = true;  // re-create the display windows
+};
+
+// LoadData(IsSetup, IsAutosave, ReadLayouts, FileName, RestoreSetup, RebuildDisplays); the layouts are
+// always read. `fileName` empty: the autosave file, or the open dialog.
+//
+// The whole file is read and checked into scratch records first. Only then does anything change: the
+// store question for unsaved measured cycles (text 7006), the autosave file rewritten before a data file
+// is viewed from live work, the display windows closed, and the records, cycles, header, project,
+// sensor, menus, recent-file list and caption taken over. A file that cannot be read, is damaged, of
+// another kind or asks for more memory than the computer has gives a message, and nothing changes.
+LoadOutcome LoadData(bool isSetup, bool isAutosave, const std::filesystem::path& fileName, bool restoreSetup,
+                     bool rebuildDisplays);
+LoadOutcome LoadData(const LoadRequest& request, const std::filesystem::path& fileName = {});
+
+// LoadData(true, true, ...) as start-up calls it: the autosave set-up with the embedded acquisition set-up.
+LoadOutcome LoadAutosave();
+
+// The load once the file's bytes are in memory (`path` names the file for messages, its folder and its
+// date). For tests and the fuzzing target.
+LoadOutcome LoadFileBytes(const LoadRequest& request, const std::filesystem::path& path, std::string_view bytes);
+
+// Raises Error when the cycle buffer for these records would not fit in memory (more than the computer
+// has, or than the limit set for tests).
+void CheckCycleBufferFits(const SetFileRecords& records, bool allCurves);
+// 0: the computer's memory. Tests and the fuzzing target set a small limit.
+void SetCycleBufferLimit(int64_t bytes);
+
+}  // namespace ignova

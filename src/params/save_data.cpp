@@ -1,0 +1,284 @@
+#include "params/save_data.h"
+
+#include "params/cycle_records.h"
+#include "params/file_hooks.h"
+#include "params/hooks.h"
+#include "params/stored_text.h"
+#include "params/volume.h"
+#include "shell/errors.h"
+#include "shell/file_io.h"
+#include "shell/log.h"
+#include "shell/main_controls.h"
+#include "shell/program.h"
+#include "shell/program_settings.h"
+#include "shell/prompt.h"
+#include "shell/texts.h"
+#include "shell/utilities.h"
+
+#include <QFile>
+#include <QString>
+
+#include <ctime>
+#include <limits>
+
+namespace ignova {
+
+namespace {
+
+constexpr const char* kSource = "ModCommon SaveData";
+
+int16_t ClampToInt16(int64_t v) {
+  if (v < std::numeric_limits<int16_t>::min()) return std::numeric_limits<int16_t>::min();
+  if (v > std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
+  return static_cast<int16_t>(v);
+}
+
+// The sizes record, filled into the program-wide copy as the file stores it.
+FileInfoRecord FillFileInfo(const MotorDataRecord& motorData) {
+  FileInfoRecord& info = FileInfo();
+  info.CycleArrayTop = ClampToInt16(static_cast<int64_t>(Cycles().size()) - 2);
+  info.LayoutTop = Layouts().empty() ? int16_t{0} : ClampToInt16(static_cast<int64_t>(Layouts().size()) - 1);
+  const BoundedArray<Variant>& output = MessParameter().ResultOutput;
+  info.ResultOutputTop = output.empty() ? Variant(int16_t{50}) : Variant(output.Upper(0));
+  // Left as it was when there are no set-up bytes (data files).
+  if (const BoundedArray<uint8_t>* blob = motorData.AQSetupBlob.ArrayIf<uint8_t>(); blob && !blob->empty()) {
+    const int32_t top = blob->Upper(0);
+    info.SetupBlobTop = Variant(FileHooks().acquisitionLinkActive() ? -top : top);
+  }
+  return info;
+}
+
+std::vector<DisplayLayout> LayoutsToStore() {
+  if (!Layouts().empty()) return Layouts();
+  // The sizes record says at least one layout; a free record keeps the file readable.
+  DisplayLayout free;
+  free.Name = kFreeLayoutName;
+  return {free};
+}
+
+std::optional<std::filesystem::path> ChooseSavePath(StoredFileKind kind, bool isAutosave, const std::string& fileName,
+                                                    bool noDialog) {
+  if (isAutosave) return AutosaveWritePath();
+  if ((fileName.empty() || !GlobalHeader().MultiFile) && !noDialog) {
+    FileDialogRequest request;
+    request.save = true;
+    request.title = GetText(50003);
+    if (kind == StoredFileKind::Parameter) {
+      request.folder = ParamHooks().setupPath();
+      request.filter = GetText(10) + "|*.cap;*.msp";
+    } else {
+      const std::filesystem::path base = StoredPath(GlobalHeader().BasePath);
+      request.folder = IsFolder(base) ? base : ParamHooks().dataPath();
+      if (ReturnEnabled() || !Program().CurrentFileTitle.empty()) request.fileName = Program().CurrentFileTitle;
+      request.filter = GetText(11) + "|*.cad;*.msd";
+    }
+    return UI().ChooseFile(request);
+  }
+  return std::filesystem::path(fileName);
+}
+
+std::optional<std::string> EncodeCurrentSet(StoredFileKind kind) {
+  std::optional<std::string> bytes;
+  const StepResult step = GuardedStep(kSource, [&] { bytes = EncodeSetFile(CaptureSetFile(kind), kind, Cycles()); });
+  if (step != StepResult::Done) return std::nullopt;
+  return bytes;
+}
+
+void ExportAfterSave(const std::filesystem::path& path) {
+  const std::string name = AutoExportFileName(path.string(), ExportLayout().ExportOption);
+  const std::filesystem::path exportFolder = StoredPath(GlobalHeader().BaseExportPath);
+  const std::filesystem::path folder = IsFolder(exportFolder) ? exportFolder : ParamHooks().exportPath();
+  const std::filesystem::path exportPath = folder / name;
+  if (GuardedStep(kSource, [&] { FileHooks().autoExport(exportPath); }) == StepResult::Leave) return;
+  std::string caption = GetText(7015) + " " + path.string();
+  if (AveragePressed() || Settings().ExportAverageOnly) {
+    caption += " ; AutoExport(" + GetText(60046) + "): " + exportPath.string();
+  } else {
+    caption += " ; AutoExport: " + exportPath.string();
+  }
+  UpdateMainCaption(caption);
+}
+
+std::string MomentText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H-%M-%S", &local);
+  return text;
+}
+
+// Writes `bytes` to a file that must not exist yet; never replaces one.
+bool WriteNewFile(const std::filesystem::path& path, const std::string& bytes) {
+  QFile out(QString::fromStdString(path.string()));
+  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+  const bool written = out.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+  const bool flushed = written && out.flush();
+  out.close();
+  if (!flushed) out.remove();
+  return flushed;
+}
+
+}  // namespace
+
+std::filesystem::path AutosaveFolder() {
+  return Settings().UseWinUser ? ParamHooks().setupPath() : Program().ProgramFolder;
+}
+
+std::filesystem::path AutosaveWritePath() { return AutosaveFolder() / kAutosaveFileName; }
+
+std::filesystem::path AutosaveReadPath() {
+  const std::filesystem::path programFolderFile = Program().ProgramFolder / kAutosaveFileName;
+  if (!Settings().UseWinUser) return programFolderFile;
+  const std::filesystem::path userFile = ParamHooks().setupPath() / kAutosaveFileName;
+  std::error_code ec;
+  return std::filesystem::exists(userFile, ec) ? userFile : programFolderFile;
+}
+
+SetFileRecords CaptureSetFile(StoredFileKind kind) {
+  SetFileRecords r;
+  r.Header = CurrentFileHeader();
+  if (kind == StoredFileKind::Data) MotorData().AQSetupBlob = Variant();
+  r.MotorData = MotorData();
+  r.Info = FillFileInfo(r.MotorData);
+  r.MotorGeometry = MotorGeometry();
+  r.AcquisitionChannels = AcquisitionChannels();
+  r.HasAcquisitionChannels = true;
+  r.MessParameter = MessParameter();
+  if (kind == StoredFileKind::Data) {
+    r.MessParameter.ScopeBuffer = static_cast<int16_t>(CountStoredCycles(Cycles(), MessParameter().ScopeBuffer));
+  }
+  r.Layouts = LayoutsToStore();
+  r.Info.LayoutTop = static_cast<int16_t>(r.Layouts.size() - 1);
+
+  DataFileHooks& hooks = FileHooks();
+  const std::string sensor = hooks.activeSensorName();
+  r.SensorIndex = hooks.findSensor(sensor);
+  r.SensorName = Variant(sensor);
+  r.SensorRecord = hooks.sensorRecord();
+  r.FullCycleMode = VolumeTables().FullCycleMode ? int16_t{-1} : int16_t{0};
+
+  r.ExportLayout = ExportLayout();
+  r.ExportChannelTop = r.ExportLayout.Channels.Rank() == 1 ? r.ExportLayout.Channels.Upper(0) : -1;
+  r.Reserve1 = FileReserve1();
+  r.Reserve2 = FileReserve2();
+
+  r.GlobalHeader = GlobalHeader();
+  r.HeaderEntries = HeaderEntries();
+  const int16_t rows = r.GlobalHeader.EntryCount < 1 ? int16_t{1} : r.GlobalHeader.EntryCount;
+  r.GlobalHeader.EntryCount = rows;
+  r.HeaderEntries.resize(static_cast<size_t>(rows));
+  if (kind == StoredFileKind::Parameter) {
+    for (GlobalHeaderEntry& row : r.HeaderEntries) row.Entry.clear();
+  }
+  r.Project = ZELProject();
+  r.BerechnungsParameter = BerechnungsParameter();
+  return r;
+}
+
+SaveOutcome SaveData(bool isSetup, bool isAutosave, const std::string& fileName, bool noDialog) {
+  const StoredFileKind kind = isSetup || isAutosave ? StoredFileKind::Parameter : StoredFileKind::Data;
+
+  // The set-up of the acquisition software or module rack goes into parameter files. A failure to fetch
+  // it leaves the bytes it had; the save goes on.
+  if (kind == StoredFileKind::Parameter) {
+    try {
+      FileHooks().readAcquisitionSetup();
+    } catch (...) {
+    }
+  }
+
+  const std::optional<std::filesystem::path> chosen = ChooseSavePath(kind, isAutosave, fileName, noDialog);
+  if (!chosen) return SaveOutcome::Cancelled;
+  const std::filesystem::path path = *chosen;
+
+  if (!RunGuardedSteps(kSource, {
+          [] { ParamHooks().saveLayoutSetting(); },
+          [] { FileHooks().storeMainWindowSize(); },
+      })) {
+    return SaveOutcome::Failed;
+  }
+
+  const std::optional<std::string> bytes = EncodeCurrentSet(kind);
+  if (!bytes) return SaveOutcome::Failed;
+
+  std::string error;
+  if (path.empty() || !WriteFileAtomically(path, *bytes, &error)) {
+    WriteLog("Can't create file " + path.string() + ": " + error, kSource, err::kPathFileAccess);
+    MsgBox(GetText(7018, path.string()), MsgButtons::Ok, MsgIcon::Exclamation, GetText(7022));
+    return SaveOutcome::Failed;
+  }
+
+  if (kind == StoredFileKind::Parameter) {
+    GuardedStep(kSource, [&] { UpdateMainCaption(GetText(7013) + " " + path.string()); });
+    return SaveOutcome::Saved;
+  }
+
+  Program().DataUnsaved = false;
+  if (const std::optional<std::string> title = FileTitleFromPath(path.string())) Program().CurrentFileTitle = *title;
+  if (!ReturnEnabled() && Settings().AutoExportActive > 0) {
+    ExportAfterSave(path);
+  } else {
+    GuardedStep(kSource, [&] { UpdateMainCaption(GetText(7015) + " " + path.string()); });
+  }
+  return SaveOutcome::Saved;
+}
+
+SaveOutcome SaveAutosave() { return SaveData(true, true, std::string(), false); }
+
+std::optional<std::string> FileTitleFromPath(std::string_view path) {
+  const size_t sep = path.find_last_of("\\/");
+  const bool windowsRoot = path.size() >= 2 && path[1] == ':' && sep != std::string_view::npos && sep + 1 <= 5;
+  if (windowsRoot) return std::nullopt;
+  std::string name(sep == std::string_view::npos ? path : path.substr(sep + 1));
+  if (name.size() > 4) name.resize(name.size() - 4);
+  return name;
+}
+
+std::string AutoExportFileName(std::string_view path, int16_t exportOption) {
+  const std::string title = GetFileTitle(path);
+  std::string name = RemoveExtension(title);
+  if (name.empty()) name = title;  // a data file saved without an extension keeps its whole name
+  switch (exportOption) {
+    case 0: return name + ".txt";
+    case 1: return name + ".asc";
+    case 2: return name + ".dat";
+    case 3: return name + ".fpd";
+    case 4: return name + ".xlsx";  // the workbook writer adds no extension of its own
+    default: return name;
+  }
+}
+
+std::filesystem::path RescueDataPath() {
+  std::filesystem::path folder = StoredPath(GlobalHeader().BasePath);
+  if (!IsFolder(folder)) folder = ParamHooks().dataPath();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (!IsFolder(folder)) folder = Program().ProgramFolder;
+  const std::string stem = "Unsaved measurement " + MomentText();
+  std::filesystem::path path = folder / (stem + ".cad");
+  for (int k = 2; std::filesystem::exists(path, ec) || path == AutosaveWritePath(); ++k) {
+    path = folder / (stem + " (" + std::to_string(k) + ").cad");
+  }
+  return path;
+}
+
+std::optional<std::filesystem::path> SaveUnsavedCyclesForExit() {
+  if (!Program().DataUnsaved) return std::nullopt;
+  try {
+    const std::string bytes = EncodeSetFile(CaptureSetFile(StoredFileKind::Data), StoredFileKind::Data, Cycles());
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const std::filesystem::path path = RescueDataPath();
+      if (WriteNewFile(path, bytes)) {
+        Program().DataUnsaved = false;
+        WriteLog("Unsaved measured data saved to " + path.string(), kSource, 0);
+        return path;
+      }
+    }
+  } catch (...) {
+  }
+  WriteLog("Unsaved measured data could not be saved", kSource, -1);
+  return std::nullopt;
+}
+
+}  // namespace ignova

@@ -1,0 +1,62 @@
+// Saving parameter files, data files and the autosave file "$Autosave.cap".
+#pragma once
+
+#include "params/data_file_format.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ignova {
+
+inline constexpr const char* kAutosaveFileName = "$Autosave.cap";
+
+enum class SaveOutcome { Saved, Cancelled, Failed };
+
+// SaveData(IsSetup, IsAutosave, FileName, NoDialog). `isSetup` writes a parameter file, otherwise a data
+// file with the recorded cycles; `isAutosave` (with `isSetup`) writes "$Autosave.cap" in the autosave
+// folder without asking. Otherwise the save dialog asks for the path unless `noDialog` is set or a
+// `fileName` is given while automatic data file names are on (MultiFile).
+//
+// The whole file is built in memory and written to a temporary file that replaces the target only when
+// complete: a failed save leaves the previous file as it was. DataUnsaved is cleared, the title and the
+// automatic export updated only after a data file was written and renamed into place. Cancel in the
+// dialog ends silently; a file that cannot be written gives "Can't create file ..."; other failures go to
+// the error handler ("ModCommon SaveData").
+SaveOutcome SaveData(bool isSetup, bool isAutosave, const std::string& fileName, bool noDialog);
+
+// SaveData(true, true, "", false).
+SaveOutcome SaveAutosave();
+
+// The autosave folder: the default setup folder in per-user mode, else the program folder.
+std::filesystem::path AutosaveFolder();
+std::filesystem::path AutosaveWritePath();
+// Where the autosave file is read from: as written, or in per-user mode the program folder's one when
+// the setup folder holds none.
+std::filesystem::path AutosaveReadPath();
+
+// The records of the current set-up as a file of `kind` stores them: the current header, the sizes
+// (filled into the program-wide FileInfo as well), the parameter records, the layouts, the sensor in
+// use, the export settings, the reserves, the global header (rows stored with empty entries in a
+// parameter file), the customer project and the calculation parameters. A data file stores no set-up
+// bytes (MotorData's are emptied) and the number of stored cycles as ScopeBuffer.
+SetFileRecords CaptureSetFile(StoredFileKind kind);
+
+// CurrentFileTitle after a data file was saved or loaded at `path`: the name after the last separator,
+// less its last four characters when longer than four. Nothing (the title stays) for a Windows root
+// path whose last "\" stands at position 5 or earlier, as in "C:\run.cad".
+std::optional<std::string> FileTitleFromPath(std::string_view path);
+
+// The automatic export's file name for the data file `path` and the export option: the data file's
+// name without its extension, then ".txt", ".asc", ".dat", ".fpd" or ".xlsx" (options 0 to 4).
+std::string AutoExportFileName(std::string_view path, int16_t exportOption);
+
+// Where an unsaved measurement goes when the program must end at once: a new file in the data folder,
+// named after the moment, never an existing file.
+std::filesystem::path RescueDataPath();
+// Saves measured cycles that are not stored yet to RescueDataPath(), without any dialog or message; the
+// path written, or nothing when there was nothing to save or it failed. For the repeat guard.
+std::optional<std::filesystem::path> SaveUnsavedCyclesForExit();
+
+}  // namespace ignova

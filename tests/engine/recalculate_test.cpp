@@ -1,0 +1,161 @@
+// The block average and the recalculation of stored cycles.
+#include "engine/block_average.h"
+#include "engine/recalculate.h"
+
+#include "engine/run_test_support.h"
+#include "engine/messen.h"
+#include "params/cycle_records.h"
+#include "params/parameter_records.h"
+#include "shell/errors.h"
+#include "shell/main_controls.h"
+#include "shell/program_settings.h"
+
+#include <gtest/gtest.h>
+
+namespace ignova::test {
+namespace {
+
+class StoredCycles : public RunFixture {
+ protected:
+  // A buffer of `buffer` records; the records in `valid` hold a cycle whose every curve sample is
+  // 10 × (index + 1) bar at the speed 1000 + 100 × index.
+  void Store(int16_t buffer, const std::vector<int32_t>& valid) {
+    Configure(buffer);
+    for (int32_t i : valid) {
+      CycleRecord& rec = Cycles()[static_cast<size_t>(i)];
+      rec.SampleStep = 1;
+      rec.Speed = Variant(static_cast<float>(1000 + 100 * i));
+      for (double& v : rec.Curves.values()) v = 10.0 * (i + 1);
+    }
+  }
+  const CycleRecord& Average() const { return Cycles().back(); }
+};
+
+TEST_F(StoredCycles, TheAverageOfTwoRecords) {
+  Store(4, {0, 1});
+  BlockAverageStart(0);
+  BlockAverageAdd(1);
+  BlockAverageDivide(2);
+  EXPECT_DOUBLE_EQ(Average().Curves(0, 7), 15.0);
+  EXPECT_DOUBLE_EQ(Average().Curves(4, 0), 15.0);
+  EXPECT_FLOAT_EQ(Average().Speed.ToFloat(), 1050.0F);
+  EXPECT_EQ(Average().CycleNumber, 4);
+  EXPECT_EQ(Average().Speed.Code(), vt::kFloat32);
+  EXPECT_NE(messages_.rows[13], kPerformanceInitialText);
+}
+
+TEST_F(StoredCycles, TheAverageStartsFromTheFirstValidRecordAndAddsTheRecordsThemselves) {
+  Store(6, {1, 3, 4});
+  CycleSummaries()[1].IndicatedWork[0] = 42.0F;
+  Cycles().back().InjectionStart = Variant(std::string("kept"));
+  ReCalculate(kRecalcReplot, -1);
+  EXPECT_DOUBLE_EQ(Average().Curves(0, 3), (20.0 + 40.0 + 50.0) / 3);
+  EXPECT_FLOAT_EQ(Average().Speed.ToFloat(), (1100.0F + 1300.0F + 1400.0F) / 3);
+  EXPECT_EQ(CycleSummaries().back().IndicatedWork[0], 42.0F);
+  EXPECT_EQ(Average().InjectionStart.ToText(), "kept") << "the injection results are not copied";
+  EXPECT_EQ(CurrentCycle(), 4);
+  EXPECT_EQ(CyclesRecorded(), 4);
+  EXPECT_FALSE(EngineState().BlockAverageDue);
+}
+
+TEST_F(StoredCycles, CurvesOfAnotherShapeCannotBeAdded) {
+  Store(4, {0, 1});
+  Cycles()[1].Curves.ReDim2(2, 3);
+  BlockAverageStart(0);
+  try {
+    BlockAverageAdd(1);
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(e.number(), err::kSubscriptOutOfRange);
+  }
+  EXPECT_THROW(BlockAverageDivide(0), Error);
+}
+
+TEST_F(StoredCycles, FiveStoredRecordsOfALargerBuffer) {
+  Store(8, {0, 1, 2, 3, 4});
+  Controls().SetButtonEnabled("Average", true);
+  ReCalculate(kRecalcFull, -1);
+  EXPECT_EQ(CurrentCycle(), 4);
+  EXPECT_EQ(CyclesRecorded(), 4);
+  EXPECT_DOUBLE_EQ(Average().Curves(1, 1), 30.0);
+  EXPECT_EQ(Controls().PanelText(2), "CycleNr. 5 (5)");
+  EXPECT_EQ(neighbours_.Count("hide"), 1);
+  EXPECT_EQ(neighbours_.Count("show"), 1);
+  EXPECT_EQ(neighbours_.Count("replot 4 2"), 1) << "the final refresh shows the last record";
+  EXPECT_TRUE(Controls().ButtonEnabled("Erster"));
+  EXPECT_TRUE(Controls().ButtonEnabled("Zurück"));
+  EXPECT_FALSE(Controls().ButtonEnabled("Vor")) << "the last stored record is shown";
+  EXPECT_TRUE(Controls().ButtonEnabled("Average"));
+  EXPECT_FALSE(progress_->visible);
+}
+
+TEST_F(StoredCycles, ProgressTextsAndValues) {
+  Store(20, {0, 12, 13});
+  ReCalculate(kRecalcFull, -1);
+  EXPECT_EQ(progress_->texts.front(), "Recalculate Cycle  2") << "nothing is shown for 0 %";
+  EXPECT_NE(std::find(progress_->texts.begin(), progress_->texts.end(), "Recalculate Cycle  13"),
+            progress_->texts.end());
+  EXPECT_LE(progress_->texts.size(), 20U);
+  EXPECT_EQ(progress_->values.back(), 100.0);
+
+  progress_->texts.clear();
+  progress_->values.clear();
+  Store(1, {0});
+  ReCalculate(kRecalcAverage, -1);
+  ASSERT_EQ(progress_->values.size(), 1U);
+  EXPECT_EQ(progress_->values[0], 100.0) << "a single record gives a full bar";
+  EXPECT_EQ(progress_->texts[0], "BlockAverage  1");
+}
+
+TEST_F(StoredCycles, ACountLimitsThePass) {
+  Store(8, {0, 1, 2, 3, 4});
+  ReCalculate(kRecalcReplot, 3);
+  EXPECT_EQ(CurrentCycle(), 2);
+  EXPECT_DOUBLE_EQ(Average().Curves(0, 0), 20.0);
+  ReCalculate(kRecalcReplot, 500);  // beyond the buffer: the whole ring
+  EXPECT_EQ(CurrentCycle(), 4);
+}
+
+TEST_F(StoredCycles, WithNothingStoredTheWindowsComeBack) {
+  Store(8, {});
+  ReCalculate(kRecalcFull, -1);
+  EXPECT_EQ(neighbours_.Count("hide"), 1);
+  EXPECT_EQ(neighbours_.Count("show"), 1);
+  EXPECT_TRUE(messages_.Has("Recalculate: the cycle buffer holds no cycle."));
+  EXPECT_TRUE(EngineState().BlockAverageDue);
+  EXPECT_FALSE(progress_->visible);
+}
+
+TEST_F(StoredCycles, TheAverageOnDemand) {
+  Store(8, {0, 1});
+  Settings().BlockAveOnDemand = true;
+  Cycles().back().Curves.values()[0] = -1.0;
+  ReCalculate(kRecalcReplot, -1);
+  EXPECT_EQ(Average().Curves.values()[0], -1.0) << "not built";
+  EXPECT_TRUE(EngineState().BlockAverageDue);
+  ReCalculate(kRecalcAverage, -1);
+  EXPECT_EQ(Average().Curves.values()[0], 15.0);
+  EXPECT_FALSE(EngineState().BlockAverageDue);
+}
+
+TEST_F(StoredCycles, TheAverageShown) {
+  Store(8, {0, 1, 2});
+  Controls().SetButtonPressed("Average", true);
+  ReCalculate(kRecalcReplot, -1);
+  EXPECT_EQ(Controls().PanelText(2), "Cycles average");
+  EXPECT_EQ(neighbours_.Count("replot 8 2"), 1);
+  for (const char* key : {"Erster", "Zurück", "Vor", "Letzter"}) EXPECT_FALSE(Controls().ButtonEnabled(key));
+}
+
+TEST_F(StoredCycles, AFailureGivesTheWindowsBack) {
+  Store(4, {0, 1});
+  Cycles()[1].Curves.ReDim2(1, 1);
+  ui().answers = {MsgAbort};
+  ReCalculate(kRecalcReplot, -1);
+  EXPECT_EQ(ui().messages.size(), 1U);
+  EXPECT_EQ(neighbours_.Count("show"), 1);
+  EXPECT_FALSE(progress_->visible);
+}
+
+}  // namespace
+}  // namespace ignova::test

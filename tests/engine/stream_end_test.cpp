@@ -1,0 +1,141 @@
+// A stream run on the demo source: the driver records, the engine fetches the recording at its end.
+#include "engine/run_test_support.h"
+
+#include "engine/messen.h"
+#include "params/cycle_records.h"
+#include "params/parameter_records.h"
+#include "shell/main_controls.h"
+#include "shell/program_settings.h"
+
+#include <gtest/gtest.h>
+
+namespace ignova::test {
+namespace {
+
+class StreamRun : public RunFixture {
+ protected:
+  void StartStream(int16_t buffer) {
+    Configure(buffer);
+    ASSERT_TRUE(StartRun(Variant(int16_t{2})));
+    demo().ClearCallLog();
+  }
+  std::vector<std::string> Calls(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& c : demo_->CallLog()) {
+      if (c.rfind(prefix, 0) == 0) out.push_back(c);
+    }
+    return out;
+  }
+  size_t Position(const std::string& call) const {
+    const auto& log = demo_->CallLog();
+    return static_cast<size_t>(std::find(log.begin(), log.end(), call) - log.begin());
+  }
+  void ExpectStoredInOrder(int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+      const CycleRecord& rec = Cycles()[static_cast<size_t>(i)];
+      ASSERT_EQ(rec.SampleStep, MessParameter().ResolutionIndex) << i;
+      ASSERT_EQ(rec.CycleNumber, i);
+    }
+  }
+  void ExpectUsableAfterwards() {
+    EXPECT_FALSE(Messen().ScopeOn());
+    EXPECT_FALSE(progress_->visible);
+    EXPECT_EQ(neighbours_.Count("enableMain"), 1);
+    EXPECT_TRUE(StartEnabled());
+    EXPECT_EQ(Calls("Close()").size(), 1U);
+  }
+};
+
+TEST_F(StreamRun, ARecordingOf250CyclesIsFetchedInThreeGroups) {
+  StartStream(250);
+  TickAfterCycles(100.0);
+  EXPECT_EQ(Controls().PanelText(1), "Stream");
+  EXPECT_EQ(Controls().PanelText(2), "CycleNr. 100 (250)");
+  TickAfterCycles(160.0);
+
+  EXPECT_EQ(Calls("FetchGroup"), (std::vector<std::string>{"FetchGroup(101,0)", "FetchGroup(101,100)",
+                                                           "FetchGroup(101,200)"}));
+  EXPECT_TRUE(Calls("Stop()").empty()) << "the driver finished by itself";
+  ExpectStoredInOrder(249);
+  EXPECT_EQ(Cycles()[249].SampleStep, -1);
+  EXPECT_EQ(CurrentCycle(), 248);
+  EXPECT_EQ(CyclesRecorded(), 248);
+  EXPECT_TRUE(Controls().ButtonEnabled("Erster"));
+  EXPECT_FALSE(Controls().ButtonEnabled("Vor"));
+  EXPECT_FALSE(Controls().ButtonEnabled("Letzter"));
+  EXPECT_TRUE(messages_.Has("Stop Measuremode:  1"));
+  EXPECT_EQ(progress_->texts.front(), "Transfering data ...");
+  EXPECT_EQ(neighbours_.Count("save"), 0);
+  EXPECT_EQ(neighbours_.Count("hide"), 1) << "recalculated once";
+  ExpectUsableAfterwards();
+}
+
+TEST_F(StreamRun, AUserStopFetchesWhatWasRecordedAndSavesWithTheSetting) {
+  Settings().AutoSaveStream = true;
+  StartStream(100);
+  TickAfterCycles(30.0);
+  EXPECT_EQ(Controls().PanelText(2), "CycleNr. 30 (100)");
+  Messen().StopRequest = true;
+  Tick();
+  EXPECT_LT(Position("Stop()"), Position("RecordedCycleCount()"));
+  ExpectStoredInOrder(29);
+  EXPECT_EQ(CurrentCycle(), 28);
+  EXPECT_TRUE(messages_.Has("Stop Measuremode:  2"));
+  EXPECT_EQ(neighbours_.Count("save"), 1);
+  ExpectUsableAfterwards();
+}
+
+TEST_F(StreamRun, ARecordingLongerThanTheRingKeepsItsLastCycles) {
+  StartStream(50);
+  // The driver records more than the ring holds.
+  demo().SetCycleCount(80);
+  demo().InitHardware(0);
+  TickAfterCycles(85.0);
+  EXPECT_EQ(Calls("FetchGroup"), (std::vector<std::string>{"FetchGroup(101,29)"}));
+  ExpectStoredInOrder(50);
+  EXPECT_EQ(CurrentCycle(), 49);
+  EXPECT_TRUE(messages_.Has("The stream recording holds 79 cycles, more than the cycle buffer (50): the last 50 "
+                            "cycles are kept."));
+  ExpectUsableAfterwards();
+}
+
+TEST_F(StreamRun, ExactlyOneValidCycleCountsLikeNone) {
+  Settings().AutoSaveStream = true;
+  StartStream(100);
+  TickAfterCycles(2.0);
+  Messen().StopRequest = true;
+  Tick();
+  EXPECT_TRUE(messages_.Has(
+      "Stream Mode canceled since none of the recorded cycles match the Sensor-Settings -->(CDM/Cycle  1440) ?"));
+  for (const char* key : {"Erster", "Zurück", "Vor", "Letzter", "Average"}) EXPECT_FALSE(Controls().ButtonEnabled(key));
+  EXPECT_EQ(neighbours_.Count("save"), 0);
+  EXPECT_EQ(CurrentCycle(), 0);
+  ExpectUsableAfterwards();
+}
+
+TEST_F(StreamRun, AFailingGroupCanBeSkipped) {
+  StartStream(250);
+  demo().InjectCallFailure(NornCall::FetchGroup, 57, "transfer aborted", 1);
+  ui().answers = {MsgIgnore};
+  TickAfterCycles(260.0);
+  ASSERT_EQ(ui().messages.size(), 1U);
+  ExpectStoredInOrder(149);
+  EXPECT_EQ(CurrentCycle(), 148);
+  ExpectUsableAfterwards();
+}
+
+TEST_F(StreamRun, AnAbandonedFetchLeavesTheProgramUsable) {
+  StartStream(250);
+  demo().InjectCallFailure(NornCall::FetchGroup, 57, "transfer aborted", 1);
+  ui().answers = {MsgAbort};
+  TickAfterCycles(260.0);
+  EXPECT_EQ(Calls("FetchGroup").size(), 0U);
+  EXPECT_EQ(CurrentCycle(), 0);
+  EXPECT_EQ(Cycles()[0].SampleStep, -1);
+  EXPECT_TRUE(messages_.Has(
+      "Stream Mode canceled since none of the recorded cycles match the Sensor-Settings -->(CDM/Cycle  1440) ?"));
+  ExpectUsableAfterwards();
+}
+
+}  // namespace
+}  // namespace ignova::test

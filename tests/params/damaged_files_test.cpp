@@ -1,0 +1,224 @@
+// Bad input to the loader: truncated and bit-flipped files, impossible sizes, files of other programs,
+// folders and unreadable paths. Each gives a message and leaves the program exactly as it was; a file the
+// loader takes over is taken over whole.
+#include "data_file_test_support.h"
+#include "params/data_file_defaults.h"
+#include "shell/file_io.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <random>
+
+namespace ignova {
+namespace {
+
+using test::BuildTestFile;
+using test::ProgramSnapshot;
+using test::TestFile;
+using test::TestFileFromLive;
+
+class DamagedFilesTest : public test::DataFileTest {
+ protected:
+  // A saved file of the given kind, then a different live set with unsaved-free state to compare with.
+  std::string SavedFile(bool parameterFile, const std::string& name) {
+    MakeLiveSet(2, 1, 6, parameterFile ? 0 : 3);
+    EXPECT_EQ(SaveData(parameterFile, false, Path(name).string(), true), SaveOutcome::Saved);
+    std::string bytes = folder.ReadFile(name);
+    MakeLiveSet(3, 0, 5, 0);
+    MotorData().Designation = "live set";
+    ZELProject().Plant = Variant("live plant");
+    UpdateMainCaption("live caption");
+    user->messages.clear();
+    return bytes;
+  }
+
+  // Loads `bytes` as a file and checks that a refusal changed nothing and said so once.
+  LoadOutcome LoadAndCheck(const std::string& bytes, bool parameterFile, const std::string& context) {
+    folder.WriteFile("bad.cad", bytes);
+    user->messages.clear();
+    const ProgramSnapshot before;
+    const LoadOutcome outcome = LoadData(parameterFile, false, Path("bad.cad"), true, true);
+    if (outcome != LoadOutcome::Loaded) {
+      EXPECT_TRUE(ProgramSnapshot() == before) << context;
+      EXPECT_EQ(user->messages.size(), 1U) << context;
+    }
+    return outcome;
+  }
+};
+
+TEST_F(DamagedFilesTest, TruncatedParameterFilesChangeNothing) {
+  const std::string bytes = SavedFile(true, "whole.cap");
+  for (size_t length = 0; length < bytes.size(); ++length) {
+    ASSERT_EQ(LoadAndCheck(bytes.substr(0, length), true, std::to_string(length)), LoadOutcome::Failed) << length;
+    if (HasFailure()) return;
+  }
+  EXPECT_NE(user->messages[0].text.find("damaged or incomplete"), std::string::npos) << user->messages[0].text;
+  EXPECT_EQ(LoadAndCheck(bytes, true, "whole"), LoadOutcome::Loaded);
+}
+
+TEST_F(DamagedFilesTest, TruncatedDataFilesChangeNothing) {
+  const std::string bytes = SavedFile(false, "whole.cad");
+  Program().DataUnsaved = true;  // a failed load must not ask to store them either
+  for (size_t length = 0; length < bytes.size(); length += length < 3000 ? 1 : 97) {
+    ASSERT_EQ(LoadAndCheck(bytes.substr(0, length), false, std::to_string(length)), LoadOutcome::Failed) << length;
+    if (HasFailure()) return;
+  }
+}
+
+TEST_F(DamagedFilesTest, BitFlippedFilesLoadWholeOrNotAtAll) {
+  for (bool parameterFile : {true, false}) {
+    const std::string bytes = SavedFile(parameterFile, parameterFile ? "flip.cap" : "flip.cad");
+    std::mt19937 random(parameterFile ? 11 : 12);
+    std::uniform_int_distribution<size_t> position(0, bytes.size() - 1);
+    int failed = 0;
+    for (int i = 0; i < 300; ++i) {
+      std::string flipped = bytes;
+      flipped[position(random)] ^= static_cast<char>(1 << (random() % 8));
+      ResetRepeatGuard();
+      const LoadOutcome outcome = LoadAndCheck(flipped, parameterFile, "flip " + std::to_string(i));
+      if (outcome == LoadOutcome::Failed) ++failed;
+      if (outcome == LoadOutcome::Loaded) {
+        // Whatever was loaded is a whole set: the autosave written from it loads again.
+        ASSERT_EQ(SaveAutosave(), SaveOutcome::Saved);
+        MakeLiveSet(3, 0, 5, 0);
+      }
+      if (HasFailure()) return;
+    }
+    EXPECT_GT(failed, 0);
+  }
+}
+
+TEST_F(DamagedFilesTest, FilesOfOtherProgramsAreNamedAsSuch) {
+  SavedFile(true, "unused.cap");
+  const std::string png = test::Bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}) + std::string(200, '\x11');
+  const std::string text = "[Settings]\r\nADType=DEMO\r\n" + std::string(100, 'x');
+  const std::string oldLooking = std::string(50, 'A') + std::string(6, '\0') + std::string(300, 'B');
+  for (const std::string& bytes : {png, text, oldLooking}) {
+    const LoadOutcome outcome = LoadAndCheck(bytes, true, "foreign");
+    EXPECT_NE(outcome, LoadOutcome::Loaded);
+    ASSERT_EQ(user->messages.size(), 1U);
+    EXPECT_NE(user->messages[0].text.find("does not begin like a parameter or data file"), std::string::npos)
+        << user->messages[0].text;
+  }
+  for (const std::string& bytes : {std::string(), std::string(55, '\0')}) {
+    EXPECT_EQ(LoadAndCheck(bytes, true, "short"), LoadOutcome::Failed);
+  }
+}
+
+TEST_F(DamagedFilesTest, ImpossibleSizesAreRefusedBeforeAnythingIsAllocated) {
+  MakeLiveSet(2, 1, 6, 2);
+  struct Case {
+    const char* name;
+    std::function<void(TestFile&)> damage;
+    bool data;
+  };
+  const std::vector<Case> cases = {
+      {"NegativeLayoutCount", [](TestFile& f) { f.info.LayoutTop = -5; }, false},
+      {"HugeLayoutCount", [](TestFile& f) { f.info.LayoutTop = 30000; }, false},
+      {"HugeCycleCount", [](TestFile& f) { f.mess.ScopeBuffer = 32000; }, true},
+      {"NegativeCycleCount", [](TestFile& f) { f.mess.ScopeBuffer = -3; }, true},
+      {"HugeCylinderCountInData", [](TestFile& f) { f.motorData.CylinderCount = 30000; }, true},
+      {"HugeBufferForAParameterSet",
+       [](TestFile& f) {
+         f.motorData.CylinderCount = 30000;
+         f.mess.ScopeBuffer = 30000;
+         f.mess.WindowStart = -360;
+         f.mess.WindowEnd = 360;
+       },
+       false},
+      {"UnknownSensorLayout", [](TestFile& f) { f.sensorRecord[0] = 9; }, false},
+      {"SensorNameNoText", [](TestFile& f) { f.sensorRecord[62] = 2; }, false},
+  };
+  for (const Case& c : cases) {
+    TestFile file = TestFileFromLive(22027, c.data);
+    c.damage(file);
+    EXPECT_EQ(LoadAndCheck(BuildTestFile(file), !c.data, c.name), LoadOutcome::Failed) << c.name;
+  }
+  EXPECT_NE(user->messages[0].text.find("sensor name"), std::string::npos) << user->messages[0].text;
+}
+
+TEST_F(DamagedFilesTest, ABufferLargerThanMemoryIsRefusedWithItsSize) {
+  MakeLiveSet(2, 1, 6, 0);
+  TestFile file = TestFileFromLive(22027, false);
+  file.motorData.CylinderCount = 64;
+  file.mess.ScopeBuffer = 30000;
+  file.mess.ResolutionIndex = 1;
+  ASSERT_EQ(LoadAndCheck(BuildTestFile(file), true, "buffer"), LoadOutcome::Failed);
+  EXPECT_NE(user->messages[0].text.find("asks for a cycle buffer of"), std::string::npos) << user->messages[0].text;
+}
+
+TEST_F(DamagedFilesTest, AParameterFileIsNoDataFile) {
+  const std::string bytes = SavedFile(true, "setup.cap");
+  EXPECT_EQ(LoadAndCheck(bytes, false, "as data"), LoadOutcome::Failed);
+}
+
+TEST_F(DamagedFilesTest, MissingFoldersAndUnreadablePaths) {
+  SavedFile(true, "x.cap");
+  const ProgramSnapshot before;
+  EXPECT_EQ(LoadData(true, false, Path("missing.cap"), true, true), LoadOutcome::NotFound);
+  ASSERT_EQ(user->messages.size(), 1U);
+  EXPECT_EQ(user->messages[0].text, "File not found");
+  EXPECT_EQ(user->messages[0].icon, MsgIcon::Exclamation);
+
+  user->messages.clear();
+  EXPECT_EQ(LoadData(true, false, Path("Setups"), true, true), LoadOutcome::Failed);
+  ASSERT_EQ(user->messages.size(), 1U);
+  EXPECT_NE(user->messages[0].text.find("it is a folder"), std::string::npos);
+
+  if (geteuid() != 0) {  // root reads anything
+    folder.WriteFile("locked.cap", "x");
+    std::filesystem::permissions(Path("locked.cap"), std::filesystem::perms::none);
+    user->messages.clear();
+    EXPECT_EQ(LoadData(true, false, Path("locked.cap"), true, true), LoadOutcome::Failed);
+    ASSERT_EQ(user->messages.size(), 1U);
+    EXPECT_NE(user->messages[0].text.find("Can't read the file"), std::string::npos);
+  }
+  EXPECT_TRUE(ProgramSnapshot() == before);
+}
+
+TEST_F(DamagedFilesTest, TheAutosaveAfterAFailedLoadHoldsTheSetAsItWas) {
+  const std::string bytes = SavedFile(false, "run.cad");
+  ASSERT_EQ(SaveAutosave(), SaveOutcome::Saved);
+  const std::string autosave = folder.ReadFile("$Autosave.cap");
+  EXPECT_EQ(LoadAndCheck(bytes.substr(0, bytes.size() - 10), false, "cut"), LoadOutcome::Failed);
+  ASSERT_EQ(SaveAutosave(), SaveOutcome::Saved);
+  EXPECT_EQ(folder.ReadFile("$Autosave.cap"), autosave);
+}
+
+TEST_F(DamagedFilesTest, ADataFileIsNotOpenedWhenTheLiveSetCannotBeKept) {
+  const std::string bytes = SavedFile(false, "run.cad");
+  folder.WriteFile("run.cad", bytes);
+  Settings().UseWinUser = true;
+  ParamHooks().setupPath = [this] { return folder / "no such folder"; };
+  ProgramSnapshot before;
+  EXPECT_EQ(LoadData(false, false, Path("run.cad"), true, true), LoadOutcome::Failed);
+  ASSERT_EQ(user->messages.size(), 1U);
+  EXPECT_NE(user->messages[0].text.find("$Autosave.cap"), std::string::npos);
+  ProgramSnapshot after;
+  after.fileInfo = before.fileInfo;  // the attempted save filled the sizes record
+  EXPECT_TRUE(after == before);
+}
+
+// Inputs the fuzzing target found; each loads or is refused without harm.
+TEST_F(DamagedFilesTest, FuzzingRegressions) {
+  const std::filesystem::path cases = test::TestDataFolder() / "params" / "fuzz-regressions";
+  if (!std::filesystem::is_directory(cases)) GTEST_SKIP() << "no regression cases";
+  MakeLiveSet(2, 1, 6, 0);
+  for (const auto& entry : std::filesystem::directory_iterator(cases)) {
+    const std::string bytes = *ReadWholeFile(entry.path());
+    for (bool parameterFile : {true, false}) {
+      LoadAndCheck(bytes, parameterFile, entry.path().filename().string());
+      try {
+        DecodedSetFile file = DecodeSetFile(bytes, parameterFile ? StoredFileKind::Parameter : StoredFileKind::Data);
+        ApplyVersionDefaults(file);
+      } catch (const Error&) {
+      }
+      MakeLiveSet(2, 1, 6, 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ignova

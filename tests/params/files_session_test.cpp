@@ -1,0 +1,304 @@
+// The files over a working session: the autosave file at start-up and close, the store question before
+// unsaved cycles are dropped, the repeat guard's rescue save, the recent-file lists, the title, and what
+// a load asks of the other subsystems in which order.
+#include "data_file_test_support.h"
+#include "shell/close_app.h"
+#include "shell/file_io.h"
+#include "shell/shell_hooks.h"
+#include "shell/settings.h"
+
+#include <gtest/gtest.h>
+
+namespace ignova {
+namespace {
+
+using test::ProgramSnapshot;
+
+class FilesSessionTest : public test::DataFileTest {
+ protected:
+  void TearDown() override {
+    SetBeforeForcedExitHook(nullptr);
+    SetProgramTerminator(nullptr);
+    DataFileTest::TearDown();
+  }
+
+  // A data file with `cycles` recorded cycles under `name`, saved from a set named `designation`.
+  void SaveDataFile(const std::string& name, const std::string& designation, int cycles = 2) {
+    MakeLiveSet(2, 0, 5, cycles);
+    MotorData().Designation = designation;
+    ASSERT_EQ(SaveData(false, false, Path(name).string(), true), SaveOutcome::Saved);
+  }
+};
+
+TEST_F(FilesSessionTest, TheAutosaveFileBringsBackTheLiveSetAtStartUp) {
+  MakeLiveSet(3, 1, 8, 0);
+  MotorData().Designation = "bed 4";
+  MessParameter().SimulationOn = Variant(int16_t{0});
+  FileHooks().acquisitionLinkActive = [] { return true; };
+  FileHooks().readAcquisitionSetup = [] {
+    MotorData().AQSetupBlob = Variant::Array(BoundedArray<uint8_t>::FromValues({7, 7}));
+  };
+  ASSERT_EQ(SaveAutosave(), SaveOutcome::Saved);
+  const MotorDataRecord saved = MotorData();
+
+  MakeLiveSet(1, 0, 4, 0);
+  Program().CurrentDataName = "old.cap";
+  std::vector<std::pair<bool, bool>> restored;
+  FileHooks().storeAcquisitionSetup = [&](bool autosave, bool toSoftware) { restored.emplace_back(autosave, toSoftware); };
+  ASSERT_EQ(LoadAutosave(), LoadOutcome::Loaded);
+  EXPECT_EQ(MotorData(), saved);
+  EXPECT_EQ(Program().CurrentDataName, "");
+  EXPECT_EQ(restored, (std::vector<std::pair<bool, bool>>{{true, true}}));
+  EXPECT_TRUE(user->messages.empty());
+  EXPECT_EQ(ReadIni(Program().ProgIni, "Files", "FileName1", ""), "");  // quiet loads are not recorded
+}
+
+TEST_F(FilesSessionTest, WithoutAnAutosaveFileTheParameterSetGetsItsDefaults) {
+  MakeLiveSet(4, 2, 20, 0);
+  EXPECT_EQ(LoadAutosave(), LoadOutcome::Defaults);
+  EXPECT_TRUE(user->messages.empty());
+  EXPECT_EQ(MotorData().CylinderCount, 1);
+  EXPECT_EQ(MessParameter().ScopeBuffer, 60);
+  ASSERT_EQ(Layouts().size(), 1U);
+  EXPECT_EQ(Layouts()[0].Name, "FREI");
+}
+
+// The close procedure saves through the files as the program wires it.
+class CloseWithFilesTest : public FilesSessionTest {
+ protected:
+  void SetUp() override {
+    FilesSessionTest::SetUp();
+    ShellHook() = ShellHooks{};
+    ShellHook().saveData = [](bool isSetup, bool isAutosave) { SaveData(isSetup, isAutosave, "", false); };
+    ShellHook().endProcess = [this] { ended = true; };
+  }
+  void TearDown() override {
+    ShellHook() = ShellHooks{};
+    FilesSessionTest::TearDown();
+  }
+  bool ended = false;
+};
+
+TEST_F(CloseWithFilesTest, ClosingSavesTheAutosaveFile) {
+  MakeLiveSet(2, 0, 5, 0);
+  MotorData().Designation = "at close";
+  EXPECT_TRUE(CloseApp());
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(user->messages.empty());
+  const DecodedSetFile file = DecodeSetFile(folder.ReadFile("$Autosave.cap"), StoredFileKind::Parameter);
+  EXPECT_EQ(file.Records.MotorData.Designation, "at close");
+
+  // ... and the next start-up brings it back.
+  MakeLiveSet(1, 0, 3, 0);
+  ASSERT_EQ(LoadAutosave(), LoadOutcome::Loaded);
+  EXPECT_EQ(MotorData().Designation, "at close");
+}
+
+TEST_F(CloseWithFilesTest, UnsavedCyclesAreStoredOrTheCloseIsCancelled) {
+  MakeLiveSet(2, 0, 5, 2);
+  Controls().SetButtonEnabled("SaveData", true);
+
+  user->answers = {MsgCancel};
+  EXPECT_FALSE(CloseApp());
+  ASSERT_EQ(user->messages.size(), 1U);
+  EXPECT_EQ(user->messages[0].text, "Data in cylce buffer are not yet stored. Want to store Data now ?");
+  EXPECT_FALSE(std::filesystem::exists(Path("$Autosave.cap")));
+  EXPECT_TRUE(Program().DataUnsaved);
+
+  // Yes, but the save dialog is cancelled: the data are still unsaved, so the question comes again.
+  user->messages.clear();
+  user->answers = {MsgYes, MsgYes};
+  user->fileAnswers = {std::nullopt, Path("at close.cad")};
+  EXPECT_TRUE(CloseApp());
+  EXPECT_EQ(user->messages.size(), 2U);
+  EXPECT_TRUE(std::filesystem::exists(Path("at close.cad")));
+  EXPECT_TRUE(std::filesystem::exists(Path("$Autosave.cap")));
+  EXPECT_FALSE(Program().DataUnsaved);
+}
+
+TEST_F(CloseWithFilesTest, ClosingWhileADataFileIsViewedWritesNoAutosave) {
+  MakeLiveSet(2, 0, 5, 2);
+  Controls().SetButtonEnabled("Return", true);
+  Controls().SetButtonEnabled("SaveData", true);
+  EXPECT_TRUE(CloseApp());
+  EXPECT_TRUE(user->messages.empty());
+  EXPECT_FALSE(std::filesystem::exists(Path("$Autosave.cap")));
+}
+
+TEST_F(FilesSessionTest, LoadingOverUnsavedCyclesAsksToStoreThem) {
+  SaveDataFile("other.cad", "other");
+  MakeLiveSet(2, 0, 5, 3);
+  MotorData().Designation = "measured";
+
+  user->answers = {MsgCancel};
+  {
+    const ProgramSnapshot before;
+    EXPECT_EQ(LoadData(false, false, Path("other.cad"), true, true), LoadOutcome::Cancelled);
+    EXPECT_TRUE(ProgramSnapshot() == before);
+  }
+  user->answers = {MsgYes};  // and then cancel in the save dialog: the cycles stay
+  {
+    const ProgramSnapshot before;
+    EXPECT_EQ(LoadData(false, false, Path("other.cad"), true, true), LoadOutcome::Cancelled);
+    EXPECT_TRUE(ProgramSnapshot() == before);
+  }
+  user->answers = {MsgYes};
+  user->fileAnswers = {Path("measured.cad")};
+  EXPECT_EQ(LoadData(false, false, Path("other.cad"), true, true), LoadOutcome::Loaded);
+  EXPECT_EQ(MotorData().Designation, "other");
+  EXPECT_FALSE(Program().DataUnsaved);
+  const DecodedSetFile kept = DecodeSetFile(folder.ReadFile("measured.cad"), StoredFileKind::Data);
+  EXPECT_EQ(kept.Records.MotorData.Designation, "measured");
+  EXPECT_EQ(kept.Cycles.size(), 4U);
+
+  MakeLiveSet(2, 0, 5, 3);
+  Controls().SetButtonEnabled("Return", false);
+  user->answers = {MsgNo};
+  EXPECT_EQ(LoadData(false, false, Path("other.cad"), true, true), LoadOutcome::Loaded);
+  EXPECT_FALSE(Program().DataUnsaved);
+}
+
+TEST_F(FilesSessionTest, TheRepeatGuardSavesUnsavedCyclesToANewFile) {
+  MakeLiveSet(2, 1, 6, 4);
+  MotorData().Designation = "rescued";
+  SetBeforeForcedExitHook([] { SaveUnsavedCyclesForExit(); });
+  SetProgramTerminator([](int) { throw std::runtime_error("ended"); });
+  const std::filesystem::path existing = RescueDataPath();
+  folder.WriteFile("Data/" + existing.filename().string(), "someone's file");
+  EXPECT_THROW(
+      {
+        for (int i = 0; i < 6; ++i) HandleError("Test Loop", 5, "the same fault");
+      },
+      std::runtime_error);
+  EXPECT_EQ(folder.ReadFile("Data/" + existing.filename().string()), "someone's file");
+  std::vector<std::filesystem::path> saved;
+  for (const auto& e : std::filesystem::directory_iterator(folder / "Data")) {
+    if (e.path() != existing && e.path().extension() == ".cad") saved.push_back(e.path());
+  }
+  ASSERT_EQ(saved.size(), 1U);
+  const DecodedSetFile file = DecodeSetFile(*ReadWholeFile(saved[0]), StoredFileKind::Data);
+  EXPECT_EQ(file.Records.MotorData.Designation, "rescued");
+  EXPECT_EQ(file.Cycles.size(), 5U);
+  EXPECT_FALSE(std::filesystem::exists(Path("$Autosave.cap")));
+  EXPECT_FALSE(Program().DataUnsaved);
+
+  EXPECT_EQ(SaveUnsavedCyclesForExit(), std::nullopt);  // nothing unsaved any more
+}
+
+TEST_F(FilesSessionTest, TheFileMenuKeepsTheLastFourDataFiles) {
+  for (int i = 1; i <= 5; ++i) SaveDataFile("d" + std::to_string(i) + ".cad", "set " + std::to_string(i));
+  for (int i = 1; i <= 5; ++i) {
+    ASSERT_EQ(LoadData(false, false, Path("d" + std::to_string(i) + ".cad"), true, true), LoadOutcome::Loaded);
+  }
+  for (int n = 1; n <= 4; ++n) {
+    const std::string expected = Path("d" + std::to_string(6 - n) + ".cad").string();
+    EXPECT_EQ(ReadIni(Program().ProgIni, "Files", "FileNamedata" + std::to_string(n), ""), expected) << n;
+    EXPECT_EQ(Controls().MenuCaption("mnudbmruData", n - 1), "&" + std::to_string(n) + " " + expected);
+    EXPECT_TRUE(Controls().MenuVisible("mnudbmruData", n - 1));
+  }
+  EXPECT_TRUE(Controls().MenuVisible("m_Trennlinie_Data"));
+  EXPECT_FALSE(Controls().MenuVisible("m_Trennline_Dateien"));
+
+  // Loading one of them again keeps the order.
+  ASSERT_EQ(LoadData(false, false, Path("d3.cad"), true, true), LoadOutcome::Loaded);
+  EXPECT_EQ(ReadIni(Program().ProgIni, "Files", "FileNamedata1", ""), Path("d5.cad").string());
+  EXPECT_EQ(MotorData().Designation, "set 3");
+}
+
+TEST_F(FilesSessionTest, AParameterFileTheUserLoadsNamesTheTitleAndTheList) {
+  MakeLiveSet(2, 0, 5, 0);
+  ASSERT_EQ(SaveData(true, false, Path("bed.cap").string(), true), SaveOutcome::Saved);
+  ASSERT_EQ(LoadData(true, false, Path("bed.cap"), true, true), LoadOutcome::Loaded);
+  EXPECT_EQ(Program().CurrentDataName, Path("bed.cap").string());
+  EXPECT_EQ(Controls().Title(), "Parameterfile loaded : " + Path("bed.cap").string());
+  EXPECT_EQ(ReadIni(Program().ProgIni, "Files", "FileName1", ""), Path("bed.cap").string());
+  UpdateMainCaption("");
+  EXPECT_EQ(Controls().Title(), "Parameterfile : " + Path("bed.cap").string());
+
+  Controls().SetToolbarEnabled(false);
+  UpdateMainCaption("unchanged");
+  ASSERT_EQ(LoadData(true, false, Path("bed.cap"), true, true), LoadOutcome::Loaded);
+  EXPECT_EQ(Controls().Title(), "unchanged");
+}
+
+TEST_F(FilesSessionTest, ViewingADataFileFromLiveWorkSavesTheLiveSetOnce) {
+  SaveDataFile("d1.cad", "first");
+  SaveDataFile("d2.cad", "second");
+  MakeLiveSet(2, 0, 5, 0);
+  MotorData().Designation = "live";
+  GlobalHeader().BaseFileName = Variant("LiveName");
+  ASSERT_EQ(LoadData(false, false, Path("d1.cad"), true, true), LoadOutcome::Loaded);
+  const DecodedSetFile autosave = DecodeSetFile(folder.ReadFile("$Autosave.cap"), StoredFileKind::Parameter);
+  EXPECT_EQ(autosave.Records.MotorData.Designation, "live");
+  EXPECT_TRUE(ReturnEnabled());
+
+  std::filesystem::remove(Path("$Autosave.cap"));
+  ASSERT_EQ(LoadData(false, false, Path("d2.cad"), true, true), LoadOutcome::Loaded);
+  EXPECT_FALSE(std::filesystem::exists(Path("$Autosave.cap")));
+}
+
+TEST_F(FilesSessionTest, AParameterFileLoadedWhileViewingTakesTheLiveHeader) {
+  SaveDataFile("d1.cad", "data");
+  MakeLiveSet(2, 0, 5, 0);
+  GlobalHeader().BaseFileName = Variant("OtherName");
+  ASSERT_EQ(SaveData(true, false, Path("p.cap").string(), true), SaveOutcome::Saved);
+  GlobalHeader().BaseFileName = Variant("LiveName");
+  ASSERT_EQ(LoadData(false, false, Path("d1.cad"), true, true), LoadOutcome::Loaded);  // autosave: LiveName
+  EXPECT_EQ(GlobalHeader().BaseFileName, Variant("Data"));
+  ASSERT_EQ(LoadData(true, false, Path("p.cap"), true, true), LoadOutcome::Loaded);
+  EXPECT_EQ(GlobalHeader().BaseFileName, Variant("LiveName"));
+}
+
+TEST_F(FilesSessionTest, WhatALoadAsksOfTheOtherSubsystems) {
+  std::vector<std::string> calls;
+  ParamHooks().closeCursorInfo = [&] { calls.push_back("cursor " + MotorData().Designation); };
+  ParamHooks().unloadLayouts = [&] { calls.push_back("unload " + MotorData().Designation); };
+  ParamHooks().initLayouts = [&](bool a, bool b, bool c) {
+    calls.push_back(std::string("init ") + (a ? "1" : "0") + (b ? "1" : "0") + (c ? "1" : "0"));
+  };
+  FileHooks().reCalculate = [&] { calls.push_back("recalculate"); };
+  FileHooks().initResultKindTable = [&] { calls.push_back("result kinds"); };
+  FileHooks().setupAcquilonOutputChannels = [&] { calls.push_back("outputs"); };
+  FileHooks().storeAcquisitionSetup = [&](bool a, bool b) {
+    calls.push_back(std::string("store ") + (a ? "1" : "0") + (b ? "1" : "0"));
+  };
+  FileHooks().updateWindowRange = [&](bool setup) { calls.push_back(setup ? "range 1" : "range 0"); };
+  std::vector<ResultOutputSettings> outputs;
+  FileHooks().applyResultOutputSettings = [&](const ResultOutputSettings& s) { outputs.push_back(s); };
+  std::vector<std::pair<bool, bool>> schenk;
+  FileHooks().showSchenkModeButton = [&](bool show, bool log) { schenk.emplace_back(show, log); };
+  WriteIni(Program().ProgIni, "ResultsOutput", "Seriell", "1");
+  WriteIni(Program().ProgIni, "ResultsOutput", "SeriellControl", "-1");
+  WriteIni(Program().ProgIni, "ResultsOutput", "UseSchenkControlMode", "3");
+  WriteIni(Program().ProgIni, "ResultsOutput", "log", "True");
+
+  SaveDataFile("run.cad", "data set");
+  ASSERT_EQ(SaveData(true, false, Path("set.cap").string(), true), SaveOutcome::Saved);
+  MotorData().Designation = "before";
+
+  ASSERT_EQ(LoadData(true, false, Path("set.cap"), false, true), LoadOutcome::Loaded);
+  EXPECT_EQ(calls, (std::vector<std::string>{"cursor before", "unload before", "result kinds", "init 100", "outputs",
+                                             "range 1"}));
+  ASSERT_EQ(outputs.size(), 1U);
+  EXPECT_FALSE(outputs[0].Seriell);
+  EXPECT_TRUE(outputs[0].SeriellControl);
+  EXPECT_TRUE(outputs[0].Log);
+  EXPECT_EQ(outputs[0].UseSchenkControlMode, 3);
+  EXPECT_TRUE(schenk.empty());  // only after the autosave file
+
+  calls.clear();
+  ASSERT_EQ(LoadData(false, false, Path("run.cad"), true, true), LoadOutcome::Loaded);
+  // The live set goes to the autosave file first (its windows store their geometry), then the load.
+  EXPECT_EQ(calls, (std::vector<std::string>{"cursor data set", "unload data set", "result kinds", "init 001",
+                                             "recalculate", "range 0"}));
+
+  calls.clear();
+  ASSERT_EQ(SaveAutosave(), SaveOutcome::Saved);
+  ASSERT_EQ(LoadAutosave(), LoadOutcome::Loaded);
+  EXPECT_EQ(calls, (std::vector<std::string>{"cursor data set", "unload data set", "result kinds", "init 100",
+                                             "store 10", "outputs", "range 1"}));
+  EXPECT_EQ(schenk, (std::vector<std::pair<bool, bool>>{{true, true}}));
+}
+
+}  // namespace
+}  // namespace ignova

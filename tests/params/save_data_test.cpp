@@ -1,0 +1,203 @@
+// SaveData: where files go, what the dialog is asked, what a failed save leaves, and what the title and
+// the automatic export show afterwards.
+#include "data_file_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace ignova {
+namespace {
+
+class SaveDataTest : public test::DataFileTest {
+ protected:
+  void SetUp() override {
+    DataFileTest::SetUp();
+    MakeLiveSet(2, 1, 10, 3);
+  }
+};
+
+TEST_F(SaveDataTest, ReportsSavedCancelledAndFailed) {
+  user->fileAnswers = {Path("chosen.cad")};
+  EXPECT_EQ(SaveData(false, false, "", false), SaveOutcome::Saved);
+  EXPECT_TRUE(std::filesystem::exists(Path("chosen.cad")));
+
+  Program().DataUnsaved = true;
+  EXPECT_EQ(SaveData(false, false, "", false), SaveOutcome::Cancelled);  // the dialog answers cancel
+  EXPECT_TRUE(Program().DataUnsaved);
+  EXPECT_EQ(user->messages.size(), 0U);
+
+  EXPECT_EQ(SaveData(false, false, Path("no folder/x.cad").string(), true), SaveOutcome::Failed);
+  EXPECT_TRUE(Program().DataUnsaved);
+  ASSERT_EQ(user->messages.size(), 1U);
+  EXPECT_EQ(user->messages[0].text,
+            "Can't create file ( " + Path("no folder/x.cad").string() + " ). It's open or write protected ?");
+  EXPECT_EQ(user->messages[0].title, "File write error ...");
+}
+
+TEST_F(SaveDataTest, AFailedSaveKeepsTheOldFileWhole) {
+  ASSERT_EQ(SaveData(false, false, Path("keep.cad").string(), true), SaveOutcome::Saved);
+  const std::string old = folder.ReadFile("keep.cad");
+  FileHooks().sensorRecord = [] { return std::string("\x09\x00", 2); };  // a sensor item that cannot be stored
+  Program().DataUnsaved = true;
+  user->answers = {MsgAbort};
+  EXPECT_EQ(SaveData(false, false, Path("keep.cad").string(), true), SaveOutcome::Failed);
+  EXPECT_EQ(folder.ReadFile("keep.cad"), old);
+  EXPECT_TRUE(Program().DataUnsaved);
+  ASSERT_EQ(user->messages.size(), 1U);
+  EXPECT_NE(user->messages[0].text.find("ModCommon SaveData"), std::string::npos);
+}
+
+TEST_F(SaveDataTest, TheDialogOffersTheRightFolderNameAndFilter) {
+  SaveData(true, false, "", false);
+  ASSERT_EQ(user->fileRequests.size(), 1U);
+  EXPECT_TRUE(user->fileRequests[0].save);
+  EXPECT_EQ(user->fileRequests[0].title, "Save ...");
+  EXPECT_EQ(user->fileRequests[0].folder, ParamHooks().setupPath());
+  EXPECT_EQ(user->fileRequests[0].fileName, "");
+  EXPECT_EQ(user->fileRequests[0].filter, "Ignova parameters|*.cap;*.msp");
+
+  Program().CurrentFileTitle = "run12";
+  std::filesystem::create_directories(folder / "base");
+  GlobalHeader().BasePath = Variant((folder / "base").string());
+  SaveData(false, false, "", false);
+  ASSERT_EQ(user->fileRequests.size(), 2U);
+  EXPECT_EQ(user->fileRequests[1].folder, folder / "base");
+  EXPECT_EQ(user->fileRequests[1].fileName, "run12");
+  EXPECT_EQ(user->fileRequests[1].filter, "Ignova data|*.cad;*.msd");
+
+  GlobalHeader().BasePath = Variant("/no/such/folder");
+  Program().CurrentFileTitle.clear();
+  SaveData(false, false, "", false);
+  EXPECT_EQ(user->fileRequests[2].folder, ParamHooks().dataPath());
+  EXPECT_EQ(user->fileRequests[2].fileName, "");
+}
+
+TEST_F(SaveDataTest, AGivenNameIsUsedWithoutADialogOnlyWithMultiFileOrNoDialog) {
+  GlobalHeader().MultiFile = true;
+  EXPECT_EQ(SaveData(false, false, Path("auto.cad").string(), false), SaveOutcome::Saved);
+  EXPECT_TRUE(user->fileRequests.empty());
+
+  GlobalHeader().MultiFile = false;
+  EXPECT_EQ(SaveData(false, false, Path("asked.cad").string(), false), SaveOutcome::Cancelled);
+  EXPECT_EQ(user->fileRequests.size(), 1U);
+  EXPECT_FALSE(std::filesystem::exists(Path("asked.cad")));
+
+  EXPECT_EQ(SaveData(false, false, Path("host.cad").string(), true), SaveOutcome::Saved);
+  EXPECT_EQ(user->fileRequests.size(), 1U);
+}
+
+TEST_F(SaveDataTest, ParameterFilesGetTheSetUpBytesAndTheirCaption) {
+  FileHooks().acquisitionLinkActive = [] { return true; };
+  FileHooks().readAcquisitionSetup = [] {
+    MotorData().AQSetupBlob = Variant::Array(BoundedArray<uint8_t>::FromValues({1, 2, 3, 4}));
+  };
+  ASSERT_EQ(SaveData(true, false, Path("set.cap").string(), true), SaveOutcome::Saved);
+  EXPECT_EQ(FileInfo().SetupBlobTop, Variant(int32_t{-3}));  // negative: the acquisition software's bytes
+  EXPECT_EQ(Controls().Title(), "Parameterfile saved : " + Path("set.cap").string());
+  EXPECT_TRUE(Program().DataUnsaved);  // a parameter file stores no cycles
+
+  const DecodedSetFile file = DecodeSetFile(folder.ReadFile("set.cap"), StoredFileKind::Parameter);
+  EXPECT_EQ(file.Records.MotorData.AQSetupBlob, MotorData().AQSetupBlob);
+  EXPECT_EQ(file.Records.Info.SetupBlobTop, Variant(int32_t{-3}));
+
+  // A data file holds no set-up bytes; the sizes record keeps the value it had.
+  ASSERT_EQ(SaveData(false, false, Path("run.cad").string(), true), SaveOutcome::Saved);
+  const DecodedSetFile data = DecodeSetFile(folder.ReadFile("run.cad"), StoredFileKind::Data);
+  EXPECT_TRUE(data.Records.MotorData.AQSetupBlob.IsEmpty());
+  EXPECT_EQ(data.Records.Info.SetupBlobTop, Variant(int32_t{-3}));
+}
+
+TEST_F(SaveDataTest, TheAutosaveFileGoesToTheProgramOrTheUserFolder) {
+  ASSERT_EQ(SaveAutosave(), SaveOutcome::Saved);
+  EXPECT_TRUE(std::filesystem::exists(Path("$Autosave.cap")));
+  EXPECT_TRUE(user->fileRequests.empty());
+  EXPECT_EQ(Controls().Title(), "Parameterfile saved : " + Path("$Autosave.cap").string());
+
+  Settings().UseWinUser = true;
+  Program().WinUserName = "anna";
+  EXPECT_EQ(AutosaveReadPath(), Path("$Autosave.cap"));  // none in the user's folder yet
+  ASSERT_EQ(SaveAutosave(), SaveOutcome::Saved);
+  EXPECT_TRUE(std::filesystem::exists(Path("Setups/$Autosave.cap")));
+  EXPECT_EQ(AutosaveReadPath(), Path("Setups/$Autosave.cap"));
+  EXPECT_EQ(Controls().Title(), "anna: Parameterfile saved : " + Path("Setups/$Autosave.cap").string());
+}
+
+TEST_F(SaveDataTest, DataFileTitle) {
+  for (const auto& [path, title] : std::vector<std::pair<std::string, std::optional<std::string>>>{
+           {"D:\\Data\\run1.cad", "run1"},
+           {"/home/bed/data/run2.cad", "run2"},
+           {"/tmp/x.cad", "x"},
+           {"C:\\run.cad", std::nullopt},
+           {"D:\\a\\c.cad", std::nullopt},
+           {"D:\\ab\\c.cad", "c"},
+           {"run", "run"},
+           {"/data/abcd", "abcd"},
+           {"/data/abcde", "a"}}) {
+    EXPECT_EQ(FileTitleFromPath(path), title) << path;
+  }
+}
+
+TEST_F(SaveDataTest, AutomaticExportNames) {
+  EXPECT_EQ(AutoExportFileName("D:\\Data\\run1.cad", 3), "run1.fpd");
+  EXPECT_EQ(AutoExportFileName("/data/run1.cad", 0), "run1.txt");
+  EXPECT_EQ(AutoExportFileName("/data/run1.cad", 1), "run1.asc");
+  EXPECT_EQ(AutoExportFileName("/data/run1.cad", 2), "run1.dat");
+  EXPECT_EQ(AutoExportFileName("/data/run1.cad", 4), "run1.xlsx");
+  EXPECT_EQ(AutoExportFileName("/data/run1.cad", 9), "run1");
+  EXPECT_EQ(AutoExportFileName("/data/run1", 0), "run1.txt");
+}
+
+TEST_F(SaveDataTest, AutomaticExportAfterMeasuredData) {
+  Settings().AutoExportActive = 1;
+  ExportLayout().ExportOption = 4;
+  std::filesystem::create_directories(folder / "exports");
+  GlobalHeader().BaseExportPath = Variant((folder / "exports").string());
+  std::vector<std::filesystem::path> exported;
+  FileHooks().autoExport = [&exported](const std::filesystem::path& p) { exported.push_back(p); };
+
+  ASSERT_EQ(SaveData(false, false, Path("run1.cad").string(), true), SaveOutcome::Saved);
+  ASSERT_EQ(exported.size(), 1U);
+  EXPECT_EQ(exported[0], folder / "exports" / "run1.xlsx");
+  EXPECT_EQ(Controls().Title(),
+            "Datafile saved : " + Path("run1.cad").string() + " ; AutoExport: " + exported[0].string());
+
+  Controls().SetButtonPressed("Average", true);
+  GlobalHeader().BaseExportPath = Variant("/no/such");
+  ASSERT_EQ(SaveData(false, false, Path("run2.cad").string(), true), SaveOutcome::Saved);
+  EXPECT_EQ(exported[1], ParamHooks().exportPath() / "run2.xlsx");
+  EXPECT_EQ(Controls().Title(), "Datafile saved : " + Path("run2.cad").string() + " ; AutoExport(Cycles average): " +
+                                    exported[1].string());
+
+  // A viewed data file is not exported again.
+  Controls().SetButtonEnabled("Return", true);
+  ASSERT_EQ(SaveData(false, false, Path("run3.cad").string(), true), SaveOutcome::Saved);
+  EXPECT_EQ(exported.size(), 2U);
+  EXPECT_EQ(Controls().Title(), "Datafile saved : " + Path("run3.cad").string());
+}
+
+TEST_F(SaveDataTest, WindowGeometryIsStoredBeforeWriting) {
+  std::vector<std::string> calls;
+  ParamHooks().saveLayoutSetting = [&] {
+    calls.push_back("layouts");
+    Layouts()[0].Top = 777;
+  };
+  FileHooks().storeMainWindowSize = [&] {
+    calls.push_back("size");
+    MessParameter().MainWindowWidth = 1600;
+  };
+  ASSERT_EQ(SaveData(true, false, Path("geo.cap").string(), true), SaveOutcome::Saved);
+  EXPECT_EQ(calls, (std::vector<std::string>{"layouts", "size"}));
+  const DecodedSetFile file = DecodeSetFile(folder.ReadFile("geo.cap"), StoredFileKind::Parameter);
+  EXPECT_EQ(file.Records.Layouts[0].Top, 777);
+  EXPECT_EQ(file.Records.MessParameter.MainWindowWidth, 1600);
+}
+
+TEST_F(SaveDataTest, AnEmptyLayoutArrayIsStoredAsOneFreeRecord) {
+  Layouts().clear();
+  ASSERT_EQ(SaveData(true, false, Path("free.cap").string(), true), SaveOutcome::Saved);
+  const DecodedSetFile file = DecodeSetFile(folder.ReadFile("free.cap"), StoredFileKind::Parameter);
+  ASSERT_EQ(file.Records.Layouts.size(), 1U);
+  EXPECT_EQ(file.Records.Layouts[0].Name, "FREI");
+}
+
+}  // namespace
+}  // namespace ignova
