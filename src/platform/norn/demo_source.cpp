@@ -170,6 +170,20 @@ void DemoSource::SetAcquisitionMode(int32_t mode) {
   Call(NornCall::AcquisitionMode, "SetAcquisitionMode(" + std::to_string(mode) + ")");
   sent_.acquisitionMode = mode;
   if (mode == norn_mode::kReplay) replayReads_ = 0;
+  if (mode == norn_mode::kStream && acquiring_ && runMode_ == norn_mode::kScope) SwitchScopeToStream();
+}
+
+// A running scope acquisition switched to stream records from the next cycle that completes on; the
+// engine keeps turning, so the recorded cycles continue the ones it has seen.
+void DemoSource::SwitchScopeToStream() {
+  Advance();
+  runBase_ += completed_;
+  crankDeg_ -= static_cast<double>(completed_) * CycleDegrees();
+  completed_ = 0;
+  lastCount_ = -1;
+  recorded_.clear();
+  capacity_ = CapacityFromCycleCount();
+  runMode_ = norn_mode::kStream;
 }
 
 void DemoSource::SetPreCycles(int32_t cycles) {

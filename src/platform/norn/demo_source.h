@@ -237,6 +237,8 @@ class DemoSource : public NornDriver {
 
   std::unique_ptr<DemoEngineModel> model_;
   bool settingsChanged_ = false;
+  void SwitchScopeToStream();
+
   bool acquiring_ = false;
   int32_t runMode_ = 0;
   double rpm_ = 0.0;

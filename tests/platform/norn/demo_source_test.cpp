@@ -215,6 +215,35 @@ TEST(DemoSourceTest, HardwareInitialisationRefusesConfigurationsItCannotRun) {
   EXPECT_NE(rig.Start(), "");
 }
 
+TEST(DemoSourceTest, AScopeSwitchedToStreamRecordsTheCyclesThatFollow) {
+  DemoRig rig;
+  ASSERT_EQ(rig.Start({.cylinders = 1,
+                       .additional = 1,
+                       .pulsesPerCycle = 72,
+                       .mode = norn_mode::kScope,
+                       .cycleCount = 20}),
+            "");
+  rig.RunCycles(5);
+  EXPECT_EQ(rig.source->ReadCycle().count, 4);
+  EXPECT_EQ(rig.source->DriverState(), norn_state::kAcquiring);
+
+  rig.source->SetAcquisitionMode(norn_mode::kStream);
+  EXPECT_EQ(rig.source->DriverState(), norn_state::kRecording);
+  rig.RunCycles(3);
+  NornRead read = rig.source->ReadCycle();
+  EXPECT_EQ(read.status, norn_status::kRecording);
+  EXPECT_EQ(read.count, 2);
+
+  rig.RunCycles(30);
+  read = rig.source->ReadCycle();
+  EXPECT_EQ(read.count, kRecordingComplete);
+  EXPECT_EQ(rig.source->RecordedCycleCount(), 20);
+  // The recording continues the scope's cycles rather than starting the engine again.
+  const NornGroup group = rig.source->FetchGroup(20, 0);
+  ASSERT_EQ(group.blocks.size(), 20u);
+  EXPECT_EQ(group.blocks[0], rig.source->Model()->Block(5, 2000.0));
+}
+
 TEST(DemoSourceTest, AStreamRecordingRunsToTheCountMinus1000AndIsFetchedInGroups) {
   DemoRig rig;
   ASSERT_EQ(rig.Start({.cylinders = 1,
