@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   ignova::app::WireShell();
   ignova::app::WireCalc();
   ignova::app::WireRuns();
+  ignova::app::WireFiles();
 
   // Message boxes during start-up must not end the program when they close.
   QApplication::setQuitOnLastWindowClosed(false);

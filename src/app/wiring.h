@@ -12,6 +12,7 @@ void WireDisplay();
 void WireShell();
 void WireCalc();
 void WireRuns();
+void WireFiles();
 // After the event loop has ended, before the main window goes.
 void ReleaseDisplay();
 

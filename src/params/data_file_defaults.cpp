@@ -16,14 +16,22 @@ void IfEmpty(Variant& v, Variant value) {
 
 BoundedArray<float> Filled(int32_t top, float value) { return BoundedArray<float>(0, top, value); }
 
+// The array as 0..top, keeping the value of every index it had in that range. (The stored bounds are
+// the file's: a lower bound far from 0 must not make the array any larger than 0..top.)
+BoundedArray<float> ResizedTo(const BoundedArray<float>& a, int32_t top) {
+  BoundedArray<float> out(0, top);
+  for (int32_t i = 0; i <= top; ++i) {
+    if (a.Has(i)) out[i] = a[i];
+  }
+  return out;
+}
+
 // Extends a per-channel array to 0..top keeping its values; the indices from `first` on take the value
 // of index 0 (0 when the array had none).
 void ExtendFromFirst(BoundedArray<float>& a, int32_t first, int32_t top) {
   const float value0 = a.Has(0) ? a[0] : 0.0F;
-  a.ReDimPreserve(top);
-  for (int32_t i = first < 0 ? 0 : first; i <= top; ++i) {
-    if (a.Has(i)) a[i] = value0;
-  }
+  a = ResizedTo(a, top);
+  for (int32_t i = first < 0 ? 0 : first; i <= top; ++i) a[i] = value0;
 }
 
 // Engine data and geometry by version.
@@ -128,13 +136,7 @@ void DefaultInjection(SetFileRecords& f) {
   BerechnungsParameterRecord& bp = f.BerechnungsParameter;
   const int32_t add = f.MotorData.AdditionalChannels;
   if (v >= fv::kSoiPerChannel) {
-    for (BoundedArray<float>* a : {&bp.SoiUse, &bp.SoiChannel, &bp.SoiLimit}) {
-      if (add < 0) {
-        a->Erase();
-      } else {
-        a->ReDimPreserve(add);
-      }
-    }
+    for (BoundedArray<float>* a : {&bp.SoiUse, &bp.SoiChannel, &bp.SoiLimit}) *a = ResizedTo(*a, add);
     return;
   }
   const MessParameterRecord& mp = f.MessParameter;

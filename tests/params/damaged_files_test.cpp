@@ -35,11 +35,17 @@ class DamagedFilesTest : public test::DataFileTest {
   }
 
   // Loads `bytes` as a file and checks that a refusal changed nothing and said so once.
-  LoadOutcome LoadAndCheck(const std::string& bytes, bool parameterFile, const std::string& context) {
-    folder.WriteFile("bad.cad", bytes);
+  LoadOutcome LoadAndCheck(const std::string& bytes, bool parameterFile, const std::string& context,
+                           bool throughTheFile = true) {
     user->messages.clear();
     const ProgramSnapshot before;
-    const LoadOutcome outcome = LoadData(parameterFile, false, Path("bad.cad"), true, true);
+    LoadOutcome outcome;
+    if (throughTheFile) {
+      folder.WriteFile("bad.cad", bytes);
+      outcome = LoadData(parameterFile, false, Path("bad.cad"), true, true);
+    } else {
+      outcome = LoadFileBytes(LoadRequest{parameterFile, false, true, true}, Path("bad.cad"), bytes);
+    }
     if (outcome != LoadOutcome::Loaded) {
       EXPECT_TRUE(ProgramSnapshot() == before) << context;
       EXPECT_EQ(user->messages.size(), 1U) << context;
@@ -51,7 +57,8 @@ class DamagedFilesTest : public test::DataFileTest {
 TEST_F(DamagedFilesTest, TruncatedParameterFilesChangeNothing) {
   const std::string bytes = SavedFile(true, "whole.cap");
   for (size_t length = 0; length < bytes.size(); ++length) {
-    ASSERT_EQ(LoadAndCheck(bytes.substr(0, length), true, std::to_string(length)), LoadOutcome::Failed) << length;
+    ASSERT_EQ(LoadAndCheck(bytes.substr(0, length), true, std::to_string(length), false), LoadOutcome::Failed)
+        << length;
     if (HasFailure()) return;
   }
   EXPECT_NE(user->messages[0].text.find("damaged or incomplete"), std::string::npos) << user->messages[0].text;
@@ -62,7 +69,8 @@ TEST_F(DamagedFilesTest, TruncatedDataFilesChangeNothing) {
   const std::string bytes = SavedFile(false, "whole.cad");
   Program().DataUnsaved = true;  // a failed load must not ask to store them either
   for (size_t length = 0; length < bytes.size(); length += length < 3000 ? 1 : 97) {
-    ASSERT_EQ(LoadAndCheck(bytes.substr(0, length), false, std::to_string(length)), LoadOutcome::Failed) << length;
+    ASSERT_EQ(LoadAndCheck(bytes.substr(0, length), false, std::to_string(length), false), LoadOutcome::Failed)
+        << length;
     if (HasFailure()) return;
   }
 }
@@ -77,7 +85,7 @@ TEST_F(DamagedFilesTest, BitFlippedFilesLoadWholeOrNotAtAll) {
       std::string flipped = bytes;
       flipped[position(random)] ^= static_cast<char>(1 << (random() % 8));
       ResetRepeatGuard();
-      const LoadOutcome outcome = LoadAndCheck(flipped, parameterFile, "flip " + std::to_string(i));
+      const LoadOutcome outcome = LoadAndCheck(flipped, parameterFile, "flip " + std::to_string(i), false);
       if (outcome == LoadOutcome::Failed) ++failed;
       if (outcome == LoadOutcome::Loaded) {
         // Whatever was loaded is a whole set: the autosave written from it loads again.

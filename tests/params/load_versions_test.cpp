@@ -1,6 +1,7 @@
 // Loading hand-made files of older versions: each version gets the defaults for what it lacks. The files
 // are written item by item by the test's own writer from the version table.
 #include "data_file_test_support.h"
+#include "params/data_file_defaults.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,36 @@ TEST_F(LoadVersionsTest, GeometryBefore21105IsExtendedFromTheFirstCylinder) {
   EXPECT_EQ(g.CrankOffset[2], 0);
   EXPECT_EQ(g.CylinderOfChannel[0], -1);
   EXPECT_EQ(MessParameter().TriggerPulses, Variant(int16_t{0}));
+}
+
+// Found by fuzzing: the stored bounds of an array are the file's, and a lower bound far below 0 made
+// the extension to the channel indices allocate gigabytes.
+TEST_F(LoadVersionsTest, ArraysWithFarLowerBoundsAreExtendedToTheChannelsOnly) {
+  TestFile file = ParameterFile(21050);
+  file.geometry.Stroke = BoundedArray<float>(-1000000000, -999999999, 70.0F);
+  file.geometry.Bore = BoundedArray<float>(-1, 1, 80.0F);
+  DecodedSetFile decoded = DecodeSetFile(BuildTestFile(file), StoredFileKind::Parameter);
+  ApplyVersionDefaults(decoded);
+  const MotorGeometryRecord& g = decoded.Records.MotorGeometry;
+  EXPECT_EQ(g.Stroke.Lower(), 0);
+  EXPECT_EQ(g.Stroke.Upper(), 3);
+  EXPECT_EQ(g.Stroke[3], 0.0F);  // no index 0 in the file: 0 everywhere
+  EXPECT_EQ(g.Bore.Lower(), 0);
+  EXPECT_EQ(g.Bore.Upper(), 3);
+  EXPECT_EQ(g.Bore[1], 80.0F);
+  EXPECT_EQ(g.Bore[3], 80.0F);
+
+  TestFile calc = ParameterFile(22020);
+  calc.calc.SoiLimit = BoundedArray<float>(-2000000000, -1999999990, 1.0F);
+  calc.calc.SoiUse = BoundedArray<float>(1, 5, 2.0F);
+  DecodedSetFile decodedCalc = DecodeSetFile(BuildTestFile(calc), StoredFileKind::Parameter);
+  ApplyVersionDefaults(decodedCalc);
+  const BerechnungsParameterRecord& bp = decodedCalc.Records.BerechnungsParameter;
+  EXPECT_EQ(bp.SoiLimit.Lower(), 0);
+  EXPECT_EQ(bp.SoiLimit.Upper(), 1);
+  EXPECT_EQ(bp.SoiUse.Upper(), 1);
+  EXPECT_EQ(bp.SoiUse[0], 0.0F);
+  EXPECT_EQ(bp.SoiUse[1], 2.0F);
 }
 
 TEST_F(LoadVersionsTest, ExportOptionsOneAndTwoAreExchangedBefore21102) {
