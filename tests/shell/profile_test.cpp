@@ -1,5 +1,6 @@
 #include "shell/profile.h"
 #include "shell/settings.h"
+#include "shell/file_io.h"
 
 #include "support/temp_program_folder.h"
 
@@ -106,6 +107,21 @@ TEST(Profile, WriteToAnUnwritableFolderIsSilentAndChangesNothing) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   WriteIni(sub / "x.ini", "a", "k", "2");
   EXPECT_EQ(ReadIni(sub / "x.ini", "a", "k", ""), "1");
+}
+
+}  // namespace
+}  // namespace ignova
+
+namespace ignova {
+namespace {
+
+TEST(FileIo, AFolderWhereTheFileShouldBeReadsAsMissing) {
+  test::TempProgramFolder folder;
+  std::filesystem::create_directories(folder / "Setup6.ini");
+  EXPECT_EQ(ReadWholeFile(folder / "Setup6.ini"), std::nullopt);
+  ProfileDocument doc;
+  EXPECT_FALSE(doc.Load(folder / "Setup6.ini"));
+  EXPECT_EQ(ReadIni(folder / "Setup6.ini", "Hardware", "UseSLM", "x"), "x");
 }
 
 }  // namespace
