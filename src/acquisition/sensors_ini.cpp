@@ -1,7 +1,6 @@
 #include "acquisition/sensors_ini.h"
 
 #include "acquisition/acquisition_hooks.h"
-#include "acquisition/profile_removal.h"
 #include "shell/errors.h"
 #include "shell/file_io.h"
 #include "shell/log.h"
@@ -272,11 +271,13 @@ bool RemoveSensor(std::string_view name, bool resize) {
     if (i > removed) sensors[i - 1] = sensors[i];
   }
   doc.Set(kSensorsSection, "NumberOfSensors", SensorsIniNumber(static_cast<int64_t>(last)));
-  std::string bytes = doc.Bytes();
-  bytes = RemoveProfileSection(bytes, removedName);
-  bytes = last - 1 >= kFixedSensorCount ? RemoveProfileKey(bytes, kNamesSection, SensorKey(last))
-                                        : RemoveProfileSection(bytes, kNamesSection);
-  if (fileReadable) WriteOrReport(bytes, "ModSensors RemoveSensor");
+  doc.RemoveSection(removedName);
+  if (last - 1 >= kFixedSensorCount) {
+    doc.Remove(kNamesSection, SensorKey(last));
+  } else {
+    doc.RemoveSection(kNamesSection);
+  }
+  if (fileReadable) WriteOrReport(doc.Bytes(), "ModSensors RemoveSensor");
   if (resize) sensors.pop_back();
   return true;
 }

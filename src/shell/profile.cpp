@@ -176,6 +176,21 @@ void ProfileDocument::Set(std::string_view section, std::string_view key, std::s
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), Line{keyCp + "=" + valueCp, eol});
 }
 
+void ProfileDocument::Remove(std::string_view section, std::string_view key) {
+  const auto range = FindSection(Utf8ToCp1252(section));
+  if (!range) return;
+  if (const auto index = FindKey(range->first, range->second, Utf8ToCp1252(key))) {
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*index));
+  }
+}
+
+void ProfileDocument::RemoveSection(std::string_view section) {
+  const auto range = FindSection(Utf8ToCp1252(section));
+  if (!range) return;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(range->first - 1),
+               lines_.begin() + static_cast<std::ptrdiff_t>(range->second));
+}
+
 std::string ProfileDocument::Bytes() const {
   std::string out;
   for (const Line& l : lines_) {

@@ -36,6 +36,11 @@ class ProfileDocument {
   // section at the end of the file.
   void Set(std::string_view section, std::string_view key, std::string_view value);
 
+  // Removes the key's line, or the section's header with every line up to the next section. Nothing
+  // happens when they are missing.
+  void Remove(std::string_view section, std::string_view key);
+  void RemoveSection(std::string_view section);
+
   std::string Bytes() const;
   // Through a temporary file and a rename: a failed save leaves the old file as it was.
   bool Save(const std::filesystem::path& file, std::string* error = nullptr) const;

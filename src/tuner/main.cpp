@@ -2,7 +2,7 @@
 #include "shell/program.h"
 #include "shell/prompt.h"
 #include "tuner/tuner_settings.h"
-#include "tuner/ui/message_box_ui.h"
+#include "shell/ui/window_user_interface.h"
 #include "tuner/ui/tuner_window.h"
 
 #include <QApplication>
@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("AcquilonTuner");
-  ignova::InstallUserInterface(std::make_unique<ignova::MessageBoxInterface>());
+  ignova::InstallUserInterface(std::make_unique<ignova::WindowUserInterface>("AcquilonTuner"));
   ignova::TunerWindow window(ignova::TunerSettingsFile(ignova::ExecutableFolder()));
   window.show();
   return QApplication::exec();

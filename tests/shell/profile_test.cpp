@@ -126,3 +126,21 @@ TEST(FileIo, AFolderWhereTheFileShouldBeReadsAsMissing) {
 
 }  // namespace
 }  // namespace ignova
+
+namespace ignova {
+namespace {
+
+TEST(Profile, RemovingAKeyOrASectionKeepsEveryOtherLine) {
+  auto doc = ProfileDocument::FromBytes("[A]\r\nx=1\r\ny=2\r\n\r\n[b]\nz=3\n[C]\r\nw=4\r\n");
+  doc.Remove("a", "X");
+  doc.Remove("A", "missing");
+  doc.Remove("Missing", "x");
+  EXPECT_EQ(doc.Bytes(), "[A]\r\ny=2\r\n\r\n[b]\nz=3\n[C]\r\nw=4\r\n");
+  doc.RemoveSection("B");
+  EXPECT_EQ(doc.Bytes(), "[A]\r\ny=2\r\n\r\n[C]\r\nw=4\r\n");
+  doc.RemoveSection("nowhere");
+  EXPECT_EQ(doc.Get("C", "w"), "4");
+}
+
+}  // namespace
+}  // namespace ignova

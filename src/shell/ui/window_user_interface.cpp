@@ -53,7 +53,7 @@ WindowUserInterface::~WindowUserInterface() {
 
 MsgAnswer WindowUserInterface::ShowMessage(const MsgRequest& request) {
   const auto buttons = MessageButtons(request.buttons);
-  QMessageBox box(MessageIcon(request.icon), QString::fromStdString(request.title.empty() ? kProgramTitle : request.title),
+  QMessageBox box(MessageIcon(request.icon), QString::fromStdString(request.title.empty() ? defaultTitle_ : request.title),
                   QString::fromStdString(request.text), QMessageBox::NoButton, QApplication::activeWindow());
   QAbstractButton* escape = nullptr;
   for (size_t i = 0; i < buttons.size(); ++i) {

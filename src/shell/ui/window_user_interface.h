@@ -7,24 +7,29 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include <string>
+
 #include <utility>
 #include <vector>
 
 namespace ignova {
 
+// The title of message boxes that name none.
+inline constexpr char kProgramTitle[] = "Ignova";
+
 class WindowUserInterface : public UserInterface {
  public:
+  // `defaultTitle` heads message boxes that name no title of their own.
+  explicit WindowUserInterface(std::string defaultTitle = kProgramTitle) : defaultTitle_(std::move(defaultTitle)) {}
   ~WindowUserInterface() override;
   MsgAnswer ShowMessage(const MsgRequest& request) override;
   std::optional<std::filesystem::path> ChooseFile(const FileDialogRequest& request) override;
   void SetBusyPointer(bool busy) override;
 
  private:
+  std::string defaultTitle_;
   bool busy_ = false;
 };
-
-// The title of message boxes that name none.
-inline constexpr char kProgramTitle[] = "Ignova";
 
 // The buttons of a button set, left to right, with the answers they give.
 std::vector<std::pair<QMessageBox::StandardButton, MsgAnswer>> MessageButtons(MsgButtons buttons);
