@@ -19,15 +19,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ignova::SetProgramFolder(executable.empty() ? ignova::ExecutableFolder() : executable.parent_path());
   ignova::InstallUserInterface(std::make_unique<ignova::WindowUserInterface>());
-  ignova::app::WireMainWindow();
-  ignova::app::WireAcquisition();
-  ignova::app::WireParams();
-  ignova::app::WireEngine();
-  ignova::app::WireDisplay();
-  ignova::app::WireShell();
-  ignova::app::WireCalc();
-  ignova::app::WireRuns();
-  ignova::app::WireFiles();
+  ignova::app::WireProgram();
 
   // Message boxes during start-up must not end the program when they close.
   QApplication::setQuitOnLastWindowClosed(false);

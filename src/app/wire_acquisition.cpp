@@ -3,10 +3,12 @@
 #include "acquisition/acquilon_link.h"
 #include "acquisition/acquisition_entries.h"
 #include "acquisition/acquisition_hooks.h"
+#include "acquisition/acquilon_window.h"
 #include "acquisition/sensor_table.h"
 #include "acquisition/sensors_ini.h"
 #include "acquisition/tachyx_status.h"
 #include "acquisition/ui/acquilon_window_widget.h"
+#include "display/layout_registry.h"
 #include "shell/main_commands.h"
 #include "shell/main_controls.h"
 #include "shell/main_state_inputs.h"
@@ -16,6 +18,9 @@
 #include "shell/startup.h"
 #include "shell/ui/install_main_window.h"
 #include "shell/ui/main_window.h"
+
+#include <QLabel>
+#include <QMdiArea>
 
 #include <algorithm>
 
@@ -37,6 +42,24 @@ void WireAcquisitionHooks() {
   h.EnableMainMenus = [](bool enabled) {
     for (const char* menu : {"hm_Datei", "hm_Einstellungen", "hm_Programme", "hm_Extras", "Fenster"}) {
       Controls().SetMenuEnabled(menu, enabled);
+    }
+  };
+  // The configuration screen takes the display windows' place and is centred over the main window's
+  // client area, which lies below the toolbar already.
+  h.HideAllLayouts = [] { HideAllLayouts(); };
+  h.ShowAllLayouts = [] { ShowAllLayouts(); };
+  h.MainInnerWidthTwips = [] {
+    const QMdiArea* area = MainMdiArea();
+    return area != nullptr ? area->width() * kTwipsPerPixel : 0;
+  };
+  h.MainInnerHeightTwips = [] {
+    const QMdiArea* area = MainMdiArea();
+    return area != nullptr ? area->height() * kTwipsPerPixel : 0;
+  };
+  h.MainToolbarHeightTwips = [] { return 0; };
+  h.SetStatusPanelWidth = [](int panel, int twips) {
+    if (MainWindow* w = TheMainWindow()) {
+      if (QLabel* label = w->Panel(panel)) label->setMinimumWidth(twips / kTwipsPerPixel);
     }
   };
   h.SetSensorPanel = [](const std::string& text, const std::string& tooltip) {

@@ -9,7 +9,10 @@
 #include "display/layout_registry.h"
 #include "display/window_geometry.h"
 #include "params/file_hooks.h"
+#include "params/graph_files.h"
 #include "params/load_data.h"
+#include "params/reload_setup.h"
+#include "params/new_parameter_set.h"
 #include "params/project_record.h"
 #include "params/save_data.h"
 #include "params/stored_text.h"
@@ -34,6 +37,10 @@ void WireCaptionAndCommands() {
   MainCommandHooks& c = MainCommands();
   c.loadData = [](bool isSetup, const std::filesystem::path& file) { LoadData(isSetup, false, file, true, true); };
   c.saveDataAs = [](bool isSetup) { SaveData(isSetup, false, std::string(), false); };
+  c.newParameterSet = [] { NewParameterSet(false); };
+  c.reloadCurrentSetup = [] { ReloadCurrentSetup(); };
+  c.loadGraphs = [] { LoadGraphs(); };
+  c.saveGraphs = [] { SaveGraphs(); };
 
   // The close procedure: the data file after its store question, and the autosave file.
   ShellHook().saveData = [](bool isSetup, bool isAutosave) { SaveData(isSetup, isAutosave, std::string(), false); };

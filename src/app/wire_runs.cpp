@@ -15,6 +15,7 @@
 #include "engine/run_hooks.h"
 #include "engine/simulation_recorder.h"
 #include "params/cycle_records.h"
+#include "params/engine_cycle.h"
 #include "params/parameter_records.h"
 #include "params/save_data.h"
 #include "shell/call_stack.h"
@@ -23,6 +24,10 @@
 #include "shell/shell_hooks.h"
 #include "shell/ui/install_main_window.h"
 #include "shell/ui/main_window.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <variant>
 
 namespace ignova::app {
 
@@ -93,6 +98,21 @@ void WireShellCommands() {
   c.firstCycleHasData = [] { return !Cycles().empty() && Cycles()[0].SampleStep >= 1; };
   c.setCyclesRecorded = [](int32_t cycles) { CyclesRecorded() = cycles; };
   c.recordSimulationData = [] { SaveBinData(); };
+  // The toolbar's Save data: the same save of measured data as after a run.
+  c.saveDataChecked = [] { SaveData(false, false, std::string(), false); };
+
+  // The phase-shift button and the hardware command's correction of a CDM sensor on both edges.
+  c.phaseShift = [] { return MessParameter().PhaseShift.NumberOr(0.0); };
+  c.setPhaseShift = [](std::variant<int16_t, double> shift) {
+    MessParameter().PhaseShift = std::visit([](auto value) { return Variant(value); }, shift);
+  };
+  c.cycleEndAngle = [] { return static_cast<int32_t>(EngineCycle().CycleEndAngle); };
+  c.cdmPerCycle = [] { return static_cast<double>(MessParameter().CdmPerCycle); };
+  c.setCdmPerCycle = [](int32_t pulses) {
+    MessParameter().CdmPerCycle = static_cast<int16_t>(std::clamp<int32_t>(pulses, INT16_MIN, INT16_MAX));
+  };
+  c.cdmBothEdges = [] { return BerechnungsParameter().CdmBothEdges.NumberOr(0) != 0; };
+  c.setCdmBothEdges = [](bool on) { BerechnungsParameter().CdmBothEdges = Variant::Bool(on); };
 
   MainStateInputs& in = StateInputs();
   in.minSpeed = [](int16_t a) { return SpeedOrZero(&GetMinDrehzahl, a); };

@@ -51,6 +51,8 @@ int16_t SensorKind() {
 
 }  // namespace
 
+int32_t StreamCycleCount() { return std::min<int32_t>(int32_t{MessParameter().ScopeBuffer} + 1, 32767); }
+
 std::string ChannelListNumber(double value, int digits) {
   if (value == 0) return " 0";
   char buffer[64];
@@ -99,7 +101,7 @@ float ConfigureDriverFirstBlock(NornDriver& driver) {
 void ConfigureDriverSecondBlock(NornDriver& driver, int32_t driverVersion, RunMode mode, bool simulation) {
   if (driverVersion < kStreamDriverVersion) {
     driver.SetCycleCount(0);
-    if (mode == RunMode::Stream) driver.SetCycleCount(MessParameter().ScopeBuffer);
+    if (mode == RunMode::Stream) driver.SetCycleCount(StreamCycleCount());
     return;
   }
   driver.SetPreCycles(MotorGeometry().PreCycles.ToInt32());
@@ -120,7 +122,7 @@ void ConfigureDriverSecondBlock(NornDriver& driver, int32_t driverVersion, RunMo
       break;
     case RunMode::Stream:
       driver.SetAcquisitionMode(norn_mode::kStream);
-      driver.SetCycleCount(MessParameter().ScopeBuffer);
+      driver.SetCycleCount(StreamCycleCount());
       break;
   }
 }

@@ -27,6 +27,11 @@ std::string ChannelListNumber(double value, int digits);
 // returns MaxSpeed. A board-output key that is no number from 0 to 255 raises Error 13 or 6.
 float ConfigureDriverFirstBlock(NornDriver& driver);
 
+// The cycle count of a stream recording: the buffer's cycles and one more, because the first recorded
+// cycle only leads into the second (the fetch needs each cycle's predecessor); so the buffer is filled
+// whole. At most 32767.
+int32_t StreamCycleCount();
+
 // Cycle count, pre-cycles and acquisition mode for `driverVersion`, `mode` and the simulation switch.
 // An armed-only start (the simulation recorder) is configured as a scope run, so that it never records
 // with the mode of an earlier run.

@@ -1,4 +1,5 @@
 // The run stop (StopScope), the after-run ordering of the ring and the switch to stream.
+#include "engine/driver_config.h"
 #include "engine/engine_hooks.h"
 #include "engine/hardware_limits.h"
 #include "engine/messen.h"
@@ -162,7 +163,13 @@ void StopScopeRun(ClsMessen& engine, int16_t mode) {
 void ChangeToStreamRun(ClsMessen& engine) {
   Controls().SetMenuEnabled("m_Messen", false);
   Controls().SetButtonEnabled("Measure", false);
-  if (!SimulationMode()) engine.Driver().SetAcquisitionMode(norn_mode::kStream);
+  if (!SimulationMode()) {
+    // The scope start asked for its own cycle count; the recording is to fill the whole buffer.
+    NornDriver& driver = engine.Driver();
+    driver.SetCycleCount(StreamCycleCount());
+    driver.SetAcquisitionMode(norn_mode::kStream);
+    engine.Run().RecordCycles = driver.RecordingCapacity();
+  }
   engine.Run().RunState = run_state::kStream;
   AddMessage(kChangeToStreamMessage, false);
 }

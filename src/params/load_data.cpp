@@ -499,6 +499,8 @@ LoadOutcome LoadData(const LoadRequest& request, const std::filesystem::path& fi
     if (request.isAutosave) {
       if (!OfferToStoreUnsavedData()) return LoadOutcome::Cancelled;
       NewParameterSet(true);
+      // A first start in an empty folder shows the new set's sensor, resolution and mode like a load does.
+      RunGuardedSteps(kSource, {[] { UpdateStatusBar(); }});
       return LoadOutcome::Defaults;
     }
     MsgBox(GetText(60812), MsgButtons::Ok, MsgIcon::Exclamation);

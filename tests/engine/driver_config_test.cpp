@@ -35,8 +35,8 @@ TEST_F(DriverConfig, CycleCountAndModeOfACurrentDriver) {
       {RunMode::Scope, 999, 0, 0, 999},       {RunMode::Scope, 1000, 0, 0, 1000},
       {RunMode::Scope, 1001, 0, 0, 1000},     {RunMode::Scope, 1500, 1000, 0, 1000},
       {RunMode::Scope, 1500, 1001, 0, 1001},  {RunMode::Scope, 50, 40000, 0, 32767},
-      {RunMode::Tdc, 50, 2000, 1, 1000},      {RunMode::Stream, 250, 5000, 2, 250},
-      {RunMode::ArmedOnly, 60, 0, 0, 60},
+      {RunMode::Tdc, 50, 2000, 1, 1000},      {RunMode::Stream, 250, 5000, 2, 251},
+      {RunMode::Stream, 32767, 0, 2, 32767}, {RunMode::ArmedOnly, 60, 0, 0, 60},
   };
   for (const CycleCountCase& c : cases) {
     MessParameter().ScopeBuffer = c.buffer;

@@ -92,7 +92,7 @@ TEST_F(RunStart, AStreamStartRecordsTheBufferAndAnArmedStartStartsNoTick) {
   EXPECT_TRUE(StartRun(Variant(int16_t{2})));
   EXPECT_EQ(Messen().Run().RunState, run_state::kStream);
   EXPECT_EQ(demo().Sent().acquisitionMode, norn_mode::kStream);
-  EXPECT_EQ(demo().Sent().cycleCount, 40);
+  EXPECT_EQ(demo().Sent().cycleCount, 41) << "the buffer and the cycle that leads into its first";
   EXPECT_TRUE(messages_.Has("Start STREAM"));
   Messen().StopScope(2);
 
@@ -123,7 +123,7 @@ TEST_F(RunStart, AnOlderDriverOffersNoStreamAndGetsOnlyTheCycleCount) {
   const auto version = std::find(log.begin(), log.end(), "VersionText()");
   ASSERT_NE(version, log.end());
   EXPECT_EQ(*(version + 1), "SetCycleCount(0)");
-  EXPECT_EQ(*(version + 2), "SetCycleCount(30)");
+  EXPECT_EQ(*(version + 2), "SetCycleCount(31)");
   EXPECT_EQ(*(version + 3), "RecordingCapacity()");
 }
 

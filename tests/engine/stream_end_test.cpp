@@ -46,20 +46,22 @@ class StreamRun : public RunFixture {
   }
 };
 
-TEST_F(StreamRun, ARecordingOf250CyclesIsFetchedInThreeGroups) {
+// The driver records one cycle more than the buffer: the first only leads into the second, and every
+// record of the buffer gets a cycle.
+TEST_F(StreamRun, AStreamOf250CyclesFillsTheBufferFromThreeGroups) {
   StartStream(250);
+  EXPECT_EQ(demo().Sent().cycleCount, 251);
   TickAfterCycles(100.0);
   EXPECT_EQ(Controls().PanelText(1), "Stream");
-  EXPECT_EQ(Controls().PanelText(2), "CycleNr. 100 (250)");
+  EXPECT_EQ(Controls().PanelText(2), "CycleNr. 100 (251)");
   TickAfterCycles(160.0);
 
   EXPECT_EQ(Calls("FetchGroup"), (std::vector<std::string>{"FetchGroup(101,0)", "FetchGroup(101,100)",
                                                            "FetchGroup(101,200)"}));
   EXPECT_TRUE(Calls("Stop()").empty()) << "the driver finished by itself";
-  ExpectStoredInOrder(249);
-  EXPECT_EQ(Cycles()[249].SampleStep, -1);
-  EXPECT_EQ(CurrentCycle(), 248);
-  EXPECT_EQ(CyclesRecorded(), 248);
+  ExpectStoredInOrder(250);
+  EXPECT_EQ(CurrentCycle(), 249);
+  EXPECT_EQ(CyclesRecorded(), 249);
   EXPECT_TRUE(Controls().ButtonEnabled("Erster"));
   EXPECT_FALSE(Controls().ButtonEnabled("Vor"));
   EXPECT_FALSE(Controls().ButtonEnabled("Letzter"));
@@ -70,11 +72,27 @@ TEST_F(StreamRun, ARecordingOf250CyclesIsFetchedInThreeGroups) {
   ExpectUsableAfterwards();
 }
 
+// A scope run switched to stream records the buffer's cycles too, whatever cycle count its start sent.
+TEST_F(StreamRun, AScopeRunSwitchedToStreamFillsTheWholeBuffer) {
+  Configure(40);
+  ASSERT_TRUE(StartRun());
+  EXPECT_EQ(demo().Sent().cycleCount, 40);
+  TickAfterCycles(3.0);
+  Messen().ChangeToStream();
+  EXPECT_EQ(demo().Sent().cycleCount, 41);
+  EXPECT_EQ(Messen().Run().RecordCycles, 41);
+  EXPECT_EQ(Messen().Run().RunState, run_state::kStream);
+  TickAfterCycles(45.0);
+  ExpectStoredInOrder(40);
+  EXPECT_EQ(CurrentCycle(), 39);
+  ExpectUsableAfterwards();
+}
+
 TEST_F(StreamRun, AUserStopFetchesWhatWasRecordedAndSavesWithTheSetting) {
   Settings().AutoSaveStream = true;
   StartStream(100);
   TickAfterCycles(30.0);
-  EXPECT_EQ(Controls().PanelText(2), "CycleNr. 30 (100)");
+  EXPECT_EQ(Controls().PanelText(2), "CycleNr. 30 (101)");
   Messen().StopRequest = true;
   Tick();
   EXPECT_LT(Position("Stop()"), Position("RecordedCycleCount()"));
@@ -119,8 +137,8 @@ TEST_F(StreamRun, AFailingGroupCanBeSkipped) {
   ui().answers = {MsgIgnore};
   TickAfterCycles(260.0);
   ASSERT_EQ(ui().messages.size(), 1U);
-  ExpectStoredInOrder(149);
-  EXPECT_EQ(CurrentCycle(), 148);
+  ExpectStoredInOrder(150);
+  EXPECT_EQ(CurrentCycle(), 149);
   ExpectUsableAfterwards();
 }
 

@@ -6,6 +6,7 @@
 #include "shell/file_io.h"
 #include "shell/shell_hooks.h"
 #include "shell/settings.h"
+#include "shell/texts.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,16 @@ TEST_F(FilesSessionTest, WithoutAnAutosaveFileTheParameterSetGetsItsDefaults) {
   EXPECT_EQ(MessParameter().ScopeBuffer, 60);
   ASSERT_EQ(Layouts().size(), 1U);
   EXPECT_EQ(Layouts()[0].Name, "FREI");
+}
+
+TEST_F(FilesSessionTest, WithoutAnAutosaveFileTheStatusBarShowsTheNewSet) {
+  ResetHeadlessControls();
+  ASSERT_EQ(Controls().PanelText(6), "");
+  EXPECT_EQ(LoadAutosave(), LoadOutcome::Defaults);
+  EXPECT_EQ(Controls().PanelText(4), "CDM-Sensor");
+  EXPECT_EQ(Controls().PanelText(6), GetText(60040)) << "measuring";
+  EXPECT_FALSE(Controls().PanelText(5).empty()) << "resolution";
+  EXPECT_TRUE(user->messages.empty());
 }
 
 // The close procedure saves through the files as the program wires it.

@@ -1,0 +1,17 @@
+#include "app/wiring.h"
+
+namespace ignova::app {
+
+void WireProgram() {
+  WireMainWindow();
+  WireAcquisition();
+  WireParams();
+  WireEngine();
+  WireDisplay();
+  WireShell();
+  WireCalc();
+  WireRuns();
+  WireFiles();
+}
+
+}  // namespace ignova::app

@@ -1,0 +1,183 @@
+// A working session around the runs: the close with unsaved cycles (after a run and during one) and the
+// next start, and a simulation recording made from the demo source and replayed.
+#include "integration/program_fixture.h"
+
+#include "display/display_window.h"
+#include "display/graph_model.h"
+#include "engine/messen.h"
+#include "engine/simulation_recorder.h"
+#include "params/cycle_records.h"
+#include "params/layout_records.h"
+#include "params/parameter_records.h"
+#include "params/save_data.h"
+#include "params/simulation_file.h"
+#include "shell/file_io.h"
+#include "shell/main_commands.h"
+#include "shell/program.h"
+#include "shell/program_settings.h"
+#include "shell/texts.h"
+
+#include <filesystem>
+
+namespace ignova::test {
+namespace {
+
+class ProgramSession : public ProgramFixture {
+ protected:
+  void AddDiagrams() {
+    AddDiagram(1, {{1, 0}});
+    AddDiagram(5, {{1, ResultCode("Max_")}});
+  }
+
+  struct Placement {
+    std::string name;
+    int16_t type = 0;
+    TwipsRect geometry;
+    bool operator==(const Placement&) const = default;
+  };
+  static std::vector<Placement> OpenWindows() {
+    std::vector<Placement> out;
+    for (int32_t i = 0; i < static_cast<int32_t>(Layouts().size()); ++i) {
+      DisplayWindow* w = Window(i);
+      if (w == nullptr) continue;
+      out.push_back({Layouts()[static_cast<size_t>(i)].Name, Layouts()[static_cast<size_t>(i)].WindowType, w->Geometry()});
+    }
+    return out;
+  }
+};
+
+bool Asked(const ScriptedUserInterface& user, const std::string& text) {
+  for (const MsgRequest& m : user.messages) {
+    if (m.text == text) return true;
+  }
+  return false;
+}
+
+TEST_F(ProgramSession, CloseWithUnsavedCyclesAsksAndTheNextStartRestoresTheWindows) {
+  ASSERT_EQ(StartProgram(), StartupOutcome::Completed);
+  AddDiagrams();
+  // The user moves the second window.
+  Window(1)->SetGeometry(TwipsRect{1500, 3000, 6000, 4500});
+  const std::vector<Placement> before = OpenWindows();
+  ASSERT_EQ(before.size(), 2U);
+
+  ASSERT_TRUE(StartRun());
+  TakeCycles(5);
+  StopRun();
+  ASSERT_TRUE(Program().DataUnsaved) << "measured cycles not stored yet";
+
+  user().answers = {MsgNo};
+  EXPECT_TRUE(MainCommands().closeApp());
+  EXPECT_TRUE(Asked(user(), GetText(7006))) << "the store question";
+  EXPECT_TRUE(user().fileRequests.empty()) << "No stores nothing";
+  EXPECT_EQ(endRequests_.size(), 1U) << "the process ends";
+  EXPECT_TRUE(std::filesystem::exists(AutosaveWritePath()));
+  EndProgram();
+
+  // The next start in the same folder.
+  user().messages.clear();
+  ASSERT_EQ(StartProgram(), StartupOutcome::Completed);
+  const std::vector<Placement> after = OpenWindows();
+  ASSERT_EQ(after.size(), 2U) << "two display windows again";
+  EXPECT_EQ(after, before);
+  for (int32_t i = 0; i < 2; ++i) EXPECT_TRUE(Window(i)->Visible()) << i;
+  for (const MsgRequest& m : user().messages) ADD_FAILURE() << "the second start asked: " << m.text;
+}
+
+TEST_F(ProgramSession, ClosingDuringARunStopsItAndStoresTheCyclesOnYes) {
+  ASSERT_EQ(StartProgram(), StartupOutcome::Completed);
+  AddDiagrams();
+  ASSERT_TRUE(StartRun());
+  TakeCycles(4);
+  std::vector<std::vector<double>> measured;
+  for (int32_t i = 0; i < 4; ++i) measured.push_back(Cycles()[static_cast<size_t>(i)].Curves.values());
+
+  const std::filesystem::path file = Settings().DataPath / "at_close.cad";
+  user().answers = {MsgYes};
+  user().fileAnswers = {file};
+  EXPECT_TRUE(MainCommands().closeApp());
+  EXPECT_TRUE(Asked(user(), GetText(7006)));
+  EXPECT_FALSE(MessenExists()) << "the engine is released";
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_TRUE(std::filesystem::exists(AutosaveWritePath()));
+  EXPECT_EQ(endRequests_.size(), 1U);
+  EndProgram();
+
+  user().messages.clear();
+  ASSERT_EQ(StartProgram(), StartupOutcome::Completed);
+  MainCommands().loadData(false, file);
+  int32_t stored = 0;
+  for (int32_t i = 0; i < MessParameter().ScopeBuffer; ++i) stored += Cycles()[static_cast<size_t>(i)].SampleStep >= 1 ? 1 : 0;
+  ASSERT_EQ(stored, 4);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(Cycles()[static_cast<size_t>(i)].Curves.values(), measured[static_cast<size_t>(i)]) << i;
+  for (const MsgRequest& m : user().messages) ADD_FAILURE() << "asked: " << m.text;
+}
+
+TEST_F(ProgramSession, ASimulationRecordingReplaysTheRecordedCycles) {
+  ASSERT_EQ(StartProgram(), StartupOutcome::Completed);
+  AddDiagrams();
+  MessParameter().ScopeBuffer = 8;
+  CyclesRecorded() = 0;
+  Messen().InitStructures(false);
+
+  // The recorder polls the driver until each cycle is complete: every reading of the clock moves it on.
+  const std::filesystem::path file = Settings().DataPath / "bed4.cas";
+  user().fileAnswers.push_back(file);
+  clock().SetAdvancePerReading(5.0);
+  MainCommands().recordSimulationData();
+  clock().SetAdvancePerReading(0.0);
+  for (const MsgRequest& m : user().messages) ADD_FAILURE() << "the recorder asked: " << m.text;
+  ASSERT_TRUE(std::filesystem::exists(file));
+  const std::optional<std::string> bytes = ReadWholeFile(file);
+  ASSERT_TRUE(bytes);
+  const SimulationRecording recording = DecodeSimulationFile(*bytes, file.string());
+  ASSERT_EQ(recording.cycles.size(), 8U);
+  // Each block is an engine cycle the source ran, with the one before it, each a later cycle than the last.
+  ASSERT_NE(demo().Model(), nullptr);
+  const int64_t first = demo().RunFirstCycle();
+  const int64_t last = first + 1000;
+  int64_t previous = first - 1;
+  for (size_t k = 0; k < recording.cycles.size(); ++k) {
+    const SimulationCycle& c = recording.cycles[k];
+    EXPECT_GT(c.cycleStatus, 0) << k;
+    int64_t found = -1;
+    for (int64_t cycle = previous + 1; cycle <= last && found < 0; ++cycle) {
+      if (RawTableOfBlock(demo().Model()->Block(cycle, c.engineSpeed)).values() == c.rawData.values()) found = cycle;
+    }
+    ASSERT_GE(found, 0) << "recorded block " << k << " is no cycle of the source after the last one";
+    EXPECT_EQ(c.rawInfo.values(), RawTableOfBlock(demo().Model()->Block(found - 1, c.engineSpeed)).values()) << k;
+    previous = found;
+  }
+
+  // Replayed with the simulation switched on: every tick takes the next recorded cycle.
+  MessParameter().SimulationOn = Variant(int16_t{1});
+  MessParameter().SimulationFile = Variant(file.string());
+  ASSERT_TRUE(StartRun());
+  const size_t n = recording.cycles.size();
+  const int32_t ring = MessParameter().ScopeBuffer;
+  std::vector<std::vector<double>> firstPass(n);
+  int32_t taken = 0;
+  for (size_t k = 0; k < 2 * n; ++k) {
+    const int32_t before = CyclesRecorded();
+    Tick();
+    const SimulationCycle& expected = recording.cycles[k % n];
+    EXPECT_EQ(RawTableOfBlock(Messen().Run().RawBlock).values(), expected.rawData.values()) << "tick " << k;
+    EXPECT_EQ(RawTableOfBlock(Messen().Run().PreviousBlock).values(), expected.rawInfo.values()) << "tick " << k;
+    if (CyclesRecorded() == before) continue;
+    ++taken;
+    const CycleRecord& r = Cycles()[static_cast<size_t>((CurrentCycle() + ring - 1) % ring)];
+    EXPECT_FLOAT_EQ(static_cast<float>(r.Speed.NumberOr(0)), expected.engineSpeed) << "tick " << k;
+    // The same recorded cycle replayed again is the same cycle.
+    if (k < n) {
+      firstPass[k] = r.Curves.values();
+    } else if (!firstPass[k - n].empty()) {
+      EXPECT_EQ(r.Curves.values(), firstPass[k - n]) << "tick " << k;
+    }
+  }
+  EXPECT_GE(taken, static_cast<int32_t>(2 * n) - 2) << "every replayed cycle is taken";
+  StopRun();
+  for (const MsgRequest& m : user().messages) ADD_FAILURE() << "the replay asked: " << m.text;
+}
+
+}  // namespace
+}  // namespace ignova::test
