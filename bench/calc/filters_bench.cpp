@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "calc/analysis_ops.h"
@@ -34,6 +35,33 @@ void BM_PressureRiseLowPass(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ignova::PressureRiseLowPass(curve, rate));
 }
 BENCHMARK(BM_PressureRiseLowPass)->Arg(3600)->Arg(7200)->Unit(benchmark::kMicrosecond);
+
+// The maximum pressure rise of every cylinder of a cycle: the low-pass of 4 or 8 derivative curves side
+// by side and their peak search. Per cycle, not per curve.
+void BM_PressureRisePeaks(benchmark::State& state) {
+  const size_t samples = static_cast<size_t>(state.range(0));
+  const auto count = static_cast<size_t>(state.range(1));
+  const double rate = samples == 3600 ? 90000.0 : 180000.0;
+  std::vector<std::vector<double>> derivatives;
+  for (size_t k = 0; k < count; ++k) {
+    std::vector<double> p = PressureLike(samples);
+    for (size_t i = 0; i < samples; ++i) p[i] *= 1.0 + 0.01 * static_cast<double>(k);
+    derivatives.push_back(ignova::CurveDerivative(p, 0.2));
+  }
+  const std::vector<std::span<const double>> spans(derivatives.begin(), derivatives.end());
+  std::vector<ignova::PeakSearchResult> peaks(count);
+  for (auto _ : state) {
+    ignova::PressureRiseLowPassPeaks(spans, rate, peaks);
+    benchmark::DoNotOptimize(peaks.data());
+  }
+}
+BENCHMARK(BM_PressureRisePeaks)->Args({3600, 4})->Args({7200, 8})->Unit(benchmark::kMicrosecond);
+
+void BM_PeakSearch(benchmark::State& state) {
+  const std::vector<double> curve = PressureLike(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(ignova::ArrayPeakSearch(curve));
+}
+BENCHMARK(BM_PeakSearch)->Arg(3600)->Arg(7200)->Unit(benchmark::kMicrosecond);
 
 void BM_KnockResidue(benchmark::State& state) {
   const std::vector<double> curve = PressureLike(static_cast<size_t>(state.range(0)));

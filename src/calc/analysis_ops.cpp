@@ -1,5 +1,7 @@
 #include "calc/analysis_ops.h"
 
+#include "calc/double2.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -14,6 +16,18 @@ namespace {
 
 void RequireElements(std::span<const double> values, const char* operation) {
   if (values.empty()) OutOfRange(std::string(operation) + ": the array holds no element");
+}
+
+// Index of the first of x[0 .. n-1] equal to `value`, which one of them is; four at a time.
+size_t FirstEqual(const double* x, size_t n, double value) {
+  const Double2 v = Splat2(value);
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const auto equal = (Load2(x + i) == v) | (Load2(x + i + 2) == v);
+    if ((equal[0] | equal[1]) != 0) break;
+  }
+  while (!(x[i] == value)) ++i;
+  return i;
 }
 
 }  // namespace
@@ -48,19 +62,53 @@ std::vector<double> ArraySum(std::span<const double> a, std::span<const double> 
 
 PeakSearchResult ArrayPeakSearch(std::span<const double> curve) {
   RequireElements(curve, "Peak search");
-  PeakSearchResult result{curve[0], 0, curve[0], 0};
-  for (size_t i = 1; i < curve.size(); ++i) {
-    // Strict comparisons keep the first of several equal extremes.
-    if (curve[i] > result.max) {
-      result.max = curve[i];
-      result.maxIndex = static_cast<int32_t>(i);
+  // The result of a scan that keeps the first of several equal extremes (strict comparisons, so a NaN
+  // is passed over, and a NaN first sample compares with nothing and stays): the first sample that
+  // equals the largest (smallest) value. Found in one pass over blocks of samples that the compiler
+  // vectorises, noting the first block that holds the largest (smallest) value so far, and a search
+  // for the first equal sample in that block.
+  const double first = curve[0];
+  if (std::isnan(first)) return {first, 0, first, 0};
+  const size_t n = curve.size();
+  const double* x = curve.data();
+  constexpr size_t kBlock = 64;
+  double largest = first;
+  double smallest = first;
+  size_t largestBlock = 0;
+  size_t smallestBlock = 0;
+  for (size_t start = 0; start < n; start += kBlock) {
+    const size_t end = std::min(n, start + kBlock);
+    // Lanes kept in registers, started at the first sample; `v > m ? v : m` keeps m for a NaN.
+    Double2 high0 = Splat2(first), high1 = high0, low0 = high0, low1 = high0;
+    size_t i = start;
+    for (; i + 4 <= end; i += 4) {
+      const Double2 a = Load2(x + i);
+      const Double2 b = Load2(x + i + 2);
+      high0 = a > high0 ? a : high0;
+      high1 = b > high1 ? b : high1;
+      low0 = a < low0 ? a : low0;
+      low1 = b < low1 ? b : low1;
     }
-    if (curve[i] < result.min) {
-      result.min = curve[i];
-      result.minIndex = static_cast<int32_t>(i);
+    double high = first;
+    double low = first;
+    for (const double v : {high0[0], high0[1], high1[0], high1[1]}) high = v > high ? v : high;
+    for (const double v : {low0[0], low0[1], low1[0], low1[1]}) low = v < low ? v : low;
+    for (; i < end; ++i) {
+      high = x[i] > high ? x[i] : high;
+      low = x[i] < low ? x[i] : low;
+    }
+    if (high > largest) {
+      largest = high;
+      largestBlock = start;
+    }
+    if (low < smallest) {
+      smallest = low;
+      smallestBlock = start;
     }
   }
-  return result;
+  const size_t maxIndex = FirstEqual(x + largestBlock, n - largestBlock, largest) + largestBlock;
+  const size_t minIndex = FirstEqual(x + smallestBlock, n - smallestBlock, smallest) + smallestBlock;
+  return {curve[maxIndex], static_cast<int32_t>(maxIndex), curve[minIndex], static_cast<int32_t>(minIndex)};
 }
 
 std::vector<double> ArrayPart(std::span<const double> curve, int32_t start, int32_t count) {
@@ -104,6 +152,31 @@ double ArrayMean(std::span<const double> values) {
   return sum / static_cast<double>(values.size());
 }
 
+void ArrayMeans(std::span<const std::span<const double>> curves, std::span<double> means) {
+  if (means.size() != curves.size()) OutOfRange("Means of " + std::to_string(curves.size()) + " curves");
+  const size_t n = curves.empty() ? 0 : curves[0].size();
+  bool sameLength = n > 0;
+  for (const std::span<const double>& c : curves) sameLength = sameLength && c.size() == n;
+  if (!sameLength) {
+    for (size_t k = 0; k < curves.size(); ++k) means[k] = ArrayMean(curves[k]);
+    return;
+  }
+  // Four curves at a time, each summed in its own order from its first sample, as ArrayMean does.
+  for (size_t first = 0; first < curves.size(); first += 4) {
+    const size_t count = std::min<size_t>(4, curves.size() - first);
+    const double* x[4];
+    for (size_t l = 0; l < 4; ++l) x[l] = curves[first + (l < count ? l : 0)].data();
+    Double2 sum01 = Splat2(0.0);
+    Double2 sum23 = Splat2(0.0);
+    for (size_t i = 0; i < n; ++i) {
+      sum01 += Double2{x[0][i], x[1][i]};
+      sum23 += Double2{x[2][i], x[3][i]};
+    }
+    const double sums[4] = {sum01[0], sum01[1], sum23[0], sum23[1]};
+    for (size_t l = 0; l < count; ++l) means[first + l] = sums[l] / static_cast<double>(n);
+  }
+}
+
 MeanAndDeviation ArrayMeanAndDeviation(std::span<const double> values) {
   MeanAndDeviation result;
   result.mean = ArrayMean(values);
@@ -113,15 +186,25 @@ MeanAndDeviation ArrayMeanAndDeviation(std::span<const double> values) {
   return result;
 }
 
-std::vector<double> CurveDerivative(std::span<const double> curve, double step) {
+void CurveDerivative(std::span<const double> curve, double step, std::vector<double>& out) {
   if (step == 0.0) throw Error(err::kDivisionByZero, "Derivative with a step of 0");
   const size_t n = curve.size();
-  std::vector<double> d(n, 0.0);
-  if (n < 2) return d;
+  out.resize(n);
+  if (n < 2) {
+    std::fill(out.begin(), out.end(), 0.0);
+    return;
+  }
+  double* d = out.data();
+  const double* x = curve.data();
   const double half = 0.5 / step;
-  for (size_t i = 1; i + 1 < n; ++i) d[i] = (curve[i + 1] - curve[i - 1]) * half;
-  d[0] = (curve[1] - curve[0]) / step;
-  d[n - 1] = (curve[n - 1] - curve[n - 2]) / step;
+  for (size_t i = 1; i + 1 < n; ++i) d[i] = (x[i + 1] - x[i - 1]) * half;
+  d[0] = (x[1] - x[0]) / step;
+  d[n - 1] = (x[n - 1] - x[n - 2]) / step;
+}
+
+std::vector<double> CurveDerivative(std::span<const double> curve, double step) {
+  std::vector<double> d;
+  CurveDerivative(curve, step, d);
   return d;
 }
 

@@ -1,7 +1,8 @@
 // Whole-array arithmetic of the engine and the calculations.
 //
 // Small functions over curves (one value per sample). Inputs stay unchanged; every curve result is a new
-// vector. A failing call throws ignova::Error, which the calling procedure handles as its own error:
+// vector, or, in the forms the per-cycle calculations use, written into a buffer the caller reuses. A
+// failing call throws ignova::Error, which the calling procedure handles as its own error:
 //   9  (subscript out of range)  a row, part or window that does not lie inside its array, an empty array
 //      where an element is needed, or two curves whose lengths differ;
 //   11 (division by zero)        the mean of no values, a derivative with step 0.
@@ -62,6 +63,10 @@ std::vector<double> ArrayJoin(std::span<const double> first, std::span<const dou
 
 // Mean of the elements.
 double ArrayMean(std::span<const double> values);
+// ArrayMean of several curves: means[k] of curves[k], the same values; curves of one length are summed
+// side by side. Fails like ArrayMean for the first curve that fails, and like a subscript out of range
+// when `means` is not as long as `curves`.
+void ArrayMeans(std::span<const std::span<const double>> curves, std::span<double> means);
 
 struct MeanAndDeviation {
   double mean = 0.0;
@@ -75,5 +80,7 @@ MeanAndDeviation ArrayMeanAndDeviation(std::span<const double> values);
 // result belongs to sample i of the curve. Inside the curve (x[i+1] - x[i-1]) / (2 step); at the ends
 // (x[1] - x[0]) / step and (x[n-1] - x[n-2]) / step. One sample gives 0, no sample an empty curve.
 std::vector<double> CurveDerivative(std::span<const double> curve, double step);
+// The same into `out` (resized), reusing its capacity; `out` must not be the curve's storage.
+void CurveDerivative(std::span<const double> curve, double step, std::vector<double>& out);
 
 }  // namespace ignova

@@ -140,14 +140,27 @@ bool Calculate(int32_t cycle, bool trap) {
   } flushRows;
   const int32_t cylinders = MotorData().CylinderCount;
   if (static_cast<size_t>(cylinders) > curves.size()) return false;
+  // What the derivative and mean-pressure stages compute from the curves alone, for every cylinder at
+  // once; the stages take it from there in their turn.
+  static DerivativesAhead derivatives;
+  static MeanPressuresAhead meanPressures;
+  derivatives.rowsReady = derivatives.peaksReady = false;
+  meanPressures.ready = false;
+  if (derivativeOn) {
+    RunStage(trap, times, kStageDerivative,
+             [&] { ComputeDerivativesAhead(rec, curves, cylinders, maxRiseOn, derivatives); });
+  }
+  if (windowMeanPressures) {
+    RunStage(trap, times, kStageMeanPressures, [&] { ComputeMeanPressuresAhead(curves, cylinders, meanPressures); });
+  }
   for (int32_t c = 0; c < cylinders; ++c) {
     const std::span<const double> curve = curves[static_cast<size_t>(c)];
     if (knockOn) {
       if (!RunStage(trap, times, kStageKnock, [&] { KnockStage(rec, c, curve, rows); })) return false;
       if (statisticsOn && !RunStage(trap, times, kStageStatistics, [&] { KnockStatistics(cycle, c); })) return false;
     }
-    if (derivativeOn &&
-        !RunStage(trap, times, kStageDerivative, [&] { DerivativeStage(rec, c, curve, maxRiseOn, rows); })) {
+    if (derivativeOn && !RunStage(trap, times, kStageDerivative,
+                                  [&] { DerivativeStage(rec, c, curve, maxRiseOn, rows, derivatives); })) {
       return false;
     }
     if (statisticsOn && !RunStage(trap, times, kStageStatistics, [&] { PeakPressureStage(rec, c, curve); })) return false;
@@ -165,8 +178,8 @@ bool Calculate(int32_t cycle, bool trap) {
         return false;
       }
     }
-    if (windowMeanPressures &&
-        !RunStage(trap, times, kStageMeanPressures, [&] { MeanPressureStage(rec, summary, c, curve); })) {
+    if (windowMeanPressures && !RunStage(trap, times, kStageMeanPressures,
+                                         [&] { MeanPressureStage(rec, summary, c, curve, meanPressures); })) {
       return false;
     }
   }

@@ -3,10 +3,48 @@
 #include "shell/errors.h"
 
 #include <algorithm>
+#include <span>
 
 namespace ignova {
 
 namespace {
+
+// How far ahead of a pass over a record table its lines are asked for [doubles]: two pages, so that the
+// next page is on its way when the pass reaches it (a hardware prefetcher stops at page boundaries).
+constexpr size_t kPrefetchAhead = 1024;
+
+// Asks for table[offset] to be read (or, `forWriting`, to be owned for writing) when it lies inside
+// the table of `size` doubles.
+inline void Prefetch(const double* table, size_t offset, size_t size, bool forWriting = false) {
+  if (offset >= size) return;
+  if (forWriting) {
+    __builtin_prefetch(table + offset, 1);
+  } else {
+    __builtin_prefetch(table + offset, 0);
+  }
+}
+
+template <size_t K>
+void DeinterleaveFixed(const double* table, size_t samples, double* const* rows) {
+  double* dst[K];
+  for (size_t r = 0; r < K; ++r) dst[r] = rows[r];
+  const size_t size = samples * K;
+  for (size_t i = 0; i < samples; ++i) {
+    Prefetch(table, i * K + kPrefetchAhead, size);
+    for (size_t r = 0; r < K; ++r) dst[r][i] = table[i * K + r];
+  }
+}
+
+template <size_t K>
+void InterleaveFixed(const double* const* rows, size_t samples, double* table) {
+  const double* src[K];
+  for (size_t r = 0; r < K; ++r) src[r] = rows[r];
+  const size_t size = samples * K;
+  for (size_t i = 0; i < samples; ++i) {
+    Prefetch(table, i * K + kPrefetchAhead, size, true);
+    for (size_t r = 0; r < K; ++r) table[i * K + r] = src[r][i];
+  }
+}
 
 void CheckRow(const BoundedArray<double>& table, int32_t row) {
   if (table.Rank() != 2 || row < table.Lower(0) || row > table.Upper(0)) ThrowSubscriptOutOfRange();
@@ -15,6 +53,76 @@ void CheckRow(const BoundedArray<double>& table, int32_t row) {
 void CheckFits(const BoundedArray<double>& table, int32_t row, std::span<const double> curve) {
   CheckRow(table, row);
   if (curve.size() > static_cast<size_t>(table.Count(1))) ThrowSubscriptOutOfRange();
+}
+
+// The rows of a table of `rows.size()` rows stored sample by sample (row index fastest): row r from
+// table[i × rows + r]. The table is read once, in order, as it is usually not in the cache.
+void Deinterleave(const double* table, size_t samples, std::span<double* const> rows) {
+  const size_t count = rows.size();
+  switch (count) {
+    case 1:
+      std::copy(table, table + samples, rows[0]);
+      return;
+    case 2:
+      return DeinterleaveFixed<2>(table, samples, rows.data());
+    case 3:
+      return DeinterleaveFixed<3>(table, samples, rows.data());
+    case 4:
+      return DeinterleaveFixed<4>(table, samples, rows.data());
+    case 5:
+      return DeinterleaveFixed<5>(table, samples, rows.data());
+    case 6:
+      return DeinterleaveFixed<6>(table, samples, rows.data());
+    default:
+      break;
+  }
+  // More rows: blocks of samples, each read from memory once and spread over the rows from the cache.
+  constexpr size_t kBlock = 64;
+  for (size_t start = 0; start < samples; start += kBlock) {
+    const size_t end = std::min(samples, start + kBlock);
+    for (size_t k = start * count; k < end * count; k += 8) Prefetch(table, k + kPrefetchAhead, samples * count);
+    for (size_t r = 0; r < count; ++r) {
+      double* dst = rows[r];
+      const double* src = table + r;
+      for (size_t i = start; i < end; ++i) dst[i] = src[i * count];
+    }
+  }
+}
+
+// The same the other way: row r of `rows` into table[i × rows + r], written once, in order.
+void Interleave(std::span<const double* const> rows, size_t samples, double* table) {
+  const size_t count = rows.size();
+  switch (count) {
+    case 1:
+      std::copy(rows[0], rows[0] + samples, table);
+      return;
+    case 2:
+      return InterleaveFixed<2>(rows.data(), samples, table);
+    case 3:
+      return InterleaveFixed<3>(rows.data(), samples, table);
+    case 4:
+      return InterleaveFixed<4>(rows.data(), samples, table);
+    case 5:
+      return InterleaveFixed<5>(rows.data(), samples, table);
+    case 6:
+      return InterleaveFixed<6>(rows.data(), samples, table);
+    case 8:
+      return InterleaveFixed<8>(rows.data(), samples, table);
+    default:
+      break;
+  }
+  constexpr size_t kBlock = 64;
+  for (size_t start = 0; start < samples; start += kBlock) {
+    const size_t end = std::min(samples, start + kBlock);
+    for (size_t k = start * count; k < end * count; k += 8) {
+      Prefetch(table, k + kPrefetchAhead, samples * count, true);
+    }
+    for (size_t r = 0; r < count; ++r) {
+      const double* src = rows[r];
+      double* dst = table + r;
+      for (size_t i = start; i < end; ++i) dst[i * count] = src[i];
+    }
+  }
 }
 
 }  // namespace
@@ -38,11 +146,13 @@ void ReadTableRows(const BoundedArray<double>& table, std::vector<std::vector<do
   const size_t count = static_cast<size_t>(table.Count(0));
   const size_t samples = static_cast<size_t>(table.Count(1));
   rows.resize(count);
-  for (std::vector<double>& r : rows) r.resize(samples);
-  const double* src = table.data();
-  for (size_t i = 0; i < samples; ++i) {
-    for (size_t r = 0; r < count; ++r) rows[r][i] = *src++;
+  thread_local std::vector<double*> dst;
+  dst.resize(count);
+  for (size_t r = 0; r < count; ++r) {
+    rows[r].resize(samples);
+    dst[r] = rows[r].data();
   }
+  Deinterleave(table.data(), samples, dst);
 }
 
 void WriteTableRow(BoundedArray<double>& table, int32_t row, std::span<const double> curve) {
@@ -99,10 +209,10 @@ void RowWriter::WriteRows(size_t first, size_t past) {
     return;
   }
   // Every row of the table, all of the same length: one sequential pass.
-  double* dst = table.data();
-  for (size_t i = 0; i < samples; ++i) {
-    for (size_t k = first; k < past; ++k) *dst++ = buffers_[pending_[k].buffer][i];
-  }
+  thread_local std::vector<const double*> src;
+  src.clear();
+  for (size_t k = first; k < past; ++k) src.push_back(buffers_[pending_[k].buffer].data());
+  Interleave(src, samples, table.data());
 }
 
 void RowWriter::Flush() {

@@ -21,6 +21,8 @@
 //   stage filters the derivative with PressureRiseLowPass (3000 Hz, order 2).
 #pragma once
 
+#include "calc/analysis_ops.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -63,5 +65,21 @@ std::vector<double> ButterworthLowPass(std::span<const double> curve, double sam
 // The pressure derivative's low-pass: ButterworthLowPass at kPressureRiseCutoffHz, order
 // kPressureRiseFilterOrder.
 std::vector<double> PressureRiseLowPass(std::span<const double> derivative, double sampleRateHz);
+
+// Forms for the per-cycle calculations, which run every cycle over every cylinder: the same values as
+// the functions above, written into `out` (resized to the curve's length) whose capacity is reused, so
+// that a cycle allocates nothing once the buffers have grown. `out` must not be the input's storage.
+void SmoothingLowPass(std::span<const double> curve, int32_t order, std::vector<double>& out);
+void HighFrequencyResidue(std::span<const double> curve, std::span<const double> smoothed, std::vector<double>& out);
+void ButterworthLowPass(std::span<const double> curve, double sampleRateHz, double cutoffHz, int32_t order,
+                        std::vector<double>& out);
+
+// ArrayPeakSearch of PressureRiseLowPass(derivative, sampleRateHz) for several derivative curves at once:
+// peaks[k] belongs to derivatives[k] and is the same, bit for bit, as one curve at a time. Curves of one
+// length run through the filter side by side, so that the recursion of one hides the latency of the
+// others. The errors are those of PressureRiseLowPass and ArrayPeakSearch; `peaks` must be as long as
+// `derivatives`.
+void PressureRiseLowPassPeaks(std::span<const std::span<const double>> derivatives, double sampleRateHz,
+                              std::span<PeakSearchResult> peaks);
 
 }  // namespace ignova

@@ -95,6 +95,37 @@ std::optional<double> FirstCrossing(std::span<const double> h, std::span<const d
   return std::nullopt;
 }
 
+// FirstCrossing of every level, in one pass for the levels that need a scan: the first sample above a
+// level never comes before the first sample above a lower level, so the levels are taken in rising
+// order, each scan going on from where the one before stopped.
+void FirstCrossings(std::span<const double> h, std::span<const double> a, std::span<const double> levels,
+                    size_t scanStart, std::span<std::optional<double>> crossings) {
+  constexpr size_t kMaxLevels = 8;
+  const size_t count = levels.size();
+  bool ordered = count <= kMaxLevels;
+  for (const double level : levels) ordered = ordered && !std::isnan(level);
+  if (!ordered) {
+    for (size_t k = 0; k < count; ++k) crossings[k] = FirstCrossing(h, a, levels[k], scanStart);
+    return;
+  }
+  std::array<size_t, kMaxLevels> order{};
+  for (size_t k = 0; k < count; ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count),
+                   [&levels](size_t x, size_t y) { return levels[x] < levels[y]; });
+  size_t i = std::max<size_t>(scanStart, 1);
+  for (size_t k = 0; k < count; ++k) {
+    const double level = levels[order[k]];
+    std::optional<double>& crossing = crossings[order[k]];
+    if (0.0 > level) {
+      crossing = a[0];
+      continue;
+    }
+    while (i < h.size() && !(h[i] > level)) ++i;
+    crossing = i < h.size() ? std::optional<double>(LineCrossingAngle(h[i - 1], a[i - 1], h[i], a[i], level))
+                            : std::nullopt;
+  }
+}
+
 }  // namespace
 
 double LineCrossingAngle(double hBefore, double aBefore, double hAfter, double aAfter, double level,
@@ -138,10 +169,15 @@ HeatReleaseResult ComputeHeatRelease(std::span<const double> pressure, std::span
                                      std::vector<double>& rate, std::vector<double>& integral) {
   HeatReleaseResult result;
   const size_t samples = pressure.size();
-  rate.assign(samples, 0.0);
-  integral.assign(samples, 0.0);
-  if (samples == 0) return result;
-  if (angles.size() < samples || volume.size() < samples) ThrowSubscriptOutOfRange();
+  if (samples == 0 || angles.size() < samples || volume.size() < samples) {
+    rate.assign(samples, 0.0);
+    integral.assign(samples, 0.0);
+    if (samples == 0) return result;
+    ThrowSubscriptOutOfRange();
+  }
+  // Every sample of both rows is written below (0 where nothing is released); the buffers are reused.
+  rate.resize(samples);
+  integral.resize(samples);
   const size_t n = samples - 1;
   const std::span<const double> a = angles.first(samples);
 
@@ -149,10 +185,16 @@ HeatReleaseResult ComputeHeatRelease(std::span<const double> pressure, std::span
   const SampleSpan span = HeatReleaseSamples(a, settings);
   std::vector<double>& q = rate;
   if (span.last > span.first) {
+    std::fill(q.begin(), q.begin() + span.first + 1, 0.0);
+    std::fill(q.begin() + span.last + 1, q.end(), 0.0);
     const PolytropicFactors& f = FactorsFor(volume, span, settings.kappa);
-    for (int32_t j = span.first + 1; j <= span.last; ++j) {
-      q[j] = volume[j] * (pressure[j] - pressure[j - 1] * f.factors[j - span.first]);
-    }
+    const double* factor = f.factors.data() - span.first;
+    const double* p = pressure.data();
+    const double* v = volume.data();
+    double* out = q.data();
+    for (int32_t j = span.first + 1; j <= span.last; ++j) out[j] = v[j] * (p[j] - p[j - 1] * factor[j]);
+  } else {
+    std::fill(q.begin(), q.end(), 0.0);
   }
   // The end rule and the optional smoothing of the rates.
   RepeatLastRates(q, settings);
@@ -170,6 +212,7 @@ HeatReleaseResult ComputeHeatRelease(std::span<const double> pressure, std::span
   std::vector<double>& h = integral;
   double hmax = n >= 1 ? 0.0 : -1e6;
   double hmin = n >= 1 ? 0.0 : 1e6;
+  std::fill(h.begin(), h.begin() + static_cast<std::ptrdiff_t>(from <= to ? from : samples), 0.0);
   for (size_t i = from; i <= to; ++i) {
     h[i] = h[i - 1] + q[i];
     if (i < n) {
@@ -186,12 +229,13 @@ HeatReleaseResult ComputeHeatRelease(std::span<const double> pressure, std::span
 
   // Burn points on the unscaled running sum.
   const std::array<double, 6> fractions = {0.05, 0.1, 0.5, 0.9, settings.burnPointPercent / 100.0, 0.95};
+  std::array<double, 6> levels{};
+  for (size_t k = 0; k < fractions.size(); ++k) levels[k] = hmax * fractions[k];
+  std::array<std::optional<double>, 6> crossings;
+  FirstCrossings(h, a, levels, scanStart, crossings);
   std::array<double, 6> points{};
-  for (size_t k = 0; k < fractions.size(); ++k) {
-    const std::optional<double> crossing = FirstCrossing(h, a, hmax * fractions[k], scanStart);
-    points[k] = crossing.value_or(0.0);
-    if (k == 4) result.userReached = crossing.has_value();
-  }
+  for (size_t k = 0; k < fractions.size(); ++k) points[k] = crossings[k].value_or(0.0);
+  result.userReached = crossings[4].has_value();
   result.e05 = points[0];
   result.e10 = points[1];
   result.e50 = points[2];
@@ -221,10 +265,12 @@ HeatReleaseResult ComputeHeatRelease(std::span<const double> pressure, std::span
     if (!settings.integralInPercent) integralFactor = static_cast<float>(1000.0 / settings.displacement / 4.0);
   }
   for (size_t i = from; i <= to; ++i) q[i] *= rateFactor;
-  for (size_t i = from; i <= n; ++i) {
-    h[i] *= integralFactor;
-    if (h[i] < 0) h[i] /= 2;
+  // After `to` the sum holds h[to]: scaled once and repeated.
+  for (size_t i = from; i <= to; ++i) {
+    const double scaled = h[i] * integralFactor;
+    h[i] = scaled < 0 ? scaled / 2 : scaled;
   }
+  std::fill(h.begin() + static_cast<std::ptrdiff_t>(to) + 1, h.end(), h[to]);
   if (clearlyNegative) {
     bool wasNegative = false;
     for (size_t i = from; i <= n; ++i) {

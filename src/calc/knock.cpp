@@ -63,7 +63,8 @@ void KnockStage(CycleRecord& record, int32_t cylinder, std::span<const double> p
   CheckRowFits(record.HighPassCurves, cylinder, pressure.size());
 
   std::vector<double> smoothed = hooks.signalFilter(pressure, s.orderLowPass);
-  std::vector<double> signal = HighFrequencyResidue(pressure, hooks.signalFilter(pressure, s.orderHighPass));
+  thread_local std::vector<double> signal;  // handed to `rows`, which hands back a buffer of its own
+  HighFrequencyResidue(pressure, hooks.signalFilter(pressure, s.orderHighPass), signal);
   const PeakSearchResult peak = ArrayPeakSearch(smoothed);
   record.LowPassMax[cylinder] = Variant(peak.max);
   record.LowPassMaxIndex[cylinder] = Variant(peak.maxIndex);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace ignova {
 
@@ -18,6 +19,26 @@ namespace ignova {
 // (IndexHalfStart .. IndexHalfEnd - 1 of VolumeHalfStep), the rest as CombineMeanPressures gives it.
 void MeanPressureStage(CycleRecord& record, CycleSummary& summary, int32_t cylinder,
                        std::span<const double> pressure);
+
+// The two mean effective pressures of every cylinder of a cycle, computed ahead of the cylinder loop of
+// the calculations and side by side (each cylinder's single-precision sum is a chain of additions that
+// has to wait for itself; several chains run in the time of one). The values are those Mitteldruck
+// gives. Where Mitteldruck would report a failure or an invalid range, nothing is ready and the stage
+// computes every cylinder itself.
+struct MeanPressuresAhead {
+  bool ready = false;
+  std::vector<float> whole;  // per cylinder: over samples 0 .. upper - 1
+  std::vector<float> high;   // four-stroke: over IndexHalfStart .. IndexHalfEnd - 1
+};
+
+// From curves[0 .. cylinders-1] (the curves the stage will be given) and the volume tables in force.
+// Never throws.
+void ComputeMeanPressuresAhead(const std::vector<std::vector<double>>& curves, int32_t cylinders,
+                               MeanPressuresAhead& ahead) noexcept;
+
+// MeanPressureStage with the pressures of `ahead` when they are ready.
+void MeanPressureStage(CycleRecord& record, CycleSummary& summary, int32_t cylinder, std::span<const double> pressure,
+                       const MeanPressuresAhead& ahead);
 
 // IMEPMean, PMEPMean, NMEPMean and their population standard deviations over the cylinders, from the
 // IMEP, PMEP and NMEP the record holds.

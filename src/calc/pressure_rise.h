@@ -8,11 +8,13 @@
 // so once per run.
 #pragma once
 
+#include "calc/analysis_ops.h"
 #include "calc/curve_rows.h"
 #include "params/cycle_records.h"
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace ignova {
 
@@ -26,5 +28,29 @@ double CrankSampleRate(float resolution, double speed);
 // two samples, raises Error 9.
 void DerivativeStage(CycleRecord& record, int32_t cylinder, std::span<const double> pressure, bool maxRise,
                      RowWriter& rows = ImmediateRows());
+
+// The derivative rows and the filtered maxima of every cylinder of a cycle, computed ahead of the
+// cylinder loop of the calculations and side by side (the low-pass of one cylinder runs while another
+// waits for its own recursion). Nothing here is a result yet: DerivativeStage with `ahead` takes its
+// cylinder's row and maximum from here, checks and writes them as it would its own, and so the results,
+// the messages and the errors stay those of the stage alone.
+struct DerivativesAhead {
+  bool rowsReady = false;   // rows[c] is the derivative row of cylinder c, ends included
+  bool peaksReady = false;  // peaks[c] is the peak search of its low-passed row
+  std::vector<std::vector<double>> rows;
+  std::vector<char> fresh;  // rows[c] not yet taken by the stage
+  std::vector<PeakSearchResult> peaks;
+};
+
+// Fills `ahead` from curves[0 .. cylinders-1] of `record` (the curves the stage will be given). Where
+// the stage would fail or compute nothing (a step of 0, a curve of fewer than two samples, a sample rate
+// too low for the maximum), the part concerned is left not ready and the stage computes it itself.
+// Never throws.
+void ComputeDerivativesAhead(const CycleRecord& record, const std::vector<std::vector<double>>& curves,
+                             int32_t cylinders, bool maxRise, DerivativesAhead& ahead) noexcept;
+
+// DerivativeStage of curves[cylinder] with what `ahead` holds for it.
+void DerivativeStage(CycleRecord& record, int32_t cylinder, std::span<const double> pressure, bool maxRise,
+                     RowWriter& rows, DerivativesAhead& ahead);
 
 }  // namespace ignova

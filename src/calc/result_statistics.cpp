@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -168,10 +169,25 @@ void AdditionalChannelAverages(int32_t cycle) {
 
 void AdditionalChannelAverages(int32_t cycle, const std::vector<std::vector<double>>& channelCurves) {
   const int32_t cylinders = MotorData().CylinderCount;
-  for (int32_t n = 0; n < MotorData().AdditionalChannels; ++n) {
+  const int32_t channels = MotorData().AdditionalChannels;
+  // The means of the channels that exist, side by side; written (and a missing channel or a failing
+  // mean reported) channel by channel.
+  thread_local std::vector<std::span<const double>> curves;
+  thread_local std::vector<double> means;
+  curves.clear();
+  for (int32_t n = 0; n < channels; ++n) {
+    const auto row = static_cast<size_t>(cylinders + n);
+    if (row >= channelCurves.size() || channelCurves[row].empty()) break;
+    curves.emplace_back(channelCurves[row]);
+  }
+  means.resize(curves.size());
+  ArrayMeans(curves, means);
+  for (int32_t n = 0; n < channels; ++n) {
     const auto row = static_cast<size_t>(cylinders + n);
     if (row >= channelCurves.size()) ThrowSubscriptOutOfRange();
-    ResultSlots()(kSlotAdditionalMean, cylinders + n).Mean(cycle) = Variant(ArrayMean(channelCurves[row]));
+    const auto k = static_cast<size_t>(n);
+    const double mean = k < means.size() ? means[k] : ArrayMean(channelCurves[row]);
+    ResultSlots()(kSlotAdditionalMean, cylinders + n).Mean(cycle) = Variant(mean);
   }
 }
 

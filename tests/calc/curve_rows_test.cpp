@@ -30,6 +30,40 @@ TEST(CurveRowsTest, ReadsRowsOfTheFirstIndexFastestLayout) {
   EXPECT_THROW(ReadTableRow(t, 3, row), Error);
 }
 
+// The whole-table passes take another path for each row count up to six (and eight when writing) and
+// go block by block for more rows, with a last block that is not full.
+TEST(CurveRowsTest, WholeTablePassesForEveryRowCount) {
+  for (int32_t rows = 1; rows <= 14; ++rows) {
+    for (const int32_t samples : {1, 63, 64, 65, 1000}) {
+      SCOPED_TRACE(testing::Message() << rows << " rows, " << samples << " samples");
+      BoundedArray<double> t = Table(rows, samples);
+      for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t i = 0; i < samples; ++i) t(r, i) = 1000.0 * r + i;
+      }
+      std::vector<std::vector<double>> read;
+      ReadTableRows(t, read);
+      ASSERT_EQ(read.size(), static_cast<size_t>(rows));
+      for (int32_t r = 0; r < rows; ++r) {
+        std::vector<double> one;
+        ReadTableRow(t, r, one);
+        ASSERT_EQ(read[static_cast<size_t>(r)], one) << r;
+      }
+      // Every row back through a deferred writer, in reverse order, each changed: one pass over the table.
+      BoundedArray<double> back = Table(rows, samples);
+      RowWriter writer(true);
+      for (int32_t r = rows - 1; r >= 0; --r) {
+        std::vector<double> curve = read[static_cast<size_t>(r)];
+        for (double& v : curve) v = -v;
+        writer.WriteOwned(back, r, curve);
+      }
+      writer.Flush();
+      for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t i = 0; i < samples; ++i) ASSERT_EQ(back(r, i), -t(r, i)) << r << ", " << i;
+      }
+    }
+  }
+}
+
 TEST(CurveRowsTest, DeferredWritesGiveWhatImmediateWritesGive) {
   const std::vector<std::vector<double>> curves = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
   for (const std::vector<int32_t>& order : {std::vector<int32_t>{0, 1, 2}, std::vector<int32_t>{2, 0, 1},
