@@ -56,6 +56,11 @@ std::string SensorNameProblem(std::string_view name) {
   }
   if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') && name.back() == name.front())
     return "the name is enclosed in quotes";
+  // A sensor's settings live in the section of its name: one of the file's own sections would mix its
+  // keys into the count, the name list or the routing, and removing the sensor would delete them.
+  for (const char* reserved : {"Sensors", "SensorNames", "OUTPUTS"}) {
+    if (SameSensorName(name, reserved)) return "the name is reserved for a section of \"Sensors.ini\"";
+  }
   return {};
 }
 

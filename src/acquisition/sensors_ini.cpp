@@ -9,6 +9,7 @@
 #include "shell/utilities.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -21,6 +22,8 @@ constexpr const char* kSensorsSection = "Sensors";
 constexpr const char* kNamesSection = "SensorNames";
 constexpr const char* kOutputsSection = "OUTPUTS";
 constexpr const char* kHole3Key = "CA_Hole3";
+// Files carry a sensor's index as a 16-bit number.
+constexpr int64_t kMaxSensorCount = 32767;
 
 const std::filesystem::path& SensorsFile() { return Program().SensorsIni; }
 
@@ -66,6 +69,27 @@ class SensorsIniReader {
     if (const auto value = ReadNumber(text)) return *value;
     Complain(section, key, text, def);
     return def;
+  }
+
+  // The highest index n of a key "Sensor" + n under "SensorNames" (a key as the writer spells it, no
+  // leading zeros), or nothing when the section lists no sensor.
+  std::optional<int64_t> HighestSensorKeyIndex() const {
+    std::optional<int64_t> highest;
+    for (const std::string& key : document_.Keys(kNamesSection)) {
+      constexpr std::string_view prefix = "sensor";
+      if (key.size() <= prefix.size()) continue;
+      bool prefixMatches = true;
+      for (size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(key[i])) != prefix[i]) prefixMatches = false;
+      }
+      const std::string_view digits = std::string_view(key).substr(prefix.size());
+      if (!prefixMatches || (digits.size() > 1 && digits.front() == '0')) continue;
+      int64_t index = 0;
+      const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+      if (ec != std::errc() || ptr != digits.data() + digits.size()) continue;
+      if (!highest || index > *highest) highest = index;
+    }
+    return highest;
   }
 
   int32_t Integer(std::string_view section, std::string_view key, int32_t def) const {
@@ -160,10 +184,19 @@ void LoadSensors() {
   const SensorsIniReader ini(SensorsFile());
   SensorTableState& table = SensorTable();
   const int32_t count = std::max(kFixedSensorCount, ini.Integer(kSensorsSection, "NumberOfSensors", 4));
+  // A damaged count (say 2000000000) must not keep the start-up busy: beyond the highest name listed
+  // every index would be skipped anyway, and the table is indexed by 16-bit numbers in files.
+  const int64_t listed = std::max<int64_t>(kFixedSensorCount, ini.HighestSensorKeyIndex().value_or(0) + 1);
+  const int32_t last = static_cast<int32_t>(std::min<int64_t>({count, listed, kMaxSensorCount}));
+  if (count > kMaxSensorCount && listed > kMaxSensorCount) {
+    WriteLog("Sensors.ini lists more sensors than the table can hold; only the first " +
+                 std::to_string(kMaxSensorCount) + " entries are read",
+             "ModSensors LoadSensors", 0);
+  }
   const int32_t cdmCount = AcqHooks().CdmPerCycle();
 
   std::vector<SensorDef> sensors;
-  for (int32_t i = 0; i < count; ++i) {
+  for (int32_t i = 0; i < last; ++i) {
     SensorDef s;
     if (i < kFixedSensorCount) {
       s = FixedSensor(i);

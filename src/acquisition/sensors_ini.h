@@ -11,7 +11,8 @@ namespace ignova {
 // Builds the table and the output routing from the file: the four fixed sensors always at 0..3, then the
 // user sensors listed under "SensorNames" (unknown and repeated names skipped, no gaps). Clears
 // TachyxWords; ActiveSensorName becomes "CDM Sensor". A value that is not a number takes its default and
-// is logged. Never fails: a missing or unreadable file gives the defaults.
+// is logged; a count larger than the names listed reads only those. Never fails: a missing or unreadable
+// file gives the defaults.
 void LoadSensors();
 
 // Writes the whole table and the output routing. False (with a message) when the file could not be

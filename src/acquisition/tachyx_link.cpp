@@ -64,6 +64,12 @@ void FrmAcquilon::AQReadActTachyx() {
     AQSetTachyxDefault();
   } else {
     Program().TachyxActive = false;
+    // No answer is the usual "no module fitted"; an answer of the wrong form is worth a trace, though
+    // the user is not bothered with it.
+    if (!reply.empty()) {
+      WriteLog("the module's identification reply \"" + Printable(reply) + "\" is not readable; no clock module is used",
+               "frmAcquilon AQReadActTachyx", 0);
+    }
   }
   const bool present = Program().TachyxActive;
   AcqHooks().ShowMenuEntry("m_TXParameter", present);
@@ -118,6 +124,8 @@ void FrmAcquilon::AQSetTachyxOff() {
 
 bool FrmAcquilon::AQSetTachyxActSensor() {
   if (!linkActive_ || !Program().TachyxActive) return true;
+  // Every run tells its own status failures, even when the last run ended with the same one.
+  lastStatusFailure_.clear();
   Debug("Crank Angle CPU: start programming ...");
   SensorTableState& table = SensorTable();
   const int index = FindSensor(table.ActiveSensorName);

@@ -3,6 +3,7 @@
 #include "acquisition/hex_text.h"
 #include "shell/utilities.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace ignova {
@@ -202,6 +203,12 @@ std::string TachyxConditionText(int position) {
 TachyxStatus ParseStatusReply(std::string_view reply) {
   TachyxStatus status;
   if (reply.size() < 5 || reply.substr(0, 3) != "!SM" || reply.back() != '\r') return status;
+  // The positions that are read hold "0" or "1"; anything else there (the module's "!SMERR" refusal,
+  // a garbled line) is no status at all and must not pass for "no problem".
+  const size_t lastRead = std::min<size_t>(11, reply.size() - 1);
+  for (size_t p = 4; p <= lastRead; ++p) {
+    if (reply[p - 1] != '0' && reply[p - 1] != '1') return status;
+  }
   status.valid = true;
   if (reply[3] == '0') {
     status.stopped = true;

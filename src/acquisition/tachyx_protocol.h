@@ -44,7 +44,7 @@ std::string RoutingCommand(const TachyxOutputRouting& routing, int32_t base);
 bool ParseIdentificationReply(std::string_view reply, std::array<int32_t, 4>& words);
 
 // A status reply read: `valid` false when it is not "!SM" + at least one status character + carriage
-// return; `result` "operation stopped", else the condition of the lowest flagged position 5..11, else
+// return, or when a status character at positions 4 to 11 is neither "0" nor "1"; `result` "operation stopped", else the condition of the lowest flagged position 5..11, else
 // empty; `conditions` every flagged condition in order.
 struct TachyxStatus {
   bool valid = false;

@@ -271,6 +271,53 @@ TEST_F(SensorsIniTest, AddSensorWritesAtOnceAndRefusesKnownOrEmptyNames) {
   EXPECT_EQ(Value("Sensors", "NumberOfSensors"), "5");
 }
 
+// A sensor named like one of the file's own sections would write its keys into that section, and its
+// removal would delete the count, the name list or the routing with it.
+TEST_F(SensorsIniTest, NamesOfTheFilesOwnSectionsAreRefused) {
+  LoadSensors();
+  SensorDef wheel;
+  wheel.Name = "Wheel 36-1";
+  wheel.CA_Teeth1 = 35;
+  wheel.CA_Hole1 = 1;
+  ASSERT_TRUE(AddSensor(wheel));
+  const std::string before = Ini();
+  for (const char* name : {"Sensors", "sensornames", "Outputs"}) {
+    SensorDef d = wheel;
+    d.Name = name;
+    std::string problem;
+    EXPECT_FALSE(AddSensor(d, &problem)) << name;
+    EXPECT_NE(problem.find("reserved"), std::string::npos) << name << ": " << problem;
+  }
+  EXPECT_EQ(SensorTable().Sensors.size(), 5U);
+  EXPECT_EQ(Ini(), before);
+
+  // Listed in a file edited by hand: skipped, and the routing stays the routing.
+  folder.WriteFile("Sensors.ini",
+                   "[Sensors]\r\nNumberOfSensors=6\r\n[SensorNames]\r\nSensor4=outputs\r\nSensor5=Wheel\r\n"
+                   "[OUTPUTS]\r\nMux_Aux1=5\r\nMux_DI6=3\r\n");
+  LoadSensors();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"CDM Sensor", "TRG Sensor", "60-2 Sensor", "36-2 Sensor", "Wheel"}));
+  ASSERT_TRUE(SaveSensors());
+  EXPECT_EQ(Value("OUTPUTS", "Mux_Aux1"), "5");
+  EXPECT_EQ(Value("OUTPUTS", "Mux_DI6"), "3");
+  EXPECT_EQ(Value("OUTPUTS", "Mode"), std::nullopt);
+}
+
+// A damaged count must not keep the start-up busy: only the names the file lists can be read.
+TEST_F(SensorsIniTest, AHugeCountReadsOnlyTheListedSensors) {
+  folder.WriteFile("Sensors.ini",
+                   "[Sensors]\r\nNumberOfSensors=2000000000\r\n[SensorNames]\r\nSensor4=Wheel\r\n"
+                   "SENSOR6=Encoder\r\nSensor007=Padded\r\n[Wheel]\r\nCA_Teeth1=35\r\n");
+  LoadSensors();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"CDM Sensor", "TRG Sensor", "60-2 Sensor", "36-2 Sensor", "Wheel",
+                                               "Encoder"}));
+  EXPECT_EQ(SensorTable().Sensors[4].CA_Teeth1, 35);
+
+  folder.WriteFile("Sensors.ini", "[Sensors]\r\nNumberOfSensors=1e9\r\n");
+  LoadSensors();
+  EXPECT_EQ(Names(), kFixedNames);
+}
+
 TEST_F(SensorsIniTest, FindSensorComparesWithoutCase) {
   LoadSensors();
   EXPECT_EQ(FindSensor("60-2 SENSOR"), 2);

@@ -84,6 +84,24 @@ TEST_F(TachyxLinkTest, WrongIdentificationRepliesLeaveTheModuleAbsent) {
   EXPECT_FALSE(Program().TachyxActive);
 }
 
+TEST_F(TachyxLinkTest, AMalformedIdentificationReplyIsLoggedButNotShown) {
+  module().forcedIdentificationReply = "!SM000100020003000\r";
+  link.AQReadActTachyx();
+  EXPECT_FALSE(Program().TachyxActive);
+  EXPECT_NE(Log().find("the module's identification reply \"!SM000100020003000<CR>\" is not readable"),
+            std::string::npos)
+      << Log();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(user->messages.empty());
+
+  // No answer at all is a bed without a module: nothing to report.
+  const std::string before = Log();
+  module().forcedIdentificationReply.reset();
+  module().present = false;
+  link.AQReadActTachyx();
+  EXPECT_EQ(Log(), before);
+}
+
 TEST_F(TachyxLinkTest, NothingIsSentWhileTheLinkOrTheModuleIsDown) {
   link.AQSetTachyxDefault();
   link.AQSetTachyxOff();
@@ -171,6 +189,28 @@ TEST_F(TachyxLinkTest, MissingOrMalformedStatusIsReportedNotReadAsNoProblem) {
   EXPECT_EQ(messages.size(), 4U);  // a new failure after a good reply is reported again
   EXPECT_TRUE(user->messages.empty());
   EXPECT_NE(Log().find("the module did not answer the status query"), std::string::npos);
+}
+
+TEST_F(TachyxLinkTest, ARefusedStatusQueryIsReportedNotReadAsNoProblem) {
+  Detect();
+  module().forcedStatusReply = "!SMERR\r";
+  EXPECT_EQ(link.AQReadStatusTachyx(), "no valid status reply");
+  ASSERT_EQ(messages.size(), 1U);
+  EXPECT_EQ(messages[0].text, "Crank Angle CPU Status: the module's status reply \"!SMERR<CR>\" is not readable");
+  EXPECT_TRUE(messages[0].show);
+}
+
+TEST_F(TachyxLinkTest, AStatusFailureThatLastsIsReportedAgainInTheNextRun) {
+  Detect();
+  module().forcedStatusReply = "";
+  ASSERT_TRUE(link.AQSetTachyxActSensor());  // run start
+  link.AQReadStatusTachyx();
+  link.AQReadStatusTachyx();
+  EXPECT_EQ(messages.size(), 1U);
+  ASSERT_TRUE(link.AQSetTachyxActSensor());  // the next run
+  link.AQReadStatusTachyx();
+  ASSERT_EQ(messages.size(), 2U);
+  EXPECT_EQ(messages[1].text, "Crank Angle CPU Status: the module did not answer the status query");
 }
 
 TEST_F(TachyxLinkTest, ActiveSensorProgrammingReachesTheModule) {

@@ -235,6 +235,11 @@ TEST(TachyxProtocol, StatusReplies) {
       {"!SM10000000111\r", true, "", 0},  // beyond position 11 nothing counts
       {"!SM1\r", true, "", 0},
       {"!SM\r", false, "", 0},             // no status character
+      {"!SMERR\r", false, "", 0},          // the module refused the query
+      {"!SMOK\r", false, "", 0},
+      {"!SM1000X000\r", false, "", 0},     // a garbled status position
+      {"!SM1 000000\r", false, "", 0},
+      {"!SM10000000XY\r", true, "", 0},    // beyond position 11 nothing is read
       {"!SM10000000", false, "", 0},       // no carriage return
       {"XSM10000000\r", false, "", 0},
       {"", false, "", 0},
