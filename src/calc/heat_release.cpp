@@ -249,14 +249,18 @@ HeatReleaseResult ComputeHeatRelease(std::span<const double> pressure, std::span
 
   // Units; negative sums are halved, and the start of combustion is read off where the
   // halved sum, after a clearly negative stretch, climbs back: on the line through the two samples, at
-  // the level -1.
+  // the level -1. Both rate units are per degree crank angle: the percent rate is divided by the degrees
+  // of one sample like the absolute one, so that it integrates over crank angle to the running sum and
+  // curves taken at different resolutions compare.
   float rateFactor = 0;
   float integralFactor = 0;
-  if (settings.rateInPercent || settings.integralInPercent) {
-    rateFactor = integralFactor = static_cast<float>(100.0 / hmax);
+  if (!(settings.resolution > 0.0F)) {
+    throw Error(err::kDivisionByZero, "Division by zero: heat-release rate without a resolution");
   }
+  if (settings.integralInPercent) integralFactor = static_cast<float>(100.0 / hmax);
+  if (settings.rateInPercent) rateFactor = static_cast<float>(100.0 / hmax / settings.resolution);
   if (!settings.rateInPercent || !settings.integralInPercent) {
-    if (!(settings.displacement > 0.0F) || !(settings.resolution > 0.0F)) {
+    if (!(settings.displacement > 0.0F)) {
       throw Error(err::kDivisionByZero, "Division by zero: heat release in absolute units without displacement");
     }
     if (!settings.rateInPercent) {

@@ -15,6 +15,9 @@
 // percentage of its largest value (linear between the two samples), and the start of combustion. When
 // the running sum has nothing to evaluate (largest value below 1e-6) every burn point and the start of
 // combustion read 0, the not-reached value; none is ever left over from an earlier cycle.
+//
+// Units: the running sum in % of its largest value or in kJ/m³, the rate per degree crank angle (%/°CA
+// or kJ/m³°CA), so that the rate integrates over crank angle to the running sum at every resolution.
 #pragma once
 
 #include "calc/curve_rows.h"
@@ -32,8 +35,9 @@ struct HeatReleaseSettings {
   int16_t heatReleaseStart = 0;       // [°CA], included
   int16_t heatReleaseEnd = 0;         // [°CA], included
   double burnPointPercent = 50;       // the user percentage
-  bool rateInPercent = true;          // TQUnit 0: rate in % of the largest running-sum value per sample
-  bool integralInPercent = true;      // TIUnit 0: running sum in % of its largest value
+  bool rateInPercent = true;          // TQUnit 0: rate in % of the largest running-sum value per °CA,
+                                      // otherwise kJ/m³ per °CA
+  bool integralInPercent = true;      // TIUnit 0: running sum in % of its largest value, otherwise kJ/m³
   int16_t smoothingHalfWidth = 0;     // BerechnungsParameter.HRFilterOrder: moving average of the rates
   float resolution = 1;               // [°CA per sample]
   float displacement = 0;             // [litres], for the absolute units
@@ -66,8 +70,8 @@ double LineCrossingAngle(double hBefore, double aBefore, double hAfter, double a
 
 // The method over plain curves: `pressure`, `angles` and `volume` (the cylinder's volumes [litres] on the
 // sample grid) have at least n + 1 samples, n + 1 = pressure.size(). Fills `rate` and `integral` (resized
-// to n + 1) in the units of the settings and returns the burn points. Raises Error 11 for absolute units
-// with a displacement of 0.
+// to n + 1) in the units of the settings and returns the burn points. Raises Error 11 for a resolution
+// of 0 and for absolute units with a displacement of 0.
 HeatReleaseResult ComputeHeatRelease(std::span<const double> pressure, std::span<const double> volume,
                                      std::span<const double> angles, const HeatReleaseSettings& settings,
                                      std::vector<double>& rate, std::vector<double>& integral);

@@ -128,11 +128,11 @@ HeatReleaseResult ReferenceHeatRelease(std::span<const double> pressure, std::sp
   // the level -1.
   float rateFactor = 0;
   float integralFactor = 0;
-  if (settings.rateInPercent || settings.integralInPercent) {
-    rateFactor = integralFactor = static_cast<float>(100.0 / hmax);
-  }
+  if (!(settings.resolution > 0.0F)) throw Error(err::kDivisionByZero, "Division by zero");
+  if (settings.integralInPercent) integralFactor = static_cast<float>(100.0 / hmax);
+  if (settings.rateInPercent) rateFactor = static_cast<float>(100.0 / hmax / settings.resolution);
   if (!settings.rateInPercent || !settings.integralInPercent) {
-    if (!(settings.displacement > 0.0F) || !(settings.resolution > 0.0F)) {
+    if (!(settings.displacement > 0.0F)) {
       throw Error(err::kDivisionByZero, "Division by zero: heat release in absolute units without displacement");
     }
     if (!settings.rateInPercent) {

@@ -264,14 +264,47 @@ TEST_F(HeatReleaseTest, AbsoluteUnitsDivideByTheDisplacement) {
   s.rateInPercent = s.integralInPercent = false;
   const HeatReleaseResult absolute = ComputeHeatRelease(p, VolumeRow(), Angles(), s, rate, integral);
   EXPECT_EQ(percent.e50, absolute.e50);
-  // Same curves, other factors: the integral by 1000 / displacement / 4 instead of 100 / its largest
-  // value, the rate further divided by the resolution.
+  // Same curves, other factors: 1000 / displacement / 4 instead of 100 / the largest value of the
+  // running sum; both rates are per degree.
   const size_t m1 = static_cast<size_t>(Samples() / 2 + 100), m2 = m1 + 150;
   const double integralRatio = integral[m1] / integralPercent[m1];
   EXPECT_NEAR(integral[m2] / integralPercent[m2], integralRatio, 1e-6 * integralRatio);
-  EXPECT_NEAR(rate[m1] / ratePercent[m1], integralRatio / 0.2, 1e-5 * integralRatio / 0.2);
+  EXPECT_NEAR(rate[m1] / ratePercent[m1], integralRatio, 1e-5 * integralRatio);
   s.displacement = 0;
   EXPECT_THROW(ComputeHeatRelease(p, VolumeRow(), Angles(), s, rate, integral), Error);
+}
+
+// The rate is per degree crank angle in both units: it integrates over crank angle to the running sum,
+// and a Wiebe burn shows its own largest rate, dx/dθ = a (m+1) / Δθ τ^m e^(-a τ^(m+1)) at
+// τ^(m+1) = m / (a (m+1)), at every resolution.
+TEST_F(HeatReleaseTest, RateIsPerDegreeAtEveryResolution) {
+  const WiebeBurn burn;
+  const double tau = std::pow(burn.m / (burn.a * (burn.m + 1)), 1 / (burn.m + 1));
+  const double largestRate =
+      100 * burn.a * (burn.m + 1) / burn.duration * std::pow(tau, burn.m) * std::exp(-burn.a * std::pow(tau, burn.m + 1));
+  for (const int16_t resolutionIndex : {int16_t{1}, int16_t{5}}) {  // 0.2 and 1 °CA
+    ResetCalcProgramWideData();
+    EngineConfig config;
+    config.resolutionIndex = resolutionIndex;
+    ConfigureEngine(config);
+    const float resolution = Cycles()[0].Resolution;
+    SCOPED_TRACE(resolution);
+    MessParameter().HeatReleaseStart = -30;
+    MessParameter().HeatReleaseEnd = 90;
+    const std::vector<double> p = WiebeTrace(burn, 1.3);
+    for (const bool percent : {true, false}) {
+      HeatReleaseSettings s = HeatReleaseSettingsFor(0, resolution);
+      s.rateInPercent = s.integralInPercent = percent;
+      std::vector<double> rate, integral;
+      ASSERT_TRUE(ComputeHeatRelease(p, VolumeRow(), Angles(), s, rate, integral).evaluated);
+      double area = 0;
+      for (const double q : rate) area += q * resolution;
+      EXPECT_NEAR(area, integral.back(), 1e-5 * std::fabs(integral.back()));
+      if (percent) {
+        EXPECT_NEAR(*std::max_element(rate.begin(), rate.end()), largestRate, 0.01 * largestRate);
+      }
+    }
+  }
 }
 
 TEST_F(HeatReleaseTest, ATableTooSmallEndsSilently) {

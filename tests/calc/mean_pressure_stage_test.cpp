@@ -54,6 +54,33 @@ TEST_F(MeanPressureStageTest, IdealOttoCycleGivesItsAnalyticIMEP) {
   EXPECT_NEAR(sum.IndicatedTorque[0], sum.IndicatedWork[0] / 4.0 / 3.14, 1e-4);
 }
 
+// A throttled four-stroke cycle: intake at 0.4 bar, exhaust against 1.1 bar. The gas-exchange loop
+// runs against the engine, so its work is (p_intake - p_exhaust) × displacement: PMEP = -0.7 bar, and the
+// net pressure is the indicated (high-pressure) one less that loss.
+TEST_F(MeanPressureStageTest, ThrottledGasExchangeGivesANegativePumpingPressure) {
+  Configure(0, 1, -360, 360, 1);  // 0.2 °CA
+  const double kappa = 1.3, intake = 0.4, exhaust = 1.1;
+  const double v1 = Volumen(-180.0, 0), v2 = Volumen(0.0, 0);
+  const double p2 = intake * std::pow(v1 / v2, kappa), p3 = 3.0 * p2, p4 = p3 * std::pow(v2 / v1, kappa);
+  StoreCycle(0, 3000, [&](int32_t, int32_t i) {
+    const double a = AngleAt(i), v = VolumeAt(0, i);
+    if (a <= -180) return intake;
+    if (a >= 180) return exhaust;
+    if (a < 0) return intake * std::pow(v1 / v, kappa);
+    return p3 * std::pow(v2 / v, kappa);
+  });
+  CycleRecord& rec = Cycles()[0];
+  std::vector<double> p(static_cast<size_t>(Samples()));
+  for (int32_t i = 0; i < Samples(); ++i) p[i] = rec.Curves(0, i);
+  MeanPressureStage(rec, CycleSummaries()[0], 0, p);
+
+  const double displacement = VolumeTables().DisplacementVolume[0];
+  const double imep = (p3 * v2 - p4 * v1 - p2 * v2 + intake * v1) / (kappa - 1) / displacement;
+  EXPECT_NEAR(rec.IMEP[0], imep, 2e-3 * imep);
+  EXPECT_NEAR(rec.PMEP[0], intake - exhaust, 5e-3);
+  EXPECT_NEAR(rec.NMEP[0], imep + intake - exhaust, 2e-3 * imep);
+}
+
 TEST_F(MeanPressureStageTest, TwoStrokeHasNoPumpingPart) {
   Configure(1, 2, -180, 180, 10);  // 1 °CA
   StoreCycle(0, 1200, [](int32_t ch, int32_t i) { return 5.0 + (ch + 1) * std::sin(AngleAt(i) * 3.14 / 360.0 + 1.0); });
