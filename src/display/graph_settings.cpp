@@ -4,6 +4,7 @@
 #include "display/init_layouts.h"
 #include "display/layout_registry.h"
 #include "params/layout_records.h"
+#include "params/parameter_records.h"
 
 namespace ignova {
 
@@ -24,6 +25,11 @@ bool PlaceholderGraphSettings(int16_t index, int16_t mode, bool isNew, const std
     first.ResultKind = mode == kSettingsDiagram ? kind::kCylinderPressure : kMaximumPressure;
     first.Autoscale = true;
     first.AxisVisible = true;
+    // Both default kinds are shown in the channel's own unit. Set here rather than left to
+    // UpdateKanaldaten, whose pass ends at a free record without channels ahead of this one.
+    const MotorDataRecord& md = MotorData();
+    if (md.Unit.Has(0)) first.Caption = Variant(md.Unit[0]);
+    if (md.ChannelName.Has(0)) first.CaptionSource = Variant(md.ChannelName[0]);
     record.Channels = BoundedArray<DisplayChannel>(0, 0, first);
     record.ChannelCount = 1;
   }

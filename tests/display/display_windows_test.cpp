@@ -11,6 +11,7 @@
 #include "display_test_support.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -257,6 +258,38 @@ TEST_F(DisplayWindowsTest, ANarrowWindowKeepsAGraphOfNoNegativeWidth) {
   EXPECT_EQ(plot->width(), 0);
   EXPECT_GE(toolbar->x(), 5 - toolbar->width());
   FlushDisplayPaint();  // painting a graph without width must not fail
+}
+
+TEST_F(DisplayWindowsTest, AHugeStoredAngleRangeStillPaints) {
+  // A damaged file may carry any X range; fixed ticks every 90 degrees over it would be countless.
+  DisplayLayout huge = Record("A", 1, {Channel(1, 0)});
+  huge.XStart = -1e12F;
+  huge.XEnd = 1e12F;
+  Layouts() = {huge};
+  InitLayouts(std::nullopt, true, false, false);
+  QElapsedTimer clock;
+  clock.start();
+  FlushDisplayPaint();
+  EXPECT_LT(clock.elapsed(), 2000);
+  QCustomPlot* plot = PlotOf(0);
+  ASSERT_NE(plot, nullptr);
+  EXPECT_EQ(plot->xAxis->range(), QCPRange(-1e12F, 1e12F));
+  EXPECT_LT(plot->xAxis->tickVector().size(), 1000);
+
+  // Nor does a negative size break the window.
+  Layouts() = {Record("N", 1, {Channel(1, 0)}, -3000, -3000, -6000, -4000)};
+  InitLayouts(std::nullopt, true, false, false);
+  FlushDisplayPaint();
+  ASSERT_NE(Frame(0), nullptr);
+  EXPECT_GE(PlotOf(0)->width(), 0);
+
+  // An ordinary range keeps its fixed ticks.
+  DisplayLayout normal = Record("B", 1, {Channel(1, 0)});
+  Layouts() = {normal};
+  InitLayouts(std::nullopt, true, false, false);
+  FlushDisplayPaint();
+  ASSERT_NE(PlotOf(0), nullptr);
+  EXPECT_EQ(PlotOf(0)->xAxis->tickVector().size(), 9) << "-360 .. 360 every 90 degrees";
 }
 
 TEST_F(DisplayWindowsTest, CloseBoxAsksBeforeTheDiagramIsRemoved) {

@@ -176,6 +176,22 @@ TEST_F(RegistryTest, AddLayoutNamesPlacesAndShowsTheNewWindow) {
   }
 }
 
+TEST_F(RegistryTest, TheFirstDiagramOfAnEmptySetUpShowsItsChannelsNameAndUnit) {
+  // The free record ahead of the new one has no channel list; it must not keep the new channel unnamed.
+  Layouts() = {FreeRecord()};
+  AddLayout(1);
+  ASSERT_EQ(Layouts().size(), 1U);
+  const DisplayChannel& channel = Layouts()[0].Channels[0];
+  EXPECT_EQ(channel.Caption.ToText(), "bar");
+  EXPECT_EQ(channel.CaptionSource.ToText(), "Zyl");
+  DisplayWindow* w = FindLayout(0);
+  ASSERT_NE(w, nullptr);
+  const GraphModel& graph = *w->Graph();
+  const int y = graph.FindAxis("P_Cyl_1");
+  ASSERT_GE(y, 0);
+  EXPECT_EQ(graph.Axes()[y].caption, "Zyl_1 [bar]");
+}
+
 TEST_F(RegistryTest, CancelledAddLeavesTheRecordsAsBefore) {
   Layouts() = {Diagram("A"), Diagram("B")};
   const std::vector<DisplayLayout> before = Layouts();

@@ -16,6 +16,10 @@ QColor ToQColor(int32_t color) {
   return QColor(c.red, c.green, c.blue);
 }
 
+// More fixed ticks than this on one axis cannot be told apart; a range that would need them (only a
+// damaged record stores one) gets automatic ticks instead of exhausting the memory with tick labels.
+constexpr double kMostFixedTicks = 1000;
+
 // Fixed intervals counted from 0: the major step as given, the minor ticks at the minor interval.
 class FixedTicker : public QCPAxisTickerFixed {
  public:
@@ -26,10 +30,17 @@ class FixedTicker : public QCPAxisTickerFixed {
   }
 
  protected:
-  int getSubTickCount(double) override { return subTicks_; }
+  double getTickStep(const QCPRange& range) override {
+    automatic_ = !(range.size() / tickStep() <= kMostFixedTicks);
+    return automatic_ ? QCPAxisTicker::getTickStep(range) : QCPAxisTickerFixed::getTickStep(range);
+  }
+  int getSubTickCount(double step) override {
+    return automatic_ ? QCPAxisTicker::getSubTickCount(step) : subTicks_;
+  }
 
  private:
   int subTicks_ = 0;
+  bool automatic_ = false;
 };
 
 QSharedPointer<QCPAxisTicker> TickerFor(const GraphAxis& a) {
