@@ -127,7 +127,11 @@ TickFlow StopRequest(ClsMessen& engine, TickValues& tick) {
   if (!engine.StopRequest) return TickFlow::Next;
   const int32_t driverState = engine.Driver().DriverState();
   const bool recording = driverState == norn_state::kRecording || driverState == norn_state::kRecordingComplete;
-  if (!recording || EngineState().DriverStatus == 0) {
+  // A recording that holds no cycle beyond its first (count 0, or none at all while the engine stands)
+  // has nothing to fetch and no block to wait for: it stops like a scope run, keeping the buffer.
+  const int32_t count = EngineState().DriverStatus;
+  const bool holdsCycles = count >= 1 || count == kRecordingComplete;
+  if (!recording || !holdsCycles) {
     StopScopeRun(engine, 0);
     return TickFlow::End;
   }
@@ -185,7 +189,9 @@ TickFlow Consistency(ClsMessen& engine, TickValues& tick) {
     state.MeasureDataOK = false;
   }
   LetMessagesRun();
-  if (tick.status > 0 && tick.speed >= run.MaxSpeed) {
+  // The read that ends a stream recording carries the last cycle's speed but is no cycle to take: the
+  // recorded cycles are fetched whatever it is.
+  if (tick.status > 0 && tick.speed >= run.MaxSpeed && state.DriverStatus != kRecordingComplete) {
     AddMessage(GetText(60922), true);
     return TickFlow::End;
   }

@@ -98,6 +98,26 @@ TEST_F(ScopeRun, ABufferOfFiveAfterSevenCyclesIsPutIntoTimeOrderAtTheStop) {
   EXPECT_FALSE(progress_->visible);
 }
 
+// A Stop handled while the displays refresh is seen at the end of the same tick: the cycle just taken is
+// stored and calculated, the ring does not advance past it, and the after-run ordering keeps it as the
+// newest cycle.
+TEST_F(ScopeRun, AStopDuringTheDisplayRefreshKeepsTheCycleJustTaken) {
+  StartScopeRun(3);
+  TakeCycles(4);  // numbers 3, 1, 2 at positions 0, 1, 2; the next cycle goes to position 1
+  ASSERT_EQ(CurrentCycle(), 1);
+  auto replot = RunHook().rePlotData;
+  RunHook().rePlotData = [replot](int32_t cycle, int32_t mode, const std::string& layout, int32_t type, bool quiet) {
+    if (mode == 1) Messen().StopRequest = true;
+    replot(cycle, mode, layout, type, quiet);
+  };
+  TickAfterCycles(1.0);
+  EXPECT_FALSE(Messen().ScopeOn());
+  EXPECT_EQ(CycleNumbers(), (std::vector<int32_t>{2, 3, 4}));
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(Cycles()[i].SampleStep, 1) << i;
+  EXPECT_EQ(CurrentCycle(), 2);
+  EXPECT_TRUE(messages_.Has("Stop Measuremode:  0"));
+}
+
 TEST_F(ScopeRun, ADriverCountRestartStillOrdersEveryCycleByWhenItWasTaken) {
   StartScopeRun(5);
   TakeCycles(4);  // numbers 0..3 at positions 0..3

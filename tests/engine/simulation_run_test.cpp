@@ -69,6 +69,37 @@ TEST_F(SimulationRun, ARecordingOfTheDemoSourceHoldsItsConsecutiveCycles) {
   EXPECT_TRUE(messages_.Has("Stop Measuremode:  3"));
 }
 
+// The recording start leaves the driver's acquisition mode as the last run set it; after a stream run
+// or a TDC detection the recording must still hold ordinary fired cycles.
+TEST_F(SimulationRun, ARecordingAfterAStreamRunOrATdcDetectionHoldsFiredCycles) {
+  for (const int16_t mode : {int16_t{2}, int16_t{1}}) {
+    SCOPED_TRACE(mode);
+    Configure(6);
+    if (mode == 2) {
+      ASSERT_TRUE(StartRun(Variant(mode)));
+      TickAfterCycles(10.0);
+      Tick();
+      ASSERT_FALSE(Messen().ScopeOn());
+    } else {
+      demo().SetAcquisitionMode(norn_mode::kTdc);
+    }
+    clock().SetAdvancePerReading(CycleMs() / 3);
+    const std::filesystem::path path = std::filesystem::path(Program().ProgramFolder) / "after.cas";
+    ui().fileAnswers = {path};
+    SaveBinData();
+    clock().SetAdvancePerReading(0);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_TRUE(ui().messages.empty());
+    const std::optional<std::string> bytes = ReadWholeFile(path);
+    ASSERT_TRUE(bytes.has_value());
+    const SimulationRecording r = DecodeSimulationFile(*bytes, path.string());
+    ASSERT_EQ(r.cycles.size(), 6U);
+    ASSERT_NE(demo().Model(), nullptr);
+    EXPECT_FALSE(demo().Model()->Configuration().allMotored);
+    std::filesystem::remove(path);
+  }
+}
+
 TEST_F(SimulationRun, AScopeRunReplaysTheRecordingInALoop) {
   const std::filesystem::path path = Recorded(4);
   UseRecording(path);

@@ -2,6 +2,7 @@
 #include "engine/run_test_support.h"
 
 #include "engine/messen.h"
+#include "engine/run_control.h"
 #include "params/cycle_records.h"
 #include "params/parameter_records.h"
 #include "shell/main_controls.h"
@@ -128,6 +129,57 @@ TEST_F(StreamRun, ExactlyOneValidCycleCountsLikeNone) {
   for (const char* key : {"Erster", "Zurück", "Vor", "Letzter", "Average"}) EXPECT_FALSE(Controls().ButtonEnabled(key));
   EXPECT_EQ(neighbours_.Count("save"), 0);
   EXPECT_EQ(CurrentCycle(), 0);
+  ExpectUsableAfterwards();
+}
+
+// A stalled engine records nothing: the driver has no cycle and no block to deliver. The stop must still
+// take effect, and the cycles the scope run took before the switch to stream stay in the buffer.
+TEST_F(StreamRun, AStopBeforeTheRecordingHoldsACycleStopsAndKeepsTheScopeCycles) {
+  Configure(40);
+  ASSERT_TRUE(StartRun());
+  for (int i = 0; i < 12; ++i) TickAfterCycles(1.0);
+  const int32_t scopeCycles = CyclesRecorded();
+  ASSERT_GE(scopeCycles, 10);
+  demo().SetSpeed(0.0);
+  Messen().ChangeToStream();
+  TickAfterCycles(3.0);
+  Messen().StopRequest = true;
+  Tick();
+  Tick();
+
+  EXPECT_TRUE(messages_.Has("Stop Measuremode:  0"));
+  EXPECT_FALSE(messages_.Has(
+      "Stream Mode canceled since none of the recorded cycles match the Sensor-Settings -->(CDM/Cycle  1440) ?"));
+  EXPECT_FALSE(Messen().ScopeOn());
+  EXPECT_TRUE(StartEnabled());
+  int32_t kept = 0;
+  for (size_t i = 0; i + 1 < Cycles().size(); ++i) kept += Cycles()[i].SampleStep >= 1 ? 1 : 0;
+  EXPECT_EQ(kept, scopeCycles);
+}
+
+TEST_F(StreamRun, AStreamStartedOnAStalledEngineCanBeStopped) {
+  Configure(40);
+  demo().SetSpeed(0.0);
+  ASSERT_TRUE(StartRun(Variant(int16_t{2})));
+  TickAfterCycles(3.0);
+  Messen().StopRequest = true;
+  Tick();
+  Tick();
+  EXPECT_TRUE(messages_.Has("Stop Measuremode:  0"));
+  EXPECT_FALSE(Messen().ScopeOn());
+  EXPECT_TRUE(StartEnabled());
+  EXPECT_EQ(StoredCycleCount(), 0);
+}
+
+// The driver's "recording complete" read carries the speed of the last cycle; it is no cycle to take, so
+// the speed limit must not keep the recording from being fetched.
+TEST_F(StreamRun, ARecordingEndsAndIsFetchedWhateverTheSpeedOfItsLastCycle) {
+  StartStream(20);
+  Messen().Run().MaxSpeed = 1500.0F;
+  TickAfterCycles(25.0);
+  Tick();
+  ExpectStoredInOrder(20);
+  EXPECT_FALSE(messages_.Has("The maximum engine speed was reached. Reduce the number of channels or the resolution."));
   ExpectUsableAfterwards();
 }
 
