@@ -169,7 +169,9 @@ void DefaultLegacyCycles(DecodedSetFile& file) {
       if (!field->IsArray()) *field = VariantArray(c - 1);
     }
     if (!rec.AQChannelValues.IsArray()) rec.AQChannelValues = Variant::Array(BoundedArray<float>(0, 24));
-    const int32_t lastSample = rec.Curves.Rank() == 2 ? rec.Curves.Upper(1) : -1;
+    // As many samples as the stored curves hold. Their own upper bound would let a damaged record with
+    // a far lower bound ask for an array billions of samples long.
+    const int32_t lastSample = rec.Curves.Rank() == 2 ? rec.Curves.Count(1) - 1 : -1;
     rec.DerivativeCurves.ReDim2(c - 1, lastSample);
     rec.InjectionStart = VariantArray(a);
     rec.InjectionEnd = VariantArray(a);
@@ -183,6 +185,19 @@ void DefaultStoredCycles(DecodedSetFile& file) {
 }
 
 }  // namespace
+
+int64_t VersionDefaultsBytes(const DecodedSetFile& file) {
+  const MotorDataRecord& md = file.Records.MotorData;
+  const int64_t c = md.CylinderCount < 1 ? 1 : md.CylinderCount;
+  const int64_t a = md.AdditionalChannels < 0 ? 0 : md.AdditionalChannels;
+  const int64_t variants = (3 * c + 2 * (a + 1)) * static_cast<int64_t>(sizeof(Variant));
+  int64_t total = 0;
+  for (const CycleRecord& rec : file.LegacyCycles) {
+    const int64_t samples = rec.Curves.Rank() == 2 ? rec.Curves.Count(1) : 0;
+    total += variants + c * samples * static_cast<int64_t>(sizeof(double)) + 25 * static_cast<int64_t>(sizeof(float));
+  }
+  return total;
+}
 
 void ApplyVersionDefaults(DecodedSetFile& file) {
   SetFileRecords& f = file.Records;

@@ -16,4 +16,9 @@ namespace ignova {
 // and the calculation reset of files before 22000, the sensor in use) is the loader's.
 void ApplyVersionDefaults(DecodedSetFile& file);
 
+// The memory, roughly and never less, that ApplyVersionDefaults adds to a decoded file: the arrays it
+// makes for whole cycle records of files before 21000 (their derivative curves are as long as the stored
+// curves, so a small damaged file can ask for far more than it holds). The loader checks it before.
+int64_t VersionDefaultsBytes(const DecodedSetFile& file);
+
 }  // namespace ignova

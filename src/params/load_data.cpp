@@ -332,9 +332,16 @@ void ReloadResultOutputSettings(bool isAutosave) {
   if (isAutosave) FileHooks().showSchenkModeButton(s.SeriellControl || s.Seriell, s.Log);
 }
 
+// Whether the last load began to take a file over (false: the program's state is as it was before).
+bool& TakeOverBegun() {
+  static bool begun = false;
+  return begun;
+}
+
 // Everything from closing the display windows to the status bar, once the file was read whole.
 bool TakeOver(DecodedSetFile& file, const LoadRequest& request, const std::filesystem::path& path,
               const std::optional<HeaderSet>& liveHeader) {
+  TakeOverBegun() = true;
   const StoredFileKind kind = KindOf(request);
   const bool parameterFile = kind == StoredFileKind::Parameter;
   SetFileRecords& f = file.Records;
@@ -351,6 +358,8 @@ bool TakeOver(DecodedSetFile& file, const LoadRequest& request, const std::files
       [&] { params.updateKanaldaten(); },
       [&] { hooks.scaleLayoutsToWindow(); },
       [&] { TakeOverSensor(f); },
+      // Before the buffer is built: its resolution and window length follow the clock pulses in use.
+      [&] { CorrectClockEdges(parameterFile); },
       [&] { InitStructures(!request.isSetup); },
       [&] {
         CurrentCycle() = 0;
@@ -363,7 +372,6 @@ bool TakeOver(DecodedSetFile& file, const LoadRequest& request, const std::files
           params.initLayouts(setup, false, !setup);
         }
       },
-      [&] { CorrectClockEdges(parameterFile); },
       [&] { CorrectHeaderFolders(kind, path); },
       [&] {
         if (!parameterFile && TextOf(GlobalHeader().RecordTime) == kNotDefined) {
@@ -414,6 +422,31 @@ bool TakeOver(DecodedSetFile& file, const LoadRequest& request, const std::files
   });
 }
 
+// The new parameter set in place of a file, shown in the status bar like a loaded set.
+void UseNewParameterSet() {
+  NewParameterSet(true);
+  RunGuardedSteps(kSource, {[] { UpdateStatusBar(); }});
+}
+
+// An autosave file that start-up could not take over gets another name beside it, so that the autosave
+// written at the close does not replace it: it may come from a newer program or be worth repairing.
+// An earlier copy is never replaced.
+void KeepAutosaveAside(const std::filesystem::path& path) {
+  std::error_code ec;
+  for (int k = 1; k < 1000; ++k) {
+    const std::string suffix = k == 1 ? "" : " " + std::to_string(k);
+    const std::filesystem::path aside = path.parent_path() / ("$Autosave (not loaded" + suffix + ").cap");
+    if (std::filesystem::exists(aside, ec) || ec) continue;
+    std::filesystem::rename(path, aside, ec);
+    if (ec) break;
+    WriteLog("The autosave file could not be loaded and was kept as " + aside.string(), kSource, -1);
+    return;
+  }
+  WriteLog("The autosave file could not be loaded and could not be kept aside: " + ec.message() + " (" +
+               path.string() + ")",
+           kSource, -1);
+}
+
 std::optional<std::filesystem::path> ChooseLoadPath(const LoadRequest& request, const std::filesystem::path& fileName) {
   if (request.isAutosave) return AutosaveReadPath();
   if (!fileName.empty()) return fileName;
@@ -435,9 +468,10 @@ std::optional<std::filesystem::path> ChooseLoadPath(const LoadRequest& request, 
 
 void SetCycleBufferLimit(int64_t bytes) { CycleBufferLimitSetting() = bytes; }
 
-void CheckCycleBufferFits(const SetFileRecords& records, bool allCurves) {
+void CheckCycleBufferFits(const SetFileRecords& records, bool allCurves, int64_t extraBytes) {
   const int16_t windowEndInclusive = records.Version() >= fv::kWindowEndInclusive ? 1 : 0;
-  const int64_t need = CycleBufferBytes(records.MotorData, records.MessParameter, windowEndInclusive, allCurves);
+  const int64_t need =
+      CycleBufferBytes(records.MotorData, records.MessParameter, windowEndInclusive, allCurves) + extraBytes;
   const int64_t limit = CycleBufferLimitSetting() > 0 ? CycleBufferLimitSetting() : PhysicalMemory();
   if (need <= limit) return;
   constexpr int64_t kMB = int64_t{1} << 20;
@@ -466,8 +500,9 @@ LoadOutcome LoadFileBytes(const LoadRequest& request, const std::filesystem::pat
       return LoadOutcome::Refused;
     }
     file = DecodeSetFile(bytes, kind);
+    // Before the defaults: they make arrays of their own for old cycle records.
+    CheckCycleBufferFits(file.Records, kind == StoredFileKind::Data, VersionDefaultsBytes(file));
     ApplyVersionDefaults(file);
-    CheckCycleBufferFits(file.Records, kind == StoredFileKind::Data);
   } catch (const std::bad_alloc&) {
     ReportFailure(path, "There is not enough memory to read the file.");
     return LoadOutcome::Failed;
@@ -498,9 +533,8 @@ LoadOutcome LoadData(const LoadRequest& request, const std::filesystem::path& fi
   if (!std::filesystem::exists(path, ec)) {
     if (request.isAutosave) {
       if (!OfferToStoreUnsavedData()) return LoadOutcome::Cancelled;
-      NewParameterSet(true);
       // A first start in an empty folder shows the new set's sensor, resolution and mode like a load does.
-      RunGuardedSteps(kSource, {[] { UpdateStatusBar(); }});
+      UseNewParameterSet();
       return LoadOutcome::Defaults;
     }
     MsgBox(GetText(60812), MsgButtons::Ok, MsgIcon::Exclamation);
@@ -519,6 +553,16 @@ LoadOutcome LoadData(bool isSetup, bool isAutosave, const std::filesystem::path&
   return LoadData(LoadRequest{isSetup, isAutosave, restoreSetup, rebuildDisplays}, fileName);
 }
 
-LoadOutcome LoadAutosave() { return LoadData(LoadRequest{true, true, true, true}); }
+LoadOutcome LoadAutosave() {
+  const std::filesystem::path path = AutosaveReadPath();
+  TakeOverBegun() = false;
+  const LoadOutcome outcome = LoadData(LoadRequest{true, true, true, true});
+  if ((outcome != LoadOutcome::Refused && outcome != LoadOutcome::Failed) || TakeOverBegun()) return outcome;
+  // Nothing was taken over: the records are still those the process started with, which no measurement
+  // can use and which the close would write over the file.
+  if (path == AutosaveWritePath() && !IsFolder(path)) KeepAutosaveAside(path);
+  UseNewParameterSet();
+  return outcome;
+}
 
 }  // namespace ignova

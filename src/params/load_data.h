@@ -39,15 +39,18 @@ LoadOutcome LoadData(bool isSetup, bool isAutosave, const std::filesystem::path&
 LoadOutcome LoadData(const LoadRequest& request, const std::filesystem::path& fileName = {});
 
 // LoadData(true, true, ...) as start-up calls it: the autosave set-up with the embedded acquisition set-up.
+// An autosave file that is refused or cannot be read is renamed to "$Autosave (not loaded).cap" (a number
+// added when that name is taken), so that the close does not write over it, and the parameter set gets
+// its defaults as when there is no autosave file.
 LoadOutcome LoadAutosave();
 
 // The load once the file's bytes are in memory (`path` names the file for messages, its folder and its
 // date). For tests and the fuzzing target.
 LoadOutcome LoadFileBytes(const LoadRequest& request, const std::filesystem::path& path, std::string_view bytes);
 
-// Raises Error when the cycle buffer for these records would not fit in memory (more than the computer
-// has, or than the limit set for tests).
-void CheckCycleBufferFits(const SetFileRecords& records, bool allCurves);
+// Raises Error when the cycle buffer for these records, with `extraBytes` more, would not fit in memory
+// (more than the computer has, or than the limit set for tests).
+void CheckCycleBufferFits(const SetFileRecords& records, bool allCurves, int64_t extraBytes = 0);
 // 0: the computer's memory. Tests and the fuzzing target set a small limit.
 void SetCycleBufferLimit(int64_t bytes);
 

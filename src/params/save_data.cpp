@@ -138,8 +138,10 @@ std::filesystem::path AutosaveReadPath() {
 SetFileRecords CaptureSetFile(StoredFileKind kind) {
   SetFileRecords r;
   r.Header = CurrentFileHeader();
-  if (kind == StoredFileKind::Data) MotorData().AQSetupBlob = Variant();
   r.MotorData = MotorData();
+  // A data file stores no set-up bytes. The live set keeps its own: an autosave whose fetch of the set-up
+  // fails afterwards still stores the last one.
+  if (kind == StoredFileKind::Data) r.MotorData.AQSetupBlob = Variant();
   r.Info = FillFileInfo(r.MotorData);
   r.MotorGeometry = MotorGeometry();
   r.AcquisitionChannels = AcquisitionChannels();

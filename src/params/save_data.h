@@ -40,7 +40,7 @@ std::filesystem::path AutosaveReadPath();
 // (filled into the program-wide FileInfo as well), the parameter records, the layouts, the sensor in
 // use, the export settings, the reserves, the global header (rows stored with empty entries in a
 // parameter file), the customer project and the calculation parameters. A data file stores no set-up
-// bytes (MotorData's are emptied) and the number of stored cycles as ScopeBuffer.
+// bytes (the live MotorData keeps them) and the number of stored cycles as ScopeBuffer.
 SetFileRecords CaptureSetFile(StoredFileKind kind);
 
 // CurrentFileTitle after a data file was saved or loaded at `path`: the name after the last separator,

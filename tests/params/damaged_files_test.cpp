@@ -220,6 +220,7 @@ TEST_F(DamagedFilesTest, FuzzingRegressions) {
       LoadAndCheck(bytes, parameterFile, entry.path().filename().string());
       try {
         DecodedSetFile file = DecodeSetFile(bytes, parameterFile ? StoredFileKind::Parameter : StoredFileKind::Data);
+        CheckCycleBufferFits(file.Records, !parameterFile, VersionDefaultsBytes(file));
         ApplyVersionDefaults(file);
       } catch (const Error&) {
       }

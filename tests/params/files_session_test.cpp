@@ -64,6 +64,51 @@ TEST_F(FilesSessionTest, WithoutAnAutosaveFileTheParameterSetGetsItsDefaults) {
   EXPECT_EQ(Layouts()[0].Name, "FREI");
 }
 
+// An autosave file that start-up cannot take over (written by a newer program, or damaged) is said once,
+// then kept under another name so that the close does not write over it, and the program starts with the
+// new parameter set instead of empty records.
+TEST_F(FilesSessionTest, AnAutosaveFileStartUpCannotTakeOverIsKeptAndTheSetGetsItsDefaults) {
+  MakeLiveSet(2, 1, 6, 0);
+  MotorData().Designation = "bed 9";
+  ASSERT_EQ(SaveAutosave(), SaveOutcome::Saved);
+  const std::string current = folder.ReadFile("$Autosave.cap");
+  std::string newer = current;
+  newer[54] = 28;  // revision 28: version 22028
+  const std::string damaged = current.substr(0, current.size() / 2);
+  const struct {
+    std::string bytes;
+    LoadOutcome outcome;
+    const char* keptAs;
+  } cases[] = {
+      {newer, LoadOutcome::Refused, "$Autosave (not loaded).cap"},
+      {damaged, LoadOutcome::Failed, "$Autosave (not loaded 2).cap"},
+  };
+  for (const auto& c : cases) {
+    folder.WriteFile("$Autosave.cap", c.bytes);
+    test::ResetProgramWideData();  // the records as the process starts
+    user->messages.clear();
+    EXPECT_EQ(LoadAutosave(), c.outcome) << c.keptAs;
+    EXPECT_EQ(user->messages.size(), 1U) << c.keptAs;
+    EXPECT_EQ(MotorData().CylinderCount, 1) << c.keptAs;
+    EXPECT_EQ(MessParameter().ScopeBuffer, 60) << c.keptAs;
+    ASSERT_EQ(Layouts().size(), 1U) << c.keptAs;
+    EXPECT_EQ(Cycles().size(), 61U) << c.keptAs;
+    ASSERT_TRUE(std::filesystem::exists(Path(c.keptAs))) << c.keptAs;
+    ASSERT_EQ(SaveAutosave(), SaveOutcome::Saved);  // as the close does
+    EXPECT_EQ(folder.ReadFile(c.keptAs), c.bytes) << c.keptAs;
+  }
+  // The first copy stays as it was when the second one is kept.
+  EXPECT_EQ(folder.ReadFile("$Autosave (not loaded).cap"), newer);
+
+  // A file that loads is used as it is and nothing is renamed.
+  folder.WriteFile("$Autosave.cap", current);
+  test::ResetProgramWideData();
+  EXPECT_EQ(LoadAutosave(), LoadOutcome::Loaded);
+  EXPECT_EQ(MotorData().Designation, "bed 9");
+  EXPECT_EQ(folder.ReadFile("$Autosave.cap"), current);
+  EXPECT_FALSE(std::filesystem::exists(Path("$Autosave (not loaded 3).cap")));
+}
+
 TEST_F(FilesSessionTest, WithoutAnAutosaveFileTheStatusBarShowsTheNewSet) {
   ResetHeadlessControls();
   ASSERT_EQ(Controls().PanelText(6), "");

@@ -67,6 +67,34 @@ TEST_F(LoadVersionsTest, TheProgramsOwnVersionLoads) {
   EXPECT_TRUE(user->messages.empty());
 }
 
+// Every version at and just below each step of the format, as parameter and as data file: the reader
+// expects exactly the items that version holds.
+TEST_F(LoadVersionsTest, EveryVersionAtAndBelowEachStepOfTheFormatLoads) {
+  const int32_t versions[] = {10399, 10400, 20108, 20109, 20999, 21000, 21100, 21101, 21102, 21103, 21104, 21105,
+                              21116, 21117, 21123, 21124, 21999, 22000, 22001, 22005, 22006, 22013, 22014, 22015,
+                              22016, 22024, 22025, 22026, 22027};
+  for (bool data : {false, true}) {
+    for (int32_t v : versions) {
+      MakeLiveSet(2, 1, 6, data ? 3 : 0);
+      MotorData().Designation = "v" + std::to_string(v);
+      TestFile file = TestFileFromLive(v, data);
+      file.fullCycleMode = -1;
+      user->messages.clear();
+      const std::string name = data ? "step.cad" : "step.cap";
+      ASSERT_EQ(Load(file, !data, name), LoadOutcome::Loaded)
+          << v << (data ? " data" : " parameters") << ": " << (user->messages.empty() ? "" : user->messages[0].text);
+      EXPECT_EQ(MotorData().Designation, "v" + std::to_string(v));
+      EXPECT_EQ(MotorData().CylinderCount, 2) << v;
+      if (data) {
+        ASSERT_EQ(Cycles().size(), 4U) << v;
+        EXPECT_EQ(Cycles()[2].CycleNumber, 102) << v;
+        EXPECT_EQ(Cycles()[2].Curves, file.cycles[2].Curves) << v;
+      }
+      ResetRepeatGuard();
+    }
+  }
+}
+
 TEST_F(LoadVersionsTest, Version20500GetsTheOldDefaults) {
   TestFile file = ParameterFile(20500);
   file.motorData.LegacyConRodLength = 150;
@@ -276,6 +304,10 @@ TEST_F(LoadVersionsTest, ClockPulsesSavedForBothEdgesAreHalved) {
     ASSERT_EQ(Load(file), LoadOutcome::Loaded);
     EXPECT_EQ(MessParameter().CdmPerCycle, expected) << pulses;
     EXPECT_EQ(BerechnungsParameter().CdmBothEdges, Variant::Bool(false));
+    // The cycle buffer is built for the clock pulses in use, not for those the file was saved with.
+    const float resolution = static_cast<float>(720.0 * MessParameter().ResolutionIndex / expected);
+    EXPECT_FLOAT_EQ(Cycles()[0].Resolution, resolution) << pulses;
+    EXPECT_EQ(VolumeTables().WindowPoints, AngleToIndex(120.0F, resolution) + 1) << pulses;
   }
   Settings().ADType = "KORVIN";
   TestFile file = ParameterFile(22027);
@@ -375,6 +407,55 @@ TEST_F(LoadOldDataTest, WholeCycleRecordsOfFilesBefore21000) {
   // No header in the file: the header is reset and takes the file's folder.
   EXPECT_EQ(GlobalHeader().BasePath, Variant(folder.path().string()));
   EXPECT_EQ(Program().WindowEndInclusive, 1);
+}
+
+// The derivative curves of a whole cycle record are made as long as its stored curves. A damaged record
+// whose curves start at a far sample index must not make them any longer than that (a lower bound near
+// the largest index once asked for tens of gigabytes).
+TEST_F(LoadOldDataTest, CurvesWithAFarLowerBoundGiveDerivativeCurvesOfTheirLength) {
+  MakeLiveSet(2, 1, 3, 3);
+  TestFile file = TestFileFromLive(20500, true);
+  file.cycles.assign(Cycles().begin(), Cycles().end());
+  file.mess.ScopeBuffer = 3;
+  std::vector<ArrayDim> dims = file.cycles[1].Curves.dims();
+  ASSERT_EQ(dims.size(), 2U);
+  dims[1].lower = 4'000'000;
+  BoundedArray<double> shifted = BoundedArray<double>::WithDims(dims, 2.5);
+  file.cycles[1].Curves = shifted;
+  folder.WriteFile("shifted.msd", BuildTestFile(file));
+  MakeLiveSet(1, 0, 4, 0);
+  ASSERT_EQ(LoadData(false, false, Path("shifted.msd"), true, true), LoadOutcome::Loaded)
+      << (user->messages.empty() ? "" : user->messages[0].text);
+  const CycleRecord& c = Cycles()[1];
+  EXPECT_EQ(c.Curves, shifted);
+  EXPECT_EQ(c.DerivativeCurves.Count(0), 2);
+  EXPECT_EQ(c.DerivativeCurves.Count(1), dims[1].count);
+  EXPECT_EQ(c.DerivativeCurves.size(), 2U * static_cast<size_t>(dims[1].count));
+}
+
+// The derivative curves made for whole cycle records count towards the memory a file may ask for, and are
+// checked before they are made: here 1.6 MB of curves of 60 cylinders would become 96 MB.
+TEST_F(LoadOldDataTest, DerivativeCurvesBeyondTheMemoryLimitAreRefusedBeforeTheyAreMade) {
+  MakeLiveSet(60, 0, 1, 1);
+  TestFile file = TestFileFromLive(20500, true);
+  file.cycles.assign(Cycles().begin(), Cycles().end());
+  file.mess.ScopeBuffer = 1;
+  file.cycles[0].Curves = BoundedArray<double>::WithDims({ArrayDim{1, 0}, ArrayDim{200'000, 0}}, 1.0);
+  folder.WriteFile("long.msd", BuildTestFile(file));
+  MakeLiveSet(1, 0, 4, 0);
+  SetCycleBufferLimit(int64_t{64} << 20);
+  const test::ProgramSnapshot before;
+  EXPECT_EQ(LoadData(false, false, Path("long.msd"), true, true), LoadOutcome::Failed);
+  ASSERT_EQ(user->messages.size(), 1U);
+  EXPECT_NE(user->messages[0].text.find("MB"), std::string::npos) << user->messages[0].text;
+  EXPECT_TRUE(test::ProgramSnapshot() == before);
+
+  // Within the limit the same file loads.
+  SetCycleBufferLimit(int64_t{256} << 20);
+  user->messages.clear();
+  EXPECT_EQ(LoadData(false, false, Path("long.msd"), true, true), LoadOutcome::Loaded)
+      << (user->messages.empty() ? "" : user->messages[0].text);
+  EXPECT_EQ(Cycles()[0].DerivativeCurves.Count(1), 200'000);
 }
 
 TEST_F(LoadOldDataTest, FilesBefore10400LeaveTheWindowEndOut) {

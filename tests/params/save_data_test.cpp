@@ -106,6 +106,22 @@ TEST_F(SaveDataTest, ParameterFilesGetTheSetUpBytesAndTheirCaption) {
   EXPECT_EQ(data.Records.Info.SetupBlobTop, Variant(int32_t{-3}));
 }
 
+// Saving measured data leaves the set-up bytes of the live set as they are: when the set-up cannot be
+// fetched at the close, the autosave file still holds the last one instead of none.
+TEST_F(SaveDataTest, ADataFileLeavesTheLiveSetUpBytes) {
+  const Variant blob = Variant::Array(BoundedArray<uint8_t>::FromValues({9, 8, 7}));
+  MotorData().AQSetupBlob = blob;
+  ASSERT_EQ(SaveData(false, false, Path("run.cad").string(), true), SaveOutcome::Saved);
+  EXPECT_TRUE(DecodeSetFile(folder.ReadFile("run.cad"), StoredFileKind::Data).Records.MotorData.AQSetupBlob.IsEmpty());
+  EXPECT_EQ(MotorData().AQSetupBlob, blob);
+
+  FileHooks().readAcquisitionSetup = [] { throw Error(err::kPathFileAccess, "set-up file not written"); };
+  ASSERT_EQ(SaveAutosave(), SaveOutcome::Saved);
+  const DecodedSetFile autosave = DecodeSetFile(folder.ReadFile("$Autosave.cap"), StoredFileKind::Parameter);
+  EXPECT_EQ(autosave.Records.MotorData.AQSetupBlob, blob);
+  EXPECT_EQ(autosave.Records.Info.SetupBlobTop, Variant(int32_t{2}));
+}
+
 TEST_F(SaveDataTest, TheAutosaveFileGoesToTheProgramOrTheUserFolder) {
   ASSERT_EQ(SaveAutosave(), SaveOutcome::Saved);
   EXPECT_TRUE(std::filesystem::exists(Path("$Autosave.cap")));

@@ -125,6 +125,8 @@ void TryDecode(std::string_view bytes, StoredFileKind kind) {
   try {
     DecodedSetFile file = DecodeSetFile(bytes, kind);
     if (file.Records.Version() > kProgramVersionNumber) return;
+    // As the loader does: the memory the defaults add is checked before they are made.
+    CheckCycleBufferFits(file.Records, kind == StoredFileKind::Data, VersionDefaultsBytes(file));
     ApplyVersionDefaults(file);
     CycleBufferBytes(file.Records.MotorData, file.Records.MessParameter, 1, kind == StoredFileKind::Data);
   } catch (const Error&) {
