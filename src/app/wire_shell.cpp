@@ -4,11 +4,13 @@
 
 #include "acquisition/acquilon_link.h"
 #include "acquisition/sensors_ini.h"
+#include "display/display_hooks.h"
 #include "display/init_layouts.h"
 #include "display/layout_registry.h"
 #include "display/replot.h"
 #include "engine/engine_hooks.h"
 #include "engine/messen.h"
+#include "engine/run_hooks.h"
 #include "params/cycle_records.h"
 #include "params/parameter_records.h"
 #include "platform/norn/norn_driver.h"
@@ -68,6 +70,16 @@ void WireStepping() {
   h.initLayouts = [] { InitLayouts(std::nullopt, true, false, false); };
 }
 
+// A queued display-properties request opens the display-settings dialog as the window itself would
+// (its layout, its kind, no choice of another kind); the grids' channel list follows the hardware found.
+void WireQueueJobsAndGrids() {
+  ShellHooks& h = ShellHook();
+  h.showGraphSettings = [](int16_t layoutIndex, int16_t kind) {
+    if (DisplayHook().graphSettings) DisplayHook().graphSettings(layoutIndex, kind, false, "c:\\dummy.asc");
+  };
+  h.hardwareChannels = [] { return RunHook().hardware ? RunHook().hardware().channels : int16_t{0}; };
+}
+
 }  // namespace
 
 void WireShell() {
@@ -75,6 +87,7 @@ void WireShell() {
   WireCloseAcquisition();
   WireEngineAndQueue();
   WireStepping();
+  WireQueueJobsAndGrids();
 }
 
 }  // namespace ignova::app

@@ -265,6 +265,8 @@ std::vector<std::function<void()>> StartupOperations(bool& mainWindowShown) {
     Call(Startup().ShowMainWindow);
     mainWindowShown = true;
   });
+  // The user starts from an enabled toolbar, whatever the steps before did with it.
+  add([] { Call(Startup().EnableToolbar); });
   add([] {
     if (!Call(Startup().HardwarePresent, false)) Call(Startup().ShowHardwareSettings);
   });

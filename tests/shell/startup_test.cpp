@@ -187,7 +187,7 @@ TEST_F(StartupTest, AFreshProgramFolder) {
       "AcquisitionLinkActive", "SetDriverProgramFolder", "StartAcquisitionLink", "AcquisitionLinkActive",
       "SetDriverProgramFolder",
       "InitSetupScreen", "LoadSensors", "DetectClockModule", "LoadAutosave", "SimulationOn", "GetVersionString",
-      "PrepareAbout", "ShowMainWindow", "HardwarePresent", "ClearAcquisitionRunFlag", "UpdateMainCaption"};
+      "PrepareAbout", "ShowMainWindow", "EnableToolbar", "HardwarePresent", "ClearAcquisitionRunFlag", "UpdateMainCaption"};
   EXPECT_EQ(trace, expected);
   EXPECT_EQ(driverFolder, folder.path().string() + "/");
   EXPECT_EQ(driverSetupFile, folder / "Setup6.ini");
