@@ -39,9 +39,10 @@ TunerKey Number(std::string_view section, std::string_view key, std::string_view
 }
 
 TunerKey Text(std::string_view section, std::string_view key, std::string_view control,
-              std::string_view defaultText) {
+              std::string_view defaultText, std::string_view caption) {
   TunerKey k = Key(section, key, control, TunerKeyKind::Text);
   k.textDefault = defaultText;
+  k.caption = caption;
   return k;
 }
 
@@ -113,12 +114,12 @@ std::vector<TunerKey> BuildKeys() {
       NumberText("Memory", "NBSlmSize", "NBSLMEdit", "5000", "SLM inputs, freeze buffer"),
       NumberText("Memory", "NBPowerSize", "NBPowerEdit", "2000", "Power channels, freeze buffer"),
       NumberText("Memory", "NBNETSize", "NBNETEdit", "200000", "NET channels, freeze buffer"),
-      Text("Spectrum", "BoardID0", "SpecEdit0", "0"),
-      Text("Spectrum", "BoardID1", "SpecEdit1", "1"),
-      Text("Spectrum", "BoardID2", "SpecEdit2", "2"),
-      Text("Spectrum", "BoardID3", "SpecEdit3", "3"),
-      Text("Spectrum", "BoardID4", "SpecEdit4", "4"),
-      Text("Spectrum", "BoardID5", "SpecEdit5", "5"),
+      Text("Spectrum", "BoardID0", "SpecEdit0", "0", "Board 0"),
+      Text("Spectrum", "BoardID1", "SpecEdit1", "1", "Board 1"),
+      Text("Spectrum", "BoardID2", "SpecEdit2", "2", "Board 2"),
+      Text("Spectrum", "BoardID3", "SpecEdit3", "3", "Board 3"),
+      Text("Spectrum", "BoardID4", "SpecEdit4", "4", "Board 4"),
+      Text("Spectrum", "BoardID5", "SpecEdit5", "5", "Board 5"),
       Index("Spectrum", "ExtRange", "SpectrumExtClockComboBox", 0),
       CharSet("General", "CharSetCode", "CharacterSetComboBox", 1),
       Delay("ModulesGeneral", "SlmSleep", "EnableDelayCB", "DelayEdit"),
@@ -130,11 +131,11 @@ std::vector<TunerKey> BuildKeys() {
       Bool("ModulesGeneral", "UseAD10VforAMPQ", "UseAD10VforAMPQCheckBox", false),
       SampleRate("General", "SetupSampleRate", "SetupSampleRateEdit", "Sample rate"),
       Spin("Video", "Memory", "VideoMemEdit", 64, {10, 300}),
-      Text("ModulesGeneral", "AAFRange0", "AAFName0Edit", "ByPass"),
-      Text("ModulesGeneral", "AAFRange1", "AAFName1Edit", "1000 Hz"),
-      Text("ModulesGeneral", "AAFRange2", "AAFName2Edit", "120 Hz"),
-      Text("ModulesGeneral", "AAFRange3", "AAFName3Edit", "50 Hz"),
-      Text("ModulesGeneral", "AAFRange4", "AAFName4Edit", "10 Hz"),
+      Text("ModulesGeneral", "AAFRange0", "AAFName0Edit", "ByPass", "Filter 00Hex"),
+      Text("ModulesGeneral", "AAFRange1", "AAFName1Edit", "1000 Hz", "Filter 01Hex"),
+      Text("ModulesGeneral", "AAFRange2", "AAFName2Edit", "120 Hz", "Filter 02Hex"),
+      Text("ModulesGeneral", "AAFRange3", "AAFName3Edit", "50 Hz", "Filter 03Hex"),
+      Text("ModulesGeneral", "AAFRange4", "AAFName4Edit", "10 Hz", "Filter 04Hex"),
       Number("ModulesGeneral", "AAFRangeCode", "AAFRangeCodeEdit", 0, "actual FilterRangeCode"),
       Bool("GPS", "LogNMEA", "NMEALogCheckBox", false),
       Bool("GPS", "UsePPSSync", "NMEAPPSSyncCheckBox", true),

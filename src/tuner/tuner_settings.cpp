@@ -1,5 +1,6 @@
 #include "tuner/tuner_settings.h"
 
+#include "shell/codec.h"
 #include "tuner/tuner_ini.h"
 #include "tuner/tuner_keys.h"
 
@@ -175,9 +176,25 @@ std::optional<InvalidNumber> FindInvalidNumber(const ControlState& state) {
   return std::nullopt;
 }
 
+std::optional<UnstorableText> FindUnstorableText(const ControlState& state) {
+  for (const TunerKey& k : TunerKeys()) {
+    if (k.kind != TunerKeyKind::Text) continue;
+    const auto* text = StateValue<std::string>(state, k.control);
+    if (text == nullptr || Cp1252ToUtf8(Utf8ToCp1252(*text)) == *text) continue;
+    const std::string message = "The text \"" + *text + "\" of \"" + std::string(k.caption) +
+                                "\" holds characters that Setup6.ini cannot store.\nPlease correct it; "
+                                "nothing has been saved.";
+    return UnstorableText{std::string(k.control), message};
+  }
+  return std::nullopt;
+}
+
 TunerSaveResult SaveTunerFile(const std::filesystem::path& file, const ControlState& state) {
   if (auto invalid = FindInvalidNumber(state)) {
     return {TunerSaveStatus::InvalidNumber, std::move(invalid->control), std::move(invalid->message)};
+  }
+  if (auto unstorable = FindUnstorableText(state)) {
+    return {TunerSaveStatus::UnstorableText, std::move(unstorable->control), std::move(unstorable->message)};
   }
   const TunerSaveResult failed{TunerSaveStatus::WriteFailed, {}, "Unable to write to " + file.string()};
   // Keys are written into the file as it is now, so that every other line stays as it was. A file

@@ -48,14 +48,22 @@ struct InvalidNumber {
 };
 std::optional<InvalidNumber> FindInvalidNumber(const ControlState& state);
 
-enum class TunerSaveStatus { Saved, InvalidNumber, WriteFailed };
+// The first text edit (in the order of the keys) holding a character that the file's Windows-1252
+// cannot store: saved, it would silently become "?".
+struct UnstorableText {
+  std::string control;
+  std::string message;
+};
+std::optional<UnstorableText> FindUnstorableText(const ControlState& state);
+
+enum class TunerSaveStatus { Saved, InvalidNumber, UnstorableText, WriteFailed };
 struct TunerSaveResult {
   TunerSaveStatus status = TunerSaveStatus::Saved;
-  std::string control;   // InvalidNumber: the edit to correct
+  std::string control;   // InvalidNumber, UnstorableText: the edit to correct
   std::string message;   // for the user, empty when saved
 };
 
-// Checks every number, then reads the file afresh, writes the keys and saves it in one go through a
+// Checks every number and every text, then reads the file afresh, writes the keys and saves it in one go through a
 // temporary file. On any failure the file stays as it was.
 TunerSaveResult SaveTunerFile(const std::filesystem::path& file, const ControlState& state);
 

@@ -293,6 +293,38 @@ TEST(TunerSettings, RefusedSaveLeavesTheFileAsItWas) {
   EXPECT_EQ(folder.ReadFile("Setup6.ini"), original);
 }
 
+// The file holds Windows-1252: a character it has no byte for would be saved as "?", so the text is
+// refused instead, and the file stays as it was.
+TEST(TunerSettings, ATextTheFileCannotStoreIsRefused) {
+  TempProgramFolder folder;
+  const std::string original = FixtureBytes();
+  folder.WriteFile("Setup6.ini", original);
+  const auto file = TunerSettingsFile(folder.path());
+  const ControlState loaded = StateAfterLoading(ProfileDocument::FromBytes(original));
+
+  const std::pair<const char*, const char*> refused[] = {
+      {"AAFName0Edit", "10 k\xCE\xA9"},       // Greek capital omega
+      {"SpecEdit5", "\xE6\x9D\xBF 5"},        // a CJK character
+      {"AAFName4Edit", "\xE2\x89\xA4 10 Hz"}, // less-than-or-equal sign
+  };
+  for (const auto& [control, text] : refused) {
+    ControlState state = loaded;
+    state["VoiceEventsCheckBox"] = false;
+    state[control] = std::string(text);
+    const TunerSaveResult result = SaveTunerFile(file, state);
+    EXPECT_EQ(result.status, TunerSaveStatus::UnstorableText) << control;
+    EXPECT_EQ(result.control, control);
+    EXPECT_NE(result.message.find(std::string("\"") + text + "\""), std::string::npos) << result.message;
+    EXPECT_EQ(folder.ReadFile("Setup6.ini"), original) << control;
+  }
+
+  // Everything Windows-1252 holds is saved as typed.
+  ControlState state = loaded;
+  state["AAFName0Edit"] = std::string("50 \xC2\xB5s \xE2\x80\x93 \xE2\x82\xAC\xC3\x9F");  // µ, en dash, euro, sharp s
+  ASSERT_EQ(SaveTunerFile(file, state).status, TunerSaveStatus::Saved);
+  EXPECT_NE(folder.ReadFile("Setup6.ini").find("AAFRange0=50 \xB5s \x96 \x80\xDF\r\n"), std::string::npos);
+}
+
 TEST(TunerSettings, SavingTheLoadedValuesChangesOnlyWhatNeedsConverting) {
   TempProgramFolder folder;
   const std::string original = FixtureBytes();
@@ -352,6 +384,25 @@ TEST(TunerSettings, UnreadableFileIsNotReplaced) {
   std::filesystem::permissions(folder.path() / "Setup6.ini", std::filesystem::perms::owner_all);
   EXPECT_EQ(result.status, TunerSaveStatus::WriteFailed);
   EXPECT_EQ(folder.ReadFile("Setup6.ini"), "[Private]\r\nKey=1\r\n");
+}
+
+// A settings file made read-only is not replaced through the temporary file, though its folder is
+// writable.
+TEST(TunerSettings, AWriteProtectedFileIsReportedAndKept) {
+  if (geteuid() == 0) GTEST_SKIP() << "running as root: permission bits do not stop writes";
+  TempProgramFolder folder;
+  const std::string original = FixtureBytes();
+  folder.WriteFile("Setup6.ini", original);
+  const auto file = TunerSettingsFile(folder.path());
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+  ControlState state = StateAfterLoading(ProfileDocument::FromBytes(original));
+  state["VoiceEventsCheckBox"] = false;
+
+  const TunerSaveResult result = SaveTunerFile(file, state);
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(result.status, TunerSaveStatus::WriteFailed);
+  EXPECT_EQ(result.message, "Unable to write to " + file.string());
+  EXPECT_EQ(folder.ReadFile("Setup6.ini"), original);
 }
 
 TEST(TunerSettings, MemoryResetGivesTheReadDefaultsExceptTheNetBuffers) {

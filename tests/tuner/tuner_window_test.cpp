@@ -336,6 +336,32 @@ TEST_F(TunerWindowTest, JunkInTheFile) {
   EXPECT_EQ(doc.Get("Hardware", "DaqType"), "eight");
 }
 
+TEST_F(TunerWindowTest, ATextTheFileCannotStoreIsRefusedAndTheWindowStaysOpen) {
+  OpenFixture();
+  const std::string original = FileBytes();
+  Click("VoiceEventsCheckBox");
+  // Pasted, as the keyboard of a test bed rarely has it: the Ohm sign has no Windows-1252 byte.
+  Type("AAFName2Edit", "120 Hz ");
+  Find<QLineEdit>("AAFName2Edit")->insert(QChar(0x2126));
+  Pages()->setCurrentIndex(0);
+  Click("Button1");
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_NE(ui_->messages[0].text.find("Filter 02Hex"), std::string::npos) << ui_->messages[0].text;
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_EQ(Pages()->currentWidget()->objectName(), "ModulesTabSheet");
+  EXPECT_TRUE(Find<QLineEdit>("AAFName2Edit")->hasFocus());
+  EXPECT_EQ(FileBytes(), original);
+
+  Type("AAFName2Edit", "120 Hz ");
+  Find<QLineEdit>("AAFName2Edit")->insert(QChar(0xB5));  // the micro sign is stored
+  Click("Button1");
+  EXPECT_FALSE(window_->isVisible());
+  std::string expected = ReplaceOnce(original, "EnableVoice=1", "EnableVoice=0");
+  expected = ReplaceOnce(expected, "AAFRange2=120 Hz", "AAFRange2=120 Hz \xB5");
+  expected = ReplaceOnce(expected, "CharSetCode=0x80", "CharSetCode=128");
+  EXPECT_EQ(FileBytes(), expected);
+}
+
 TEST_F(TunerWindowTest, EnableRules) {
   OpenFixture();
   auto* delay = Find<QSpinBox>("DelayEdit");

@@ -442,6 +442,7 @@ void TunerWindow::SaveAndClose() {
       close();
       return;
     case TunerSaveStatus::InvalidNumber:
+    case TunerSaveStatus::UnstorableText:
       MsgBox(result.message, MsgButtons::Ok, MsgIcon::Exclamation);
       ShowControl(result.control);
       return;
