@@ -4,6 +4,7 @@
 #include "shell/startup.h"
 #include "shell/ui/install_main_window.h"
 #include "shell/ui/window_user_interface.h"
+#include "app/set_up_demo_source.h"
 #include "app/wiring.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ignova::SetProgramFolder(executable.empty() ? ignova::ExecutableFolder() : executable.parent_path());
   ignova::InstallUserInterface(std::make_unique<ignova::WindowUserInterface>());
+  ignova::app::UseSetUpDemoSource();
   ignova::app::WireProgram();
 
   // Message boxes during start-up must not end the program when they close.

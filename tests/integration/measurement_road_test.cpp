@@ -24,6 +24,7 @@
 #include "shell/ui/performance_window.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 
@@ -317,38 +318,62 @@ TEST_F(MeasurementRoad, ARunOnTheEngineTimerEndsWithTheStopButton) {
   for (const MsgRequest& m : user().messages) ADD_FAILURE() << "asked: " << m.text;
 }
 
-// Four cylinders firing every 180 degrees: each channel's curve is brought to its own cylinder's firing
-// TDC, so every cylinder shows its peak just after TDC and sensible mean pressures.
-TEST_F(MeasurementRoad, EachCylinderOfAFourCylinderEngineIsShownAtItsOwnTdc) {
+class FourCylinders : public MeasurementRoad {
+ protected:
+  // Four cylinders with the given firing offsets, as the channel page of the parameter dialog fills them in.
+  static void SetUpFourCylinders(const std::array<int16_t, 4>& offsets) {
+    MotorDataRecord& md = MotorData();
+    md.CylinderCount = 4;
+    MeasureWholeCycle();
+    for (int32_t c = 0; c < 4; ++c) {
+      md.IgnitionOffset[c] = offsets[static_cast<size_t>(c)];
+      if (c == 0) continue;
+      md.InputChannel[c] = Variant(static_cast<int16_t>(c));
+      md.ScaleFactor[c] = md.ScaleFactor[0];
+      md.ModuleType[c] = md.ModuleType[0];
+      md.ModuleGain[c] = md.ModuleGain[0];
+      md.CardOffset[c] = md.CardOffset[0];
+    }
+    MeasureWholeCycle();
+  }
+
+  // Runs five cycles and checks that every cylinder shows its peak just after TDC, sensible mean
+  // pressures, and its own curve in the crank-angle diagram.
+  void ExpectEachCylinderAtItsOwnTdc() {
+    const int32_t angle = AddDiagram(1, {{1, 0}, {2, 0}, {3, 0}, {4, 0}});
+    ASSERT_TRUE(StartRun());
+    TakeCycles(5);
+    const int32_t ring = MessParameter().ScopeBuffer;
+    const int32_t at = (CurrentCycle() + ring - 1) % ring;
+    const int16_t angleOfMax = ResultCode("AMax_");
+    for (int32_t c = 0; c < 4; ++c) {
+      const std::string where = "cylinder " + std::to_string(c + 1);
+      ExpectSensible(GetResultValue(ResultCode("Max_"), c, at).NumberOr(-1),
+                     GetResultValue(imepCode(), c, at).NumberOr(-1), where);
+      const double peakAt = GetResultValue(angleOfMax, c, at).NumberOr(-999);
+      EXPECT_GT(peakAt, 0.0) << where << ": peak after TDC";
+      EXPECT_LT(peakAt, 30.0) << where << ": peak after TDC";
+      EXPECT_EQ(Plot(angle, "P_Cyl_" + std::to_string(c + 1)).y, CurveRow(at, c)) << where;
+    }
+    for (const MsgRequest& m : user().messages) ADD_FAILURE() << "asked: " << m.text;
+  }
+};
+
+// The test-clock demo fires every 180 degrees in channel order: with those offsets each channel's curve
+// is brought to its own cylinder's firing TDC.
+TEST_F(FourCylinders, EachCylinderIsShownAtItsOwnTdc) {
   ASSERT_EQ(StartProgram(), StartupOutcome::Completed);
-  MotorDataRecord& md = MotorData();
-  md.CylinderCount = 4;
-  MeasureWholeCycle();
-  // What the channel page of the parameter dialog fills in for the new cylinders.
-  for (int32_t c = 1; c < 4; ++c) {
-    md.IgnitionOffset[c] = static_cast<int16_t>(c * 180);
-    md.InputChannel[c] = Variant(static_cast<int16_t>(c));
-    md.ScaleFactor[c] = md.ScaleFactor[0];
-    md.ModuleType[c] = md.ModuleType[0];
-    md.ModuleGain[c] = md.ModuleGain[0];
-    md.CardOffset[c] = md.CardOffset[0];
-  }
-  MeasureWholeCycle();
-  const int32_t angle = AddDiagram(1, {{1, 0}, {2, 0}, {3, 0}, {4, 0}});
-  ASSERT_TRUE(StartRun());
-  TakeCycles(5);
-  const int32_t ring = MessParameter().ScopeBuffer;
-  const int32_t at = (CurrentCycle() + ring - 1) % ring;
-  const int16_t angleOfMax = ResultCode("AMax_");
-  for (int32_t c = 0; c < 4; ++c) {
-    const std::string where = "cylinder " + std::to_string(c + 1);
-    ExpectSensible(GetResultValue(ResultCode("Max_"), c, at).NumberOr(-1), GetResultValue(imepCode(), c, at).NumberOr(-1), where);
-    const double peakAt = GetResultValue(angleOfMax, c, at).NumberOr(-999);
-    EXPECT_GT(peakAt, 0.0) << where << ": peak after TDC";
-    EXPECT_LT(peakAt, 30.0) << where << ": peak after TDC";
-    EXPECT_EQ(Plot(angle, "P_Cyl_" + std::to_string(c + 1)).y, CurveRow(at, c)) << where;
-  }
-  for (const MsgRequest& m : user().messages) ADD_FAILURE() << "asked: " << m.text;
+  SetUpFourCylinders({0, 180, 360, 540});
+  ExpectEachCylinderAtItsOwnTdc();
+}
+
+// The program's demo engine fires where the set-up says, here in the order 1-3-4-2, so any set-up a user
+// loads shows each cylinder in its window.
+TEST_F(FourCylinders, TheProgramsDemoEngineFiresAsTheSetUpSays) {
+  demoFollowsSetUp_ = true;
+  ASSERT_EQ(StartProgram(), StartupOutcome::Completed);
+  SetUpFourCylinders({0, 540, 180, 360});
+  ExpectEachCylinderAtItsOwnTdc();
 }
 
 }  // namespace

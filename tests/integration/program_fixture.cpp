@@ -2,6 +2,7 @@
 
 #include "acquisition/acquilon_link.h"
 #include "acquisition/acquisition_hooks.h"
+#include "app/set_up_demo_source.h"
 #include "app/wiring.h"
 #include "calc/calc_hooks.h"
 #include "calc/result_statistics.h"
@@ -113,8 +114,10 @@ StartupOutcome ProgramFixture::StartProgram() {
 
   std::shared_ptr<TestDemoClock> clock = clock_;
   const DemoSourceSettings settings = demoSettings_;
-  SetNornDriverFactory([this, clock, settings] {
-    auto source = std::make_unique<DemoSource>(settings, clock);
+  const bool follows = demoFollowsSetUp_;
+  SetNornDriverFactory([this, clock, settings, follows] {
+    std::unique_ptr<DemoSource> source = follows ? std::make_unique<app::SetUpDemoSource>(settings, clock)
+                                                 : std::make_unique<DemoSource>(settings, clock);
     demo_ = source.get();
     return source;
   });

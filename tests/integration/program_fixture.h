@@ -85,6 +85,7 @@ class ProgramFixture : public ::testing::Test {
   const std::filesystem::path& programFolder() const { return folder_->path(); }
 
   DemoSourceSettings demoSettings_;
+  bool demoFollowsSetUp_ = false;  // the program's own demo source, which fires as the set-up says
   std::vector<std::string> endRequests_;  // one entry per requested process end
 
  private:
