@@ -6,4 +6,4 @@ scripts/setup.sh
 scripts/build.sh
 BUILD_DIR="${IGNOVA_BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 600
+ctest --test-dir "$BUILD_DIR" --no-tests=error --output-on-failure --parallel "$(nproc)" --timeout 600

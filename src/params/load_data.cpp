@@ -503,6 +503,7 @@ LoadOutcome LoadFileBytes(const LoadRequest& request, const std::filesystem::pat
     // Before the defaults: they make arrays of their own for old cycle records.
     CheckCycleBufferFits(file.Records, kind == StoredFileKind::Data, VersionDefaultsBytes(file));
     ApplyVersionDefaults(file);
+    CheckChannelColorsFit(file.Records.MotorData, file.Records.MessParameter);
   } catch (const std::bad_alloc&) {
     ReportFailure(path, "There is not enough memory to read the file.");
     return LoadOutcome::Failed;

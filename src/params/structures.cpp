@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 namespace ignova {
 
@@ -55,19 +56,44 @@ void ForceParameterDefaults() {
 
 // The default trace colours: kept when their upper bound is C+A+1 or the list size n, else rebuilt from
 // the default colour table (entries 0..n-1, entry n empty; user colours are lost).
+int32_t ColorListSize(const MotorDataRecord& md) {
+  const int32_t channels = md.CylinderCount + md.AdditionalChannels;
+  return channels > 16 ? channels : 16;
+}
+
+bool ChannelColorsKept(const MotorDataRecord& md, const MessParameterRecord& mp) {
+  const int32_t channels = md.CylinderCount + md.AdditionalChannels;
+  const BoundedArray<Variant>& colors = mp.ChannelColor;
+  return !colors.empty() && colors.Rank() == 1 &&
+         (colors.Upper() == channels + 1 || colors.Upper() == ColorListSize(md));
+}
+
 void CheckChannelColors() {
-  const int32_t channels = MotorData().CylinderCount + MotorData().AdditionalChannels;
-  const int32_t n = channels > 16 ? channels : 16;
-  BoundedArray<Variant>& colors = MessParameter().ChannelColor;
-  if (!colors.empty() && colors.Rank() == 1 && (colors.Upper() == channels + 1 || colors.Upper() == n)) return;
+  if (ChannelColorsKept(MotorData(), MessParameter())) return;
+  const int32_t n = ColorListSize(MotorData());
   const std::vector<int32_t> table = ParamHooks().defaultColors();
   BoundedArray<Variant> fresh(0, n);
   for (int32_t i = 0; i < n; ++i) {
     if (i >= static_cast<int32_t>(table.size())) ThrowSubscriptOutOfRange();
     fresh[i] = Variant(table[i]);
   }
-  colors = std::move(fresh);
+  MessParameter().ChannelColor = std::move(fresh);
 }
+
+}  // namespace
+
+void CheckChannelColorsFit(const MotorDataRecord& motorData, const MessParameterRecord& messParameter) {
+  if (ChannelColorsKept(motorData, messParameter)) return;
+  const int32_t needed = ColorListSize(motorData);
+  const auto available = static_cast<int32_t>(ParamHooks().defaultColors().size());
+  if (needed <= available) return;
+  throw Error(err::kSubscriptOutOfRange,
+              "The set-up has " + std::to_string(motorData.CylinderCount + motorData.AdditionalChannels) +
+                  " channels without trace colours; default colours exist for at most " +
+                  std::to_string(available) + ".");
+}
+
+namespace {
 
 float RecordResolution() {
   // Formed in 32-bit arithmetic: the 16-bit product of the system overflowed for coarse resolutions.

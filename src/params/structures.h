@@ -1,6 +1,8 @@
 // Sizing of the cycle buffer, the per-channel arrays of the parameter set and the volume tables.
 #pragma once
 
+#include "params/parameter_records.h"
+
 namespace ignova {
 
 // Builds the cycle buffer 0..ScopeBuffer, the summaries, the result slots, the per-channel arrays and the
@@ -15,5 +17,10 @@ void InitStructures(bool allCurves);
 // parameter records (keeping their contents with `preserve`) and the result slots, and empties every
 // statistic. Failures go to the error handler ("ClsMessen ReDimStructures").
 void ReDimStructures(bool preserve);
+
+// Throws Error 9 when InitStructures could not give this set-up its trace colours: the set-up has
+// none that fit its channels and the default colour table is too short for them. The loader asks
+// before it takes anything over, so such a file is refused whole.
+void CheckChannelColorsFit(const MotorDataRecord& motorData, const MessParameterRecord& messParameter);
 
 }  // namespace ignova

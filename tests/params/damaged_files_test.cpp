@@ -157,6 +157,16 @@ TEST_F(DamagedFilesTest, ABufferLargerThanMemoryIsRefusedWithItsSize) {
   EXPECT_NE(user->messages[0].text.find("asks for a cycle buffer of"), std::string::npos) << user->messages[0].text;
 }
 
+// More channels than the default colour table covers, and no trace colours of their own: the set could
+// not be built, so the file is refused before anything is taken over.
+TEST_F(DamagedFilesTest, MoreChannelsThanTraceColoursAreRefusedWhole) {
+  MakeLiveSet(2, 1, 6, 0);
+  TestFile file = TestFileFromLive(22027, false);
+  file.motorData.CylinderCount = 70;
+  ASSERT_EQ(LoadAndCheck(BuildTestFile(file), true, "70 channels"), LoadOutcome::Failed);
+  EXPECT_NE(user->messages[0].text.find("trace colours"), std::string::npos) << user->messages[0].text;
+}
+
 TEST_F(DamagedFilesTest, AParameterFileIsNoDataFile) {
   const std::string bytes = SavedFile(true, "setup.cap");
   EXPECT_EQ(LoadAndCheck(bytes, false, "as data"), LoadOutcome::Failed);
