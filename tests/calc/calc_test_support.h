@@ -17,6 +17,7 @@
 #include "shell/program.h"
 #include "shell/prompt.h"
 #include "shell/texts.h"
+#include "support/params_data_reset.h"
 #include "support/temp_program_folder.h"
 
 #include <gtest/gtest.h>
@@ -55,25 +56,12 @@ struct EngineConfig {
 };
 
 inline void ResetCalcProgramWideData() {
-  MotorData() = {};
-  MotorGeometry() = {};
-  AcquisitionChannels() = {};
-  MessParameter() = {};
-  BerechnungsParameter() = {};
-  Cycles().clear();
-  CycleSummaries().clear();
-  ResultSlots() = {};
-  CurrentCycle() = 0;
-  CyclesRecorded() = 0;
-  EngineCycle() = {};
-  VolumeTables() = {};
-  ParamHooks() = ParamsHooks{};
+  ResetParameterSetData();
   Program().WindowEndInclusive = 1;
   Program().DisplaysRefreshed = false;
   CalcHooks() = CalcHooksRecord{};
   MaxRiseWarned() = false;
   ResetResultStatistics();
-  ResetGeometryReports();
   ResetRepeatGuard();
 }
 

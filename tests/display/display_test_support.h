@@ -20,6 +20,7 @@
 #include "shell/program_settings.h"
 #include "shell/prompt.h"
 #include "shell/texts.h"
+#include "support/params_data_reset.h"
 #include "support/temp_program_folder.h"
 
 #include <gtest/gtest.h>
@@ -118,20 +119,7 @@ class DisplayTest : public ::testing::Test {
 
   static void ResetAll() {
     ResetHeadlessHost();
-    MotorData() = {};
-    MotorGeometry() = {};
-    AcquisitionChannels() = {};
-    MessParameter() = {};
-    BerechnungsParameter() = {};
-    Layouts().clear();
-    ExportLayout() = {};
-    Cycles().clear();
-    CycleSummaries().clear();
-    CurrentCycle() = 0;
-    CyclesRecorded() = 0;
-    EngineCycle() = {};
-    VolumeTables() = {};
-    ParamHooks() = ParamsHooks{};
+    ResetParameterSetData();
     DisplayHook() = DisplayHooks{};
     MainCommands() = MainCommandHooks{};
     ResetHeadlessControls();
@@ -139,7 +127,6 @@ class DisplayTest : public ::testing::Test {
     Program().DisplaysRefreshed = false;
     Program().SuppressLayoutScaling = false;
     Settings().DebugMode = false;
-    ResetGeometryReports();
     ResetRepeatGuard();
   }
 

@@ -15,6 +15,7 @@
 #include "shell/program.h"
 #include "shell/prompt.h"
 #include "shell/texts.h"
+#include "support/params_data_reset.h"
 #include "support/temp_program_folder.h"
 
 #include <gtest/gtest.h>
@@ -44,30 +45,8 @@ inline std::string Hex(const std::string& bytes) {
 }
 
 inline void ResetProgramWideData() {
-  MotorData() = {};
-  MotorGeometry() = {};
-  AcquisitionChannels() = {};
-  MessParameter() = {};
-  BerechnungsParameter() = {};
-  LoadedFileHeader() = {};
-  FileInfo() = {};
-  FileReserve1() = {};
-  FileReserve2() = {};
-  GlobalHeader() = {};
-  HeaderEntries().clear();
-  Layouts().clear();
-  ExportLayout() = {};
-  ZELProject() = {};
-  Cycles().clear();
-  CycleSummaries().clear();
-  ResultSlots() = {};
-  CurrentCycle() = 0;
-  CyclesRecorded() = 0;
-  EngineCycle() = {};
-  VolumeTables() = {};
-  ParamHooks() = ParamsHooks{};
+  ResetParameterSetData();
   Program().WindowEndInclusive = 1;
-  ResetGeometryReports();
   ResetRepeatGuard();
 }
 
