@@ -15,12 +15,11 @@ namespace ignova {
 namespace {
 
 constexpr int32_t kMaxId = 65536;
-constexpr size_t kSlots = 516;
-// A language file may change at most 514 texts: its counter starts at 1 and stops at 515.
-constexpr int kLanguageCounterLimit = 515;
+// 516 slots for the built-in texts, one more for each added text.
+size_t SlotCount() { return 516 + AddedTexts().size(); }
 
 struct TextTable {
-  std::array<std::string, kSlots> ResText;
+  std::vector<std::string> ResText = std::vector<std::string>(SlotCount());
   std::vector<int32_t> ResIndex = std::vector<int32_t>(kMaxId + 1, -1);
 };
 
@@ -33,11 +32,13 @@ void FillBuiltinTexts(TextTable& t) {
   std::fill(t.ResIndex.begin(), t.ResIndex.end(), -1);
   for (auto& s : t.ResText) s.clear();
   size_t slot = 0;
-  for (const BuiltinText& b : BuiltinTexts()) {
-    if (slot >= kSlots) break;
-    t.ResText[slot] = b.text;
-    t.ResIndex[static_cast<size_t>(b.id)] = static_cast<int32_t>(slot);
-    ++slot;
+  for (const auto* list : {&BuiltinTexts(), &AddedTexts()}) {
+    for (const BuiltinText& b : *list) {
+      if (slot >= t.ResText.size()) break;
+      t.ResText[slot] = b.text;
+      t.ResIndex[static_cast<size_t>(b.id)] = static_cast<int32_t>(slot);
+      ++slot;
+    }
   }
 }
 
@@ -105,6 +106,9 @@ std::string TextArg(double v) {
 
 void InitDefaultTexts() { FillBuiltinTexts(Table()); }
 
+// The counter starts at 1 and stops before the limit + 1.
+int LanguageReplacementLimit() { return 514 + static_cast<int>(AddedTexts().size()); }
+
 void LoadLanguageFile(std::string_view languageFile) {
   InitDefaultTexts();
   if (languageFile == "Default") return;
@@ -120,7 +124,7 @@ void LoadLanguageFile(std::string_view languageFile) {
     if (eq != 5) continue;
     const double number = LeadingNumber(std::string_view(raw).substr(0, 5));
     const auto id = static_cast<int64_t>(std::nearbyint(number));
-    if (id < 2 || id > kMaxId || counter >= kLanguageCounterLimit) continue;
+    if (id < 2 || id > kMaxId || counter > LanguageReplacementLimit()) continue;
     const int32_t slot = t.ResIndex[static_cast<size_t>(id)];
     if (slot < 0) continue;
     t.ResText[static_cast<size_t>(slot)] = Cp1252ToUtf8(std::string_view(raw).substr(6));

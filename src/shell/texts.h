@@ -52,4 +52,11 @@ struct BuiltinText {
 };
 const std::vector<BuiltinText>& BuiltinTexts();
 
+// Texts of our own (ids 64000-64999), in ascending id order, behind the built-in ones. Each adds a slot
+// to the table and one replacement to what a language file may change.
+const std::vector<BuiltinText>& AddedTexts();
+
+// How many texts a language file may change: 514 plus one for each added text.
+int LanguageReplacementLimit();
+
 }  // namespace ignova

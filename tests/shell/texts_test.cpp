@@ -181,35 +181,40 @@ TEST_F(LanguageFile, LoadingAgainStartsFromTheBuiltinTexts) {
   EXPECT_EQ(GetText(5014), "B");
 }
 
-TEST_F(LanguageFile, AtMost514TextsChange) {
+TEST_F(LanguageFile, AtMost514TextsChangePlusOneForEachAddedText) {
+  const int limit = LanguageReplacementLimit();
+  EXPECT_EQ(limit, 514 + static_cast<int>(AddedTexts().size()));
   std::string file;
   const auto& table = BuiltinTexts();
-  // 600 valid lines: every text but the title once, then the first ones again.
+  const size_t cycle = table.size() - 1;
+  // Every text but the title once, then the first ones again, well past the limit.
   int lines = 0;
-  for (size_t i = 1; lines < 600; i = i % (table.size() - 1) + 1, ++lines) {
+  for (size_t i = 1; lines < limit + 86; i = i % cycle + 1, ++lines) {
     char id[6];
     std::snprintf(id, sizeof id, "%05d", table[i].id);
     file += std::string(id) + "=T" + std::to_string(lines) + "\r\n";
   }
   folder.WriteFile("Scripts/Many.lng", file);
   LoadLanguageFile("Many");
-  // Lines 0 to 513 applied: texts of slots 1 to 510 from the first pass, slots 1 to 4 again.
-  EXPECT_EQ(GetText(table[1].id), "T510");
-  EXPECT_EQ(GetText(table[4].id), "T513");
-  EXPECT_EQ(GetText(table[5].id), "T4");  // line 514 (its second line) was not applied
-  EXPECT_EQ(GetText(table[510].id), "T509");
+  const auto slotOfLine = [&](int line) { return static_cast<size_t>(line) % cycle + 1; };
+  EXPECT_EQ(GetText(table[slotOfLine(limit - 1)].id), "T" + std::to_string(limit - 1));
+  // The line after the last one applied is not: its text keeps the value of its first pass.
+  EXPECT_EQ(GetText(table[slotOfLine(limit)].id), "T" + std::to_string(limit - static_cast<int>(cycle)));
+  EXPECT_EQ(GetText(table[cycle].id), "T" + std::to_string(cycle - 1));
 }
 
 TEST_F(LanguageFile, TheSameIdTwiceCountsTwiceAndTheLaterWins) {
   std::string file = "05013=first\r\n05013=second\r\n";
   const auto& table = BuiltinTexts();
-  for (size_t line = 0; line < 512; ++line) {  // 512 more lines: 514 replacements in all
-    const int32_t known = table[line % (table.size() - 1) + 1].id;
+  const int limit = LanguageReplacementLimit();
+  for (int line = 0; line < limit - 2; ++line) {  // the limit in all with the two above
+    const size_t slot = static_cast<size_t>(line) % (table.size() - 1) + 1;
+    const int32_t known = table[slot].id;
     char id[6];
     std::snprintf(id, sizeof id, "%05d", known == 5013 ? 5014 : known);
     file += std::string(id) + "=x\r\n";
   }
-  file += "05013=third\r\n";  // the 515th is refused
+  file += "05013=third\r\n";  // one past the limit is refused
   folder.WriteFile("Scripts/Twice.lng", file);
   LoadLanguageFile("Twice");
   EXPECT_EQ(GetText(5013), "second");

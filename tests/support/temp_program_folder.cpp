@@ -39,7 +39,9 @@ std::string TempProgramFolder::ReadFile(const std::string& name) const {
 
 std::filesystem::path TestDataFolder() {
   if (const char* d = std::getenv("IGNOVA_TEST_DATA")) return d;
-  return std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
+  // The source folder as configured, not __FILE__: a compiler cache may have rewritten that to a
+  // path relative to the build folder.
+  return IGNOVA_TEST_DATA_DIR;
 }
 
 }  // namespace ignova::test

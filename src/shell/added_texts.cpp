@@ -1,0 +1,13 @@
+// Texts of our own that the built-in table does not give, ids 64000-64999 in ascending order. Language
+// files replace them like the built-in ones.
+#include "shell/texts.h"
+
+namespace ignova {
+
+const std::vector<BuiltinText>& AddedTexts() {
+  static const std::vector<BuiltinText> texts = {
+  };
+  return texts;
+}
+
+}  // namespace ignova
