@@ -20,6 +20,8 @@ struct EngineProgramState {
   bool MeasureDataOK = false;   // the run's data are consistent so far (false: the next cycle is sync-checked)
   bool CalculationsRun = false; // a cycle was taken, calculated or shown; read by the program's close
   bool BlockAverageDue = true;  // the block-average record is not up to date; built before it is used
+  bool TdcRunActive = false;    // a TDC detection (cranking or strobe light) is running
+  bool TdcDialogOpen = false;   // the TDC dialog is open: only its own starts reach StartScope
 };
 
 EngineProgramState& EngineState();
