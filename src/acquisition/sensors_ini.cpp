@@ -168,7 +168,7 @@ bool LoadForChange(ProfileDocument& doc, const char* source) {
 
 bool WriteOrReport(std::string_view bytes, const char* source) {
   std::string error;
-  if (WriteFileAtomically(SensorsFile(), bytes, &error)) return true;
+  if (WriteWholeFile(SensorsFile(), bytes, &error)) return true;
   WriteLog("\"" + SensorsFile().string() + "\" could not be written: " + error, source, err::kFileIo);
   AcquisitionMessage("The sensor file \"" + SensorsFile().string() + "\" could not be written: " + error, true);
   return false;

@@ -8,14 +8,13 @@
 #include "params/parameter_records.h"
 #include "params/simulation_file.h"
 #include "shell/errors.h"
+#include "shell/file_io.h"
 #include "shell/events.h"
 #include "shell/program_settings.h"
 #include "shell/progress.h"
 #include "shell/prompt.h"
 #include "shell/texts.h"
 #include "shell/utilities.h"
-
-#include <QSaveFile>
 
 #include <chrono>
 #include <optional>
@@ -25,12 +24,6 @@ namespace {
 
 constexpr char kSource[] = "ModCommon SaveBinData";
 constexpr char kRecordMode[] = "RecordSimulationData";
-
-void Write(QSaveFile& file, const std::string& bytes) {
-  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-    throw Error(err::kFileIo, "Can't write " + file.fileName().toStdString() + ": " + file.errorString().toStdString());
-  }
-}
 
 // The driver's next completed cycle after `previous`; nothing when none came within `timeoutMs`.
 std::optional<NornRead> NextCycle(NornDriver& driver, const std::optional<int32_t>& previous, int32_t timeoutMs) {
@@ -46,10 +39,11 @@ std::optional<NornRead> NextCycle(NornDriver& driver, const std::optional<int32_
   }
 }
 
-enum class Outcome { Complete, TimedOut, Abandoned };
+// A write that fails (a full disk) cannot be retried into the same file: the recording ends there.
+enum class Outcome { Complete, TimedOut, Abandoned, WriteFailed };
 
-Outcome Record(ClsMessen& engine, QSaveFile& file, int32_t timeoutMs) {
-  Write(file, EncodeSimulationHead(MotorData(), MessParameter()));
+Outcome Record(ClsMessen& engine, WholeFileWriter& file, int32_t timeoutMs) {
+  if (!file.Write(EncodeSimulationHead(MotorData(), MessParameter()))) return Outcome::WriteFailed;
   const int32_t n = MessParameter().ScopeBuffer;
   QObject* owner = RunHook().mainWindow();
   std::optional<int32_t> previous;
@@ -67,7 +61,7 @@ Outcome Record(ClsMessen& engine, QSaveFile& file, int32_t timeoutMs) {
         block.rawInfo = read->previous.Empty() ? Variant() : RawTableValue(RawTableOfBlock(read->previous));
         block.engineSpeed = read->speed;
         block.cycleStatus = read->status;
-        Write(file, EncodeSimulationBlock(block));
+        if (!file.Write(EncodeSimulationBlock(block))) return Outcome::WriteFailed;
         break;
       } catch (const std::exception& e) {
         // Retry and Ignore read the next cycle for this block; a file always holds whole blocks.
@@ -119,17 +113,16 @@ void SaveBinData(int32_t timeoutMs) {
   const std::optional<std::filesystem::path> chosen = UI().ChooseFile(request);
   if (!chosen) return;
 
-  QSaveFile file(QString::fromStdString(chosen->string()));
-  if (!file.open(QIODevice::WriteOnly)) {
-    MsgBox("Can't create file " + chosen->string() + ": " + file.errorString().toStdString(), MsgButtons::Ok,
-           MsgIcon::Exclamation);
+  WholeFileWriter file;
+  if (!file.Open(*chosen)) {
+    MsgBox("Can't create file " + chosen->string() + ": " + file.ErrorText(), MsgButtons::Ok, MsgIcon::Exclamation);
     return;
   }
   ClsMessen& engine = Messen();
   engine.StartScope(Variant(kRecordMode));
   if (!engine.Run().Armed) {
     // The start was refused and has told the user why.
-    file.cancelWriting();
+    file.Cancel();
     return;
   }
 
@@ -140,14 +133,13 @@ void SaveBinData(int32_t timeoutMs) {
     HandleError(kSource, e);
   }
   QObject* owner = RunHook().mainWindow();
-  if (outcome == Outcome::Complete) {
-    if (!file.commit()) {
+  if (outcome == Outcome::Complete || outcome == Outcome::WriteFailed) {
+    if (outcome == Outcome::WriteFailed || !file.Commit()) {
       HideStatus(owner);
-      MsgBox("Can't create file " + chosen->string() + ": " + file.errorString().toStdString(), MsgButtons::Ok,
-             MsgIcon::Exclamation);
+      MsgBox("Can't create file " + chosen->string() + ": " + file.ErrorText(), MsgButtons::Ok, MsgIcon::Exclamation);
     }
   } else {
-    file.cancelWriting();
+    file.Cancel();
     if (outcome == Outcome::TimedOut) {
       HideStatus(owner);
       MsgBox(GetText(6016), MsgButtons::Ok, MsgIcon::None);

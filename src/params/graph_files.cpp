@@ -8,6 +8,7 @@
 #include "params/record_writer.h"
 #include "shell/errors.h"
 #include "shell/file_io.h"
+#include "shell/log.h"
 #include "shell/prompt.h"
 #include "shell/texts.h"
 
@@ -65,7 +66,8 @@ void SaveGraphs() {
   if (!encoded || bytes.empty()) return;
 
   std::string error;
-  if (!WriteFileAtomically(path, bytes, &error)) {
+  if (!WriteWholeFile(path, bytes, &error)) {
+    WriteLog("Can't create file " + path.string() + ": " + error, kSaveSource, err::kPathFileAccess);
     MsgBox(GetText(7018, path.string()), MsgButtons::Ok, MsgIcon::Exclamation, GetText(7022));
   }
 }

@@ -1,12 +1,12 @@
 // The one writer of the stored records: builds a file's bytes front to back, little-endian, with
-// nothing between the items. The caller writes the bytes to disk through WriteFileAtomically
+// nothing between the items. The caller writes the bytes to disk through WriteWholeFile
 // (shell/file_io.h), so a failed save never leaves a truncated file.
 //
 //   RecordWriter w;
 //   w.Record(CurrentFileHeader());
 //   w.Int32(static_cast<int32_t>(Layouts().size()) - 1);
 //   w.ArrayAlone(Layouts());
-//   WriteFileAtomically(path, w.bytes());
+//   WriteWholeFile(path, w.bytes());
 //
 // Texts are stored in Windows-1252; a character that Windows-1252 cannot hold is stored as "?". A text
 // of more than 65,535 bytes cannot be stored and raises Error 6 (overflow); so does an array bound that

@@ -205,7 +205,7 @@ SaveOutcome SaveData(bool isSetup, bool isAutosave, const std::string& fileName,
   if (!bytes) return SaveOutcome::Failed;
 
   std::string error;
-  if (path.empty() || !WriteFileAtomically(path, *bytes, &error)) {
+  if (path.empty() || !WriteWholeFile(path, *bytes, &error)) {
     WriteLog("Can't create file " + path.string() + ": " + error, kSource, err::kPathFileAccess);
     MsgBox(GetText(7018, path.string()), MsgButtons::Ok, MsgIcon::Exclamation, GetText(7022));
     return SaveOutcome::Failed;

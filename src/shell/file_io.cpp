@@ -1,12 +1,46 @@
 #include "shell/file_io.h"
 
-#include <QSaveFile>
-#include <QString>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 namespace ignova {
+namespace {
+
+std::string SystemReason(int errorNumber) { return std::generic_category().message(errorNumber); }
+
+// A name beside the target that no other writer (another save of this process, another process) uses.
+std::filesystem::path TemporaryName(const std::filesystem::path& target) {
+  static std::atomic<unsigned> counter{0};
+  const std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                           std::to_string(counter.fetch_add(1)) + ".tmp";
+  return target.parent_path() / name;
+}
+
+// The file a save replaces: a symbolic link is followed, so the link stays and its target gets the bytes.
+std::filesystem::path ResolvedTarget(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(file, ec)) return file;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(file, ec);
+  return ec ? file : resolved;
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+  // The rename is durable once the folder is synced; the new file is in place either way, so a failure
+  // here changes nothing the caller could act on.
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
   // The stream library throws from a failed read (a folder where the file should be) even with its
@@ -22,22 +56,99 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
   }
 }
 
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
-  QSaveFile out(QString::fromStdString(file.string()));
-  if (!out.open(QIODevice::WriteOnly)) {
-    if (error) *error = out.errorString().toStdString();
+WholeFileWriter::~WholeFileWriter() { Cancel(); }
+
+bool WholeFileWriter::Fail(std::string what, int errorNumber) {
+  if (error_.empty()) error_ = what + ": " + SystemReason(errorNumber);
+  Cancel();
+  return false;
+}
+
+bool WholeFileWriter::Open(const std::filesystem::path& file) {
+  Cancel();
+  error_.clear();
+  target_ = ResolvedTarget(file);
+
+  struct stat existing {};
+  const bool exists = ::stat(target_.c_str(), &existing) == 0;
+  if (!exists && errno != ENOENT) return Fail("Can't open " + file.string(), errno);
+  if (exists && S_ISDIR(existing.st_mode)) return Fail("Can't open " + file.string(), EISDIR);
+  // A write-protected file is not replaced behind its protection through the rename.
+  if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+    return Fail("Can't open " + file.string(), errno);
+  }
+
+  temporary_ = TemporaryName(target_);
+  const mode_t mode = exists ? (existing.st_mode & 07777) : 0666;
+  fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd_ < 0) {
+    const int e = errno;
+    temporary_.clear();
+    return Fail("Can't create a file in the folder of " + file.string(), e);
+  }
+  // The new file keeps the permissions of the one it replaces, whatever the process's umask.
+  if (exists) ::fchmod(fd_, mode);
+  return true;
+}
+
+bool WholeFileWriter::Write(std::string_view bytes) {
+  if (fd_ < 0) {
+    if (error_.empty()) error_ = "Can't write " + target_.string() + ": the file is not open";
     return false;
   }
-  if (out.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-    if (error) *error = out.errorString().toStdString();
-    out.cancelWriting();
-    return false;
-  }
-  if (!out.commit()) {
-    if (error) *error = out.errorString().toStdString();
-    return false;
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Fail("Can't write " + target_.string(), errno);
+    }
+    if (n == 0) return Fail("Can't write " + target_.string(), ENOSPC);
+    bytes.remove_prefix(static_cast<size_t>(n));
   }
   return true;
+}
+
+bool WholeFileWriter::Commit() {
+  if (fd_ < 0) {
+    if (error_.empty()) error_ = "Can't write " + target_.string() + ": the file is not open";
+    return false;
+  }
+  if (::fsync(fd_) != 0) return Fail("Can't write " + target_.string(), errno);
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) {
+    const int e = errno;
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+    return Fail("Can't write " + target_.string(), e);
+  }
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    const int e = errno;
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+    return Fail("Can't replace " + target_.string(), e);
+  }
+  temporary_.clear();
+  SyncFolder(target_.parent_path());
+  return true;
+}
+
+void WholeFileWriter::Cancel() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+  }
+}
+
+bool WriteWholeFile(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
+  WholeFileWriter writer;
+  const bool written = writer.Open(file) && writer.Write(bytes) && writer.Commit();
+  if (!written && error) *error = writer.ErrorText();
+  return written;
 }
 
 }  // namespace ignova

@@ -1,4 +1,9 @@
 // Whole-file reads and crash-safe whole-file writes.
+//
+// Every file the program writes as a whole (parameter, data, layout and simulation files, the INI
+// files) goes through WholeFileWriter: the bytes go to a temporary file beside the target, every write,
+// the sync to disk and the rename are checked, and the target is replaced only when all of them
+// succeeded. A full disk or a file-size limit therefore fails the save and keeps the old file's bytes.
 #pragma once
 
 #include <filesystem>
@@ -11,10 +16,47 @@ namespace ignova {
 // The file's bytes, or nothing when it does not exist or cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 
-// Writes `bytes` to a temporary file beside `file` and renames it over `file`, so that a failed write
-// never leaves a truncated file. Returns false (and the reason in `error`) when it failed; the old file
-// is then unchanged.
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error = nullptr);
+// Writes one file in pieces and puts it in place at the end. A failed step leaves the target untouched
+// and the temporary file removed; the first failure's reason (the system's own text, such as "No space
+// left on device") is kept for the caller.
+class WholeFileWriter {
+ public:
+  WholeFileWriter() = default;
+  ~WholeFileWriter();  // an uncommitted file is discarded
+  WholeFileWriter(const WholeFileWriter&) = delete;
+  WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+
+  // Creates the temporary file. False when the target cannot be replaced (a folder in its place, a
+  // write-protected file, a folder that cannot be written).
+  bool Open(const std::filesystem::path& file);
+  // Appends bytes; false on the first short or failed write (later calls then fail too).
+  bool Write(std::string_view bytes);
+  // Syncs the bytes to disk and renames the temporary file over the target.
+  bool Commit();
+  // Drops the temporary file; the target stays as it was.
+  void Cancel();
+
+  const std::string& ErrorText() const { return error_; }
+  const std::filesystem::path& Target() const { return target_; }
+
+ private:
+  bool Fail(std::string what, int errorNumber);
+
+  std::filesystem::path target_;
+  std::filesystem::path temporary_;
+  int fd_ = -1;
+  std::string error_;
+};
+
+// Writes `bytes` as the whole new content of `file` through WholeFileWriter. Returns false (and the
+// reason in `error`) when any step failed; the old file is then unchanged.
+bool WriteWholeFile(const std::filesystem::path& file, std::string_view bytes, std::string* error = nullptr);
+
+// The older name of WriteWholeFile.
+inline bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                                std::string* error = nullptr) {
+  return WriteWholeFile(file, bytes, error);
+}
 
 // Qt's path form of a std::filesystem::path and back (paths are UTF-8 on this platform).
 inline std::string PathToUtf8(const std::filesystem::path& p) { return p.string(); }

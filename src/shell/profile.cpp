@@ -201,7 +201,7 @@ std::string ProfileDocument::Bytes() const {
 }
 
 bool ProfileDocument::Save(const std::filesystem::path& file, std::string* error) const {
-  return WriteFileAtomically(file, Bytes(), error);
+  return WriteWholeFile(file, Bytes(), error);
 }
 
 std::optional<std::string> ProfileRead(const std::filesystem::path& file, std::string_view section,

@@ -11,6 +11,7 @@
 #include "shell/main_controls.h"
 #include "shell/program.h"
 #include "shell/timer_host.h"
+#include "support/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,30 @@ TEST_F(SimulationRun, NoCycleWithinTheWaitLeavesNoFileAndTheEarlierOneAsItWas) {
   EXPECT_FALSE(progress_->visible);
   EXPECT_FALSE(Messen().ScopeOn());
   EXPECT_TRUE(Logged("Close()"));
+}
+
+// A disk that fills during the recording (a file-size limit in a child process): the recording ends
+// with a message naming the reason, the earlier file keeps its bytes and the run is stopped.
+TEST_F(SimulationRun, AFullDiskEndsTheRecordingAndKeepsTheEarlierFile) {
+  const std::filesystem::path path = std::filesystem::path(Program().ProgramFolder) / "run.cas";
+  WriteFileAtomically(path, "earlier recording");
+  EXPECT_TRUE(PassesInChildProcess(
+      [&] {
+        Configure(6);
+        clock().SetAdvancePerReading(CycleMs() / 3);
+        ui().fileAnswers = {path};
+        SaveBinData();
+        ASSERT_EQ(ui().messages.size(), 1U);
+        EXPECT_EQ(ui().messages[0].text.rfind("Can't create file " + path.string() + ": ", 0), 0U);
+        EXPECT_NE(ui().messages[0].text.find("File too large"), std::string::npos);
+        EXPECT_FALSE(progress_->visible);
+        EXPECT_FALSE(Messen().ScopeOn());
+      },
+      {.fileSizeLimit = 4096}));
+  EXPECT_EQ(ReadWholeFile(path).value_or(""), "earlier recording");
+  for (const auto& e : std::filesystem::directory_iterator(path.parent_path())) {
+    EXPECT_NE(e.path().extension(), ".tmp") << "a temporary file was left: " << e.path();
+  }
 }
 
 TEST_F(SimulationRun, NoRecordingInSimulationModeOrWhenTheStartIsRefused) {

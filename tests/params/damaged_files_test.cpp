@@ -4,6 +4,7 @@
 #include "data_file_test_support.h"
 #include "params/data_file_defaults.h"
 #include "shell/file_io.h"
+#include "support/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -185,14 +186,18 @@ TEST_F(DamagedFilesTest, MissingFoldersAndUnreadablePaths) {
   ASSERT_EQ(user->messages.size(), 1U);
   EXPECT_NE(user->messages[0].text.find("it is a folder"), std::string::npos);
 
-  if (geteuid() != 0) {  // root reads anything
-    folder.WriteFile("locked.cap", "x");
-    std::filesystem::permissions(Path("locked.cap"), std::filesystem::perms::none);
-    user->messages.clear();
-    EXPECT_EQ(LoadData(true, false, Path("locked.cap"), true, true), LoadOutcome::Failed);
-    ASSERT_EQ(user->messages.size(), 1U);
-    EXPECT_NE(user->messages[0].text.find("Can't read the file"), std::string::npos);
-  }
+  // As an unprivileged user, since root reads anything.
+  folder.WriteFile("locked.cap", "x");
+  std::filesystem::permissions(Path("locked.cap"), std::filesystem::perms::none);
+  user->messages.clear();
+  EXPECT_TRUE(test::PassesInChildProcess(
+      [&] {
+        EXPECT_EQ(LoadData(true, false, Path("locked.cap"), true, true), LoadOutcome::Failed);
+        ASSERT_EQ(user->messages.size(), 1U);
+        EXPECT_NE(user->messages[0].text.find("Can't read the file"), std::string::npos);
+        EXPECT_TRUE(ProgramSnapshot() == before);
+      },
+      {.unprivilegedOwnerOf = folder.path()}));
   EXPECT_TRUE(ProgramSnapshot() == before);
 }
 

@@ -1,6 +1,7 @@
 // SaveData: where files go, what the dialog is asked, what a failed save leaves, and what the title and
 // the automatic export show afterwards.
 #include "data_file_test_support.h"
+#include "support/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,41 @@ TEST_F(SaveDataTest, AnEmptyLayoutArrayIsStoredAsOneFreeRecord) {
   const DecodedSetFile file = DecodeSetFile(folder.ReadFile("free.cap"), StoredFileKind::Parameter);
   ASSERT_EQ(file.Records.Layouts.size(), 1U);
   EXPECT_EQ(file.Records.Layouts[0].Name, "FREI");
+}
+
+}  // namespace
+}  // namespace ignova
+
+namespace ignova {
+namespace {
+
+// A disk that fills while writing: the file-size limit of a child process cuts the write short.
+class SaveDataOnAFullDiskTest : public SaveDataTest {};
+
+TEST_F(SaveDataOnAFullDiskTest, TheSaveFailsAndTheOldFileKeepsItsBytes) {
+  for (const bool isSetup : {true, false}) {
+    SCOPED_TRACE(isSetup ? "parameter file" : "data file");
+    const std::string name = isSetup ? "full.cap" : "full.cad";
+    ASSERT_EQ(SaveData(isSetup, false, Path(name).string(), true), SaveOutcome::Saved);
+    const std::string old = folder.ReadFile(name);
+    const uint64_t limit = old.size() / 2;
+    Program().DataUnsaved = true;
+    user->messages.clear();
+    EXPECT_TRUE(test::PassesInChildProcess(
+        [&] {
+          EXPECT_EQ(SaveData(isSetup, false, Path(name).string(), true), SaveOutcome::Failed);
+          ASSERT_EQ(user->messages.size(), 1U);
+          EXPECT_EQ(user->messages[0].text,
+                    "Can't create file ( " + Path(name).string() + " ). It's open or write protected ?");
+          EXPECT_TRUE(Program().DataUnsaved);
+        },
+        {.fileSizeLimit = limit}));
+    EXPECT_EQ(folder.ReadFile(name), old);
+    EXPECT_NE(folder.ReadFile("$IGNOVALog.dat").find("File too large"), std::string::npos);
+    for (const auto& e : std::filesystem::directory_iterator(folder.path())) {
+      EXPECT_NE(e.path().extension(), ".tmp") << "a temporary file was left: " << e.path();
+    }
+  }
 }
 
 }  // namespace

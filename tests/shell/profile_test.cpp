@@ -2,6 +2,7 @@
 #include "shell/settings.h"
 #include "shell/file_io.h"
 
+#include "support/child_process.h"
 #include "support/temp_program_folder.h"
 
 #include <gtest/gtest.h>
@@ -104,8 +105,12 @@ TEST(Profile, WriteToAnUnwritableFolderIsSilentAndChangesNothing) {
   std::filesystem::create_directories(sub);
   folder.WriteFile("ro/x.ini", "[a]\r\nk=1\r\n");
   std::filesystem::permissions(sub, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  WriteIni(sub / "x.ini", "a", "k", "2");
+  EXPECT_TRUE(test::PassesInChildProcess(
+      [&] {
+        WriteIni(sub / "x.ini", "a", "k", "2");
+        EXPECT_EQ(ReadIni(sub / "x.ini", "a", "k", ""), "1");
+      },
+      {.unprivilegedOwnerOf = folder.path()}));
   EXPECT_EQ(ReadIni(sub / "x.ini", "a", "k", ""), "1");
 }
 

@@ -7,6 +7,7 @@
 #include "shell/startup.h"
 #include "shell/texts.h"
 
+#include "support/child_process.h"
 #include "support/temp_program_folder.h"
 
 #include <gtest/gtest.h>
@@ -512,14 +513,19 @@ TEST_F(StartupTest, GarbageInTheProgramFileGivesDefaults) {
   EXPECT_TRUE(Program().ProgramStarted);
 }
 
+// As an unprivileged user, so the folder stays read-only when the tests run as root.
 TEST_F(StartupTest, AReadOnlyProgramFolderReportsTheFolderItCannotCreate) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root creates folders in read-only folders";
   fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
   user->answers = {MsgIgnore, MsgIgnore, MsgIgnore, MsgIgnore, MsgIgnore};
-  EXPECT_EQ(Main(), StartupOutcome::Completed);
+  EXPECT_TRUE(test::PassesInChildProcess(
+      [&] {
+        EXPECT_EQ(Main(), StartupOutcome::Completed);
+        EXPECT_EQ(user->messages.size(), 4u);  // Setups, Data, Data/Export, Scripts
+        EXPECT_TRUE(Program().ProgramStarted);
+      },
+      {.unprivilegedOwnerOf = folder.path()}));
   fs::permissions(folder.path(), fs::perms::owner_all);
-  EXPECT_EQ(user->messages.size(), 4u);  // Setups, Data, Data/Export, Scripts
-  EXPECT_TRUE(Program().ProgramStarted);
+  EXPECT_FALSE(fs::exists(folder / "Setups"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "tuner/tuner_settings.h"
 
 #include "shell/file_io.h"
+#include "support/child_process.h"
 #include "support/temp_program_folder.h"
 
 #include <gtest/gtest.h>
@@ -359,8 +360,8 @@ TEST(TunerSettings, FailedSaveReportsThePathAndLeavesNothingBehind) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
 }
 
+// The permission cases run as an unprivileged user, so they hold when the tests run as root as well.
 TEST(TunerSettings, FailedSaveIntoAReadOnlyFolderKeepsTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "running as root: permission bits do not stop writes";
   TempProgramFolder folder;
   const std::string original = FixtureBytes();
   folder.WriteFile("Setup6.ini", original);
@@ -368,28 +369,34 @@ TEST(TunerSettings, FailedSaveIntoAReadOnlyFolderKeepsTheOldFile) {
   ControlState state = StateAfterLoading(ProfileDocument::FromBytes(original));
   state["VoiceEventsCheckBox"] = false;
 
-  const TunerSaveResult result = SaveTunerFile(TunerSettingsFile(folder.path()), state);
+  EXPECT_TRUE(test::PassesInChildProcess(
+      [&] {
+        const TunerSaveResult result = SaveTunerFile(TunerSettingsFile(folder.path()), state);
+        EXPECT_EQ(result.status, TunerSaveStatus::WriteFailed);
+      },
+      {.unprivilegedOwnerOf = folder.path()}));
   std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
-  EXPECT_EQ(result.status, TunerSaveStatus::WriteFailed);
   EXPECT_EQ(folder.ReadFile("Setup6.ini"), original);
 }
 
 TEST(TunerSettings, UnreadableFileIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "running as root: permission bits do not stop reads";
   TempProgramFolder folder;
   folder.WriteFile("Setup6.ini", "[Private]\r\nKey=1\r\n");
   std::filesystem::permissions(folder.path() / "Setup6.ini", std::filesystem::perms::owner_write);
-  const TunerSaveResult result =
-      SaveTunerFile(TunerSettingsFile(folder.path()), StateAfterLoading(ProfileDocument()));
+  EXPECT_TRUE(test::PassesInChildProcess(
+      [&] {
+        const TunerSaveResult result =
+            SaveTunerFile(TunerSettingsFile(folder.path()), StateAfterLoading(ProfileDocument()));
+        EXPECT_EQ(result.status, TunerSaveStatus::WriteFailed);
+      },
+      {.unprivilegedOwnerOf = folder.path()}));
   std::filesystem::permissions(folder.path() / "Setup6.ini", std::filesystem::perms::owner_all);
-  EXPECT_EQ(result.status, TunerSaveStatus::WriteFailed);
   EXPECT_EQ(folder.ReadFile("Setup6.ini"), "[Private]\r\nKey=1\r\n");
 }
 
 // A settings file made read-only is not replaced through the temporary file, though its folder is
 // writable.
 TEST(TunerSettings, AWriteProtectedFileIsReportedAndKept) {
-  if (geteuid() == 0) GTEST_SKIP() << "running as root: permission bits do not stop writes";
   TempProgramFolder folder;
   const std::string original = FixtureBytes();
   folder.WriteFile("Setup6.ini", original);
@@ -398,11 +405,34 @@ TEST(TunerSettings, AWriteProtectedFileIsReportedAndKept) {
   ControlState state = StateAfterLoading(ProfileDocument::FromBytes(original));
   state["VoiceEventsCheckBox"] = false;
 
-  const TunerSaveResult result = SaveTunerFile(file, state);
+  EXPECT_TRUE(test::PassesInChildProcess(
+      [&] {
+        const TunerSaveResult result = SaveTunerFile(file, state);
+        EXPECT_EQ(result.status, TunerSaveStatus::WriteFailed);
+        EXPECT_EQ(result.message, "Unable to write to " + file.string());
+      },
+      {.unprivilegedOwnerOf = folder.path()}));
   std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  EXPECT_EQ(result.status, TunerSaveStatus::WriteFailed);
-  EXPECT_EQ(result.message, "Unable to write to " + file.string());
   EXPECT_EQ(folder.ReadFile("Setup6.ini"), original);
+}
+
+// A disk that fills during the save: the file-size limit of a child process cuts the write short.
+TEST(TunerSettings, AShortWriteIsReportedAndKeepsTheFile) {
+  TempProgramFolder folder;
+  const std::string original = FixtureBytes();
+  folder.WriteFile("Setup6.ini", original);
+  const auto file = TunerSettingsFile(folder.path());
+  ControlState state = StateAfterLoading(ProfileDocument::FromBytes(original));
+  state["VoiceEventsCheckBox"] = false;
+  EXPECT_TRUE(test::PassesInChildProcess(
+      [&] {
+        const TunerSaveResult result = SaveTunerFile(file, state);
+        EXPECT_EQ(result.status, TunerSaveStatus::WriteFailed);
+        EXPECT_EQ(result.message, "Unable to write to " + file.string());
+      },
+      {.fileSizeLimit = original.size() / 2}));
+  EXPECT_EQ(folder.ReadFile("Setup6.ini"), original);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
 TEST(TunerSettings, MemoryResetGivesTheReadDefaultsExceptTheNetBuffers) {

@@ -2,6 +2,7 @@
 
 #include "shell/file_io.h"
 #include "shell/prompt.h"
+#include "support/child_process.h"
 #include "support/temp_program_folder.h"
 #include "tuner/tuner_keys.h"
 
@@ -459,18 +460,27 @@ TEST_F(TunerWindowTest, AFailedWriteIsReportedAndTheWindowStaysOpen) {
   EXPECT_EQ(folder_.ReadFile("not-a-folder"), "x");
 }
 
-TEST_F(TunerWindowTest, AFailedWriteIntoAReadOnlyFolderKeepsTheFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "running as root: permission bits do not stop writes";
+// Ok on a folder made read-only, as an unprivileged user (so it holds under root too), and on a disk
+// that fills during the write (a file-size limit): the error box, the window stays, the file is kept.
+TEST_F(TunerWindowTest, AFailedWriteShowsTheErrorAndKeepsTheWindowAndTheFile) {
   OpenFixture();
   const std::string original = FileBytes();
-  std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   Click("VoiceEventsCheckBox");
-  Click("Button1");
+  const auto okFails = [&] {
+    Click("Button1");
+    ASSERT_EQ(ui_->messages.size(), 1u);
+    EXPECT_EQ(ui_->messages[0].text, "Unable to write to " + SettingsPath().string());
+    EXPECT_EQ(ui_->messages[0].icon, MsgIcon::Critical);
+    EXPECT_TRUE(window_->isVisible());
+  };
+  std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  EXPECT_TRUE(test::PassesInChildProcess(okFails, {.unprivilegedOwnerOf = folder_.path()}));
   std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_all);
-  ASSERT_EQ(ui_->messages.size(), 1u);
-  EXPECT_EQ(ui_->messages[0].text, "Unable to write to " + SettingsPath().string());
-  EXPECT_TRUE(window_->isVisible());
   EXPECT_EQ(FileBytes(), original);
+
+  EXPECT_TRUE(test::PassesInChildProcess(okFails, {.fileSizeLimit = original.size() / 2}));
+  EXPECT_EQ(FileBytes(), original);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 1);
 }
 
 }  // namespace

@@ -1,0 +1,161 @@
+#include "shell/file_io.h"
+#include "shell/profile.h"
+#include "shell/settings.h"
+
+#include "support/child_process.h"
+#include "support/temp_program_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace ignova {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint64_t kLimit = 1024;
+const std::string kOldBytes = "[Hardware]\r\nUseSLM=1\r\n";
+
+std::vector<std::string> FolderEntries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Pattern(size_t size) {
+  std::string bytes;
+  for (size_t i = 0; i < size; ++i) bytes.push_back(static_cast<char>('a' + i % 26));
+  return bytes;
+}
+
+// A write that the file-size limit cuts short: a small file (which fits the buffers of a buffered
+// writer, whose last flush is where the failure would hide) and a large one.
+TEST(WholeFileWriter, AShortWriteFailsAndKeepsTheOldFile) {
+  for (const size_t size : {size_t{3000}, size_t{200000}}) {
+    SCOPED_TRACE(size);
+    test::TempProgramFolder folder;
+    folder.WriteFile("Setup6.ini", kOldBytes);
+    const fs::path file = folder / "Setup6.ini";
+    EXPECT_TRUE(test::PassesInChildProcess(
+        [&] {
+          std::string error;
+          EXPECT_FALSE(WriteWholeFile(file, Pattern(size), &error));
+          EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+          EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+        },
+        {.fileSizeLimit = kLimit}));
+    EXPECT_EQ(folder.ReadFile("Setup6.ini"), kOldBytes);
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"Setup6.ini"});
+  }
+}
+
+TEST(WholeFileWriter, AWriteWithinTheLimitReplacesTheFileAndKeepsItsPermissions) {
+  test::TempProgramFolder folder;
+  folder.WriteFile("a.cap", kOldBytes);
+  fs::permissions(folder / "a.cap", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_TRUE(test::PassesInChildProcess([&] { EXPECT_TRUE(WriteWholeFile(folder / "a.cap", Pattern(900))); },
+                                         {.fileSizeLimit = kLimit}));
+  EXPECT_EQ(folder.ReadFile("a.cap"), Pattern(900));
+  EXPECT_EQ(fs::status(folder / "a.cap").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"a.cap"});
+}
+
+TEST(WholeFileWriter, AFileWrittenInPiecesAppearsOnlyOnCommit) {
+  test::TempProgramFolder folder;
+  folder.WriteFile("rec.cas", kOldBytes);
+  {
+    WholeFileWriter writer;
+    ASSERT_TRUE(writer.Open(folder / "rec.cas"));
+    EXPECT_TRUE(writer.Write("one"));
+    EXPECT_TRUE(writer.Write("two"));
+    EXPECT_EQ(folder.ReadFile("rec.cas"), kOldBytes);
+    EXPECT_TRUE(writer.Commit());
+  }
+  EXPECT_EQ(folder.ReadFile("rec.cas"), "onetwo");
+  {
+    WholeFileWriter writer;  // dropped without a commit
+    ASSERT_TRUE(writer.Open(folder / "rec.cas"));
+    EXPECT_TRUE(writer.Write("three"));
+  }
+  EXPECT_EQ(folder.ReadFile("rec.cas"), "onetwo");
+  EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"rec.cas"});
+}
+
+TEST(WholeFileWriter, ALinkKeepsPointingAtTheFileItNames) {
+  test::TempProgramFolder folder;
+  folder.WriteFile("real.ini", kOldBytes);
+  fs::create_symlink(folder / "real.ini", folder / "link.ini");
+  EXPECT_TRUE(WriteWholeFile(folder / "link.ini", "new"));
+  EXPECT_TRUE(fs::is_symlink(folder / "link.ini"));
+  EXPECT_EQ(folder.ReadFile("real.ini"), "new");
+}
+
+// Permission cases run as an unprivileged user, so they hold when the tests run as root as well.
+TEST(WholeFileWriter, ProtectionsAndFoldersStopTheWrite) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& folder)> arrange;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"read-only folder",
+       [](const fs::path& f) { fs::permissions(f, fs::perms::owner_read | fs::perms::owner_exec); },
+       "Permission denied"},
+      {"write-protected file", [](const fs::path& f) { fs::permissions(f / "x.ini", fs::perms::owner_read); },
+       "Permission denied"},
+      {"folder in the file's place",
+       [](const fs::path& f) {
+         fs::remove(f / "x.ini");
+         fs::create_directory(f / "x.ini");
+       },
+       "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempProgramFolder folder;
+    folder.WriteFile("x.ini", kOldBytes);
+    c.arrange(folder.path());
+    EXPECT_TRUE(test::PassesInChildProcess(
+        [&] {
+          std::string error;
+          EXPECT_FALSE(WriteWholeFile(folder / "x.ini", "new", &error));
+          EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        },
+        {.unprivilegedOwnerOf = folder.path()}));
+    fs::permissions(folder.path(), fs::perms::owner_all);
+    if (fs::is_regular_file(folder / "x.ini")) {
+      EXPECT_EQ(folder.ReadFile("x.ini"), kOldBytes);
+    }
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"x.ini"});
+  }
+}
+
+TEST(WholeFileWriter, TheProfileModuleWritesThroughIt) {
+  test::TempProgramFolder folder;
+  const std::string original = kOldBytes + "[Pad]\r\nText=" + Pattern(1200) + "\r\n";
+  folder.WriteFile("Ignova.ini", original);
+  const fs::path ini = folder / "Ignova.ini";
+  EXPECT_TRUE(test::PassesInChildProcess(
+      [&] {
+        EXPECT_FALSE(ProfileWrite(ini, "Hardware", "UseSLM", "0"));
+        WriteIni(ini, "Hardware", "UseAMPQ", "0");  // silent, as profile writes are
+        ProfileDocument doc;
+        ASSERT_TRUE(doc.Load(ini));
+        doc.Set("Hardware", "UseSLM", "0");
+        std::string error;
+        EXPECT_FALSE(doc.Save(ini, &error));
+        EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+      },
+      {.fileSizeLimit = kLimit}));
+  EXPECT_EQ(folder.ReadFile("Ignova.ini"), original);
+  EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"Ignova.ini"});
+}
+
+}  // namespace
+}  // namespace ignova
