@@ -189,7 +189,7 @@ TEST_F(SimulationRun, AFullDiskEndsTheRecordingAndKeepsTheEarlierFile) {
         EXPECT_FALSE(progress_->visible);
         EXPECT_FALSE(Messen().ScopeOn());
       },
-      {.fileSizeLimit = 4096}));
+      UnderFileSizeLimit(4096)));
   EXPECT_EQ(ReadWholeFile(path).value_or(""), "earlier recording");
   for (const auto& e : std::filesystem::directory_iterator(path.parent_path())) {
     EXPECT_NE(e.path().extension(), ".tmp") << "a temporary file was left: " << e.path();

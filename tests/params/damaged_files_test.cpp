@@ -197,7 +197,7 @@ TEST_F(DamagedFilesTest, MissingFoldersAndUnreadablePaths) {
         EXPECT_NE(user->messages[0].text.find("Can't read the file"), std::string::npos);
         EXPECT_TRUE(ProgramSnapshot() == before);
       },
-      {.unprivilegedOwnerOf = folder.path()}));
+      test::AsUnprivilegedOwnerOf(folder.path())));
   EXPECT_TRUE(ProgramSnapshot() == before);
 }
 

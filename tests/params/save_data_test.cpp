@@ -242,7 +242,7 @@ TEST_F(SaveDataOnAFullDiskTest, TheSaveFailsAndTheOldFileKeepsItsBytes) {
                     "Can't create file ( " + Path(name).string() + " ). It's open or write protected ?");
           EXPECT_TRUE(Program().DataUnsaved);
         },
-        {.fileSizeLimit = limit}));
+        test::UnderFileSizeLimit(limit)));
     EXPECT_EQ(folder.ReadFile(name), old);
     EXPECT_NE(folder.ReadFile("$IGNOVALog.dat").find("File too large"), std::string::npos);
     for (const auto& e : std::filesystem::directory_iterator(folder.path())) {

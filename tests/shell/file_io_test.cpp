@@ -48,7 +48,7 @@ TEST(WholeFileWriter, AShortWriteFailsAndKeepsTheOldFile) {
           EXPECT_NE(error.find("File too large"), std::string::npos) << error;
           EXPECT_NE(error.find(file.string()), std::string::npos) << error;
         },
-        {.fileSizeLimit = kLimit}));
+        test::UnderFileSizeLimit(kLimit)));
     EXPECT_EQ(folder.ReadFile("Setup6.ini"), kOldBytes);
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"Setup6.ini"});
   }
@@ -59,7 +59,7 @@ TEST(WholeFileWriter, AWriteWithinTheLimitReplacesTheFileAndKeepsItsPermissions)
   folder.WriteFile("a.cap", kOldBytes);
   fs::permissions(folder / "a.cap", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_TRUE(test::PassesInChildProcess([&] { EXPECT_TRUE(WriteWholeFile(folder / "a.cap", Pattern(900))); },
-                                         {.fileSizeLimit = kLimit}));
+                                         test::UnderFileSizeLimit(kLimit)));
   EXPECT_EQ(folder.ReadFile("a.cap"), Pattern(900));
   EXPECT_EQ(fs::status(folder / "a.cap").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -127,7 +127,7 @@ TEST(WholeFileWriter, ProtectionsAndFoldersStopTheWrite) {
           EXPECT_FALSE(WriteWholeFile(folder / "x.ini", "new", &error));
           EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         },
-        {.unprivilegedOwnerOf = folder.path()}));
+        test::AsUnprivilegedOwnerOf(folder.path())));
     fs::permissions(folder.path(), fs::perms::owner_all);
     if (fs::is_regular_file(folder / "x.ini")) {
       EXPECT_EQ(folder.ReadFile("x.ini"), kOldBytes);
@@ -152,7 +152,7 @@ TEST(WholeFileWriter, TheProfileModuleWritesThroughIt) {
         EXPECT_FALSE(doc.Save(ini, &error));
         EXPECT_NE(error.find("File too large"), std::string::npos) << error;
       },
-      {.fileSizeLimit = kLimit}));
+      test::UnderFileSizeLimit(kLimit)));
   EXPECT_EQ(folder.ReadFile("Ignova.ini"), original);
   EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"Ignova.ini"});
 }

@@ -110,7 +110,7 @@ TEST(Profile, WriteToAnUnwritableFolderIsSilentAndChangesNothing) {
         WriteIni(sub / "x.ini", "a", "k", "2");
         EXPECT_EQ(ReadIni(sub / "x.ini", "a", "k", ""), "1");
       },
-      {.unprivilegedOwnerOf = folder.path()}));
+      test::AsUnprivilegedOwnerOf(folder.path())));
   EXPECT_EQ(ReadIni(sub / "x.ini", "a", "k", ""), "1");
 }
 

@@ -523,7 +523,7 @@ TEST_F(StartupTest, AReadOnlyProgramFolderReportsTheFolderItCannotCreate) {
         EXPECT_EQ(user->messages.size(), 4u);  // Setups, Data, Data/Export, Scripts
         EXPECT_TRUE(Program().ProgramStarted);
       },
-      {.unprivilegedOwnerOf = folder.path()}));
+      test::AsUnprivilegedOwnerOf(folder.path())));
   fs::permissions(folder.path(), fs::perms::owner_all);
   EXPECT_FALSE(fs::exists(folder / "Setups"));
 }

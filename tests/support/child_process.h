@@ -19,6 +19,17 @@ struct ChildConditions {
   std::optional<std::filesystem::path> unprivilegedOwnerOf;
 };
 
+inline ChildConditions UnderFileSizeLimit(uint64_t bytes) {
+  ChildConditions c;
+  c.fileSizeLimit = bytes;
+  return c;
+}
+inline ChildConditions AsUnprivilegedOwnerOf(const std::filesystem::path& folder) {
+  ChildConditions c;
+  c.unprivilegedOwnerOf = folder;
+  return c;
+}
+
 // True when `body` ran to its end in the child without a failed expectation.
 bool PassesInChildProcess(const std::function<void()>& body, const ChildConditions& conditions);
 

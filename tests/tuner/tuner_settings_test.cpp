@@ -374,7 +374,7 @@ TEST(TunerSettings, FailedSaveIntoAReadOnlyFolderKeepsTheOldFile) {
         const TunerSaveResult result = SaveTunerFile(TunerSettingsFile(folder.path()), state);
         EXPECT_EQ(result.status, TunerSaveStatus::WriteFailed);
       },
-      {.unprivilegedOwnerOf = folder.path()}));
+      test::AsUnprivilegedOwnerOf(folder.path())));
   std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
   EXPECT_EQ(folder.ReadFile("Setup6.ini"), original);
 }
@@ -389,7 +389,7 @@ TEST(TunerSettings, UnreadableFileIsNotReplaced) {
             SaveTunerFile(TunerSettingsFile(folder.path()), StateAfterLoading(ProfileDocument()));
         EXPECT_EQ(result.status, TunerSaveStatus::WriteFailed);
       },
-      {.unprivilegedOwnerOf = folder.path()}));
+      test::AsUnprivilegedOwnerOf(folder.path())));
   std::filesystem::permissions(folder.path() / "Setup6.ini", std::filesystem::perms::owner_all);
   EXPECT_EQ(folder.ReadFile("Setup6.ini"), "[Private]\r\nKey=1\r\n");
 }
@@ -411,7 +411,7 @@ TEST(TunerSettings, AWriteProtectedFileIsReportedAndKept) {
         EXPECT_EQ(result.status, TunerSaveStatus::WriteFailed);
         EXPECT_EQ(result.message, "Unable to write to " + file.string());
       },
-      {.unprivilegedOwnerOf = folder.path()}));
+      test::AsUnprivilegedOwnerOf(folder.path())));
   std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   EXPECT_EQ(folder.ReadFile("Setup6.ini"), original);
 }
@@ -430,7 +430,7 @@ TEST(TunerSettings, AShortWriteIsReportedAndKeepsTheFile) {
         EXPECT_EQ(result.status, TunerSaveStatus::WriteFailed);
         EXPECT_EQ(result.message, "Unable to write to " + file.string());
       },
-      {.fileSizeLimit = original.size() / 2}));
+      test::UnderFileSizeLimit(original.size() / 2)));
   EXPECT_EQ(folder.ReadFile("Setup6.ini"), original);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }

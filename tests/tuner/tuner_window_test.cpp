@@ -474,11 +474,11 @@ TEST_F(TunerWindowTest, AFailedWriteShowsTheErrorAndKeepsTheWindowAndTheFile) {
     EXPECT_TRUE(window_->isVisible());
   };
   std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  EXPECT_TRUE(test::PassesInChildProcess(okFails, {.unprivilegedOwnerOf = folder_.path()}));
+  EXPECT_TRUE(test::PassesInChildProcess(okFails, test::AsUnprivilegedOwnerOf(folder_.path())));
   std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_all);
   EXPECT_EQ(FileBytes(), original);
 
-  EXPECT_TRUE(test::PassesInChildProcess(okFails, {.fileSizeLimit = original.size() / 2}));
+  EXPECT_TRUE(test::PassesInChildProcess(okFails, test::UnderFileSizeLimit(original.size() / 2)));
   EXPECT_EQ(FileBytes(), original);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 1);
 }
