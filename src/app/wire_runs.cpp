@@ -54,6 +54,8 @@ void WireDisplays(RunHooks& h) {
   h.showLayoutsAfterRecalculation = [] { ShowLayoutsAfterRecalculation(); };
   h.cursorInfoVisible = [] { return DisplayHook().cursorInfoVisible ? DisplayHook().cursorInfoVisible() : false; };
   DisplayHook().remoteStarted = [] { return MessenExists() && Messen().RemoteStarted; };
+  DisplayHook().scopeOn = [] { return MessenExists() && Messen().ScopeOn(); };
+  DisplayHook().jobsBusy = [] { return MessenExists() && Messen().JobsBusy; };
 }
 
 void WireAcquisition(RunHooks& h) {

@@ -10,6 +10,8 @@ DisplayHooks::DisplayHooks()
       getResultUnit([](int16_t) { return std::string(); }),
       channelLabel(DefaultChannelLabel),
       remoteStarted([] { return false; }),
+      scopeOn([] { return false; }),
+      jobsBusy([] { return false; }),
       graphSettings(PlaceholderGraphSettings),
       cursorInfoVisible([] { return false; }),
       showCursor([] {}),

@@ -29,6 +29,10 @@ struct DisplayHooks {
   // Measurement engine: the run was started by the test-bed host (refresh errors then go to the
   // message window). Default: false.
   std::function<bool()> remoteStarted;
+  // Measurement engine: a run is active (ScopeOn), and the engine is inside its tick's work (JobsBusy;
+  // windows then queue their requests in the job queue). Default: false.
+  std::function<bool()> scopeOn;
+  std::function<bool()> jobsBusy;
 
   // The display-settings dialog frmGraphSettings_Init(record, mode, new record, file name); the answer is
   // its Cancelled flag. Until the dialog exists, PlaceholderGraphSettings stands in (graph_settings.h).

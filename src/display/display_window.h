@@ -132,15 +132,7 @@ class DiagramWindow : public DisplayWindow {
   int mousePointer_ = 0;
 };
 
-// Windows of the table and bar-chart types: protocol and identity now, their content comes later.
-class TableWindow : public DisplayWindow {
- public:
-  WindowKind Kind() const override { return WindowKind::Table; }
-  // Answered once the table window gets its rows; nothing to do until then.
-  virtual void INITArrays() {}
-  virtual void InitScrollBar() {}
-};
-
+// The bar-chart window; the table window is in table_window.h.
 class BarChartWindow : public DisplayWindow {
  public:
   WindowKind Kind() const override { return WindowKind::BarChart; }

@@ -5,6 +5,7 @@
 #include "display/layout_registry.h"
 #include "display/replot.h"
 #include "display/skip_failures.h"
+#include "display/table_layout.h"
 #include "display/window_host.h"
 #include "params/cycle_records.h"
 #include "params/layout_records.h"
@@ -109,16 +110,14 @@ DisplayWindow* BuildWindow(int32_t i, bool showWindows, bool fitTables, bool arr
         SkipOnFailure([&] { AddDiagramChannel(*diagram, *record, k); });
       } else if (w->Kind() == WindowKind::BarChart) {
         SkipOnFailure([&] { AddBarChannel(*w->Graph(), record->Channels[k]); });
+      } else if (auto* table = dynamic_cast<TableWindow*>(w)) {
+        SkipOnFailure([&] { AddTableRow(*table, *record, k); });
       }
-      // Table rows come with the table window.
     }
   }
 
   if (showWindows || arrangeTables) {
-    if (auto* table = dynamic_cast<TableWindow*>(w)) {
-      (void)fitTables;  // the geometry pass of the rows comes with the table window
-      SkipOnFailure([table] { table->InitScrollBar(); });
-    }
+    if (auto* table = dynamic_cast<TableWindow*>(w)) ArrangeTable(*table, *record, fitTables);
     if (showWindows) SkipOnFailure([w] { w->SetVisible(true); });
   }
   return w;

@@ -127,12 +127,14 @@ double AcquisitionValue(const CycleRecord& record, int32_t channel) {
   OutOfRange();
 }
 
-// The acquisition channel a name "SLMMOD<c><channel digit>" refers to.
-int32_t AcquisitionChannelOf(std::string_view name) {
-  if (name.size() < 8) InvalidArgument();
-  const std::optional<double> c = ParseVariantNumber(name.substr(6, name.size() - 7));
-  if (!c) InvalidArgument();
-  return static_cast<int32_t>(*c);
+// The acquisition channel an "SLMMOD" row or plot shows: the one its element's result kind names (kinds
+// 51 to 74 are the acquisition channels 1 to 24). The name alone cannot tell "SLMMOD1" on channel 21
+// from "SLMMOD12" on channel 1.
+int32_t AcquisitionChannelOf(const DisplayLayout& layout, int32_t element) {
+  if (layout.Channels.Rank() != 1 || !layout.Channels.Has(element)) OutOfRange();
+  const int32_t c = layout.Channels[element].ResultKind - 50;
+  if (c < 1) InvalidArgument();
+  return c;
 }
 
 class Refresh {
@@ -145,7 +147,7 @@ class Refresh {
 
  private:
   bool CurvePlots(GraphModel& graph, int32_t n);
-  bool ResultPlots(GraphModel& graph, int32_t n);
+  bool ResultPlots(GraphModel& graph, const DisplayLayout& layout, int32_t n);
   bool TableRows(DisplayWindow& w, const DisplayLayout& layout, int32_t n);
   void Chart(GraphModel& graph, int p, double value) {
     if (CyclesRecorded() == 0) {
@@ -194,7 +196,7 @@ bool Refresh::Window(DisplayWindow& w, const DisplayLayout& layout) {
     if (t == 1 || t == 2 || t == 5) {
       GraphModel* graph = w.Graph();
       if (graph == nullptr) continue;
-      if (!(t == 5 ? ResultPlots(*graph, n) : CurvePlots(*graph, n))) return false;
+      if (!(t == 5 ? ResultPlots(*graph, layout, n) : CurvePlots(*graph, n))) return false;
       if (graph->CursorCount() > 0) {
         if (RefreshStep([&] { DisplayHook().refreshCursorInfo(*graph); }) == Flow::End) return false;
       }
@@ -255,7 +257,7 @@ bool Refresh::CurvePlots(GraphModel& graph, int32_t n) {
   return true;
 }
 
-bool Refresh::ResultPlots(GraphModel& graph, int32_t n) {
+bool Refresh::ResultPlots(GraphModel& graph, const DisplayLayout& layout, int32_t n) {
   const int plots = static_cast<int>(graph.Plots().size());
   for (int p = 0; p < plots; ++p) {
     const std::string& name = graph.Plots()[p].name;
@@ -274,7 +276,8 @@ bool Refresh::ResultPlots(GraphModel& graph, int32_t n) {
         Chart(graph, p, NumberForChart(v));
       });
     } else if (n == 0 && name.starts_with("SLMMOD")) {
-      flow = RefreshStep([&] { Chart(graph, p, AcquisitionValue(*record_, AcquisitionChannelOf(name))); });
+      // The window has one plot per element, in the order of the elements.
+      flow = RefreshStep([&] { Chart(graph, p, AcquisitionValue(*record_, AcquisitionChannelOf(layout, p))); });
     }
     if (flow == Flow::End) return false;
   }
@@ -289,7 +292,7 @@ bool Refresh::TableRows(DisplayWindow& w, const DisplayLayout& layout, int32_t n
       const std::string& tag = tags[k];
       if (tag.starts_with("SLMMOD")) {
         if (n != 0) return;
-        const Variant value(AcquisitionValue(*record_, AcquisitionChannelOf(tag)));
+        const Variant value(AcquisitionValue(*record_, AcquisitionChannelOf(layout, k)));
         w.ShowValue(k, "000.000", value, cycle_, mode_);
         return;
       }

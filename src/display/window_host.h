@@ -6,6 +6,7 @@
 #pragma once
 
 #include "display/display_window.h"
+#include "display/table_window.h"
 
 #include <memory>
 #include <vector>
