@@ -14,7 +14,7 @@ namespace ignova {
 
 namespace {
 
-bool FourStroke() { return EngineCycle().DegreesPerCycle == 720; }
+bool FourStroke() { return FourStrokeMeanPressures(MotorData().EngineType); }
 
 // The sums of Mitteldruck for the cylinders first .. first + count - 1 (a lane past them repeats the
 // first), over samples 0 .. last and, `withHigh`, also over highFirst .. highLast, which lies inside.

@@ -5,6 +5,7 @@
 #include "calc/result_sentinel.h"
 #include "calc/zero_point.h"
 #include "engine/engine_hooks.h"
+#include "params/engine_cycle.h"
 #include "shell/errors.h"
 #include "shell/messages.h"
 #include "shell/program.h"
@@ -166,7 +167,7 @@ void FullCycleStage(const KernelCycle& cycle, KernelRecords& records, const Kern
   const MotorDataRecord& md = records.motorData;
   TakeScaled(cycle, ch, PositionsOf(plan, ch).cycleStart, plan.fullCycleCount, SamplesPerBlock(mp, cycle.sampleStep),
              md.ScaleFactor(ch), CorrectedOffset(md, record, ch), ws.stretch);
-  const bool fourStroke = md.EngineType.ToDouble() == 0;
+  const bool fourStroke = FourStrokeMeanPressures(md.EngineType);
   const IndicatedResults r =
       FullCycleResults(ws.stretch, ch, tables, fourStroke, mp.MisfireThreshold.ToDouble(), cycle.speed);
   record.NMEP(ch) = r.nmep;

@@ -21,6 +21,8 @@ EngineCycleValues EngineCycleFor(const Variant& engineType) {
 
 void SetEngineCycleConstants(const Variant& engineType) { EngineCycle() = EngineCycleFor(engineType); }
 
+bool FourStrokeMeanPressures(const Variant& engineType) { return engineType.ToDouble() == 0; }
+
 int16_t AngleToIndex(float angle, float resolution) {
   if (!std::isfinite(angle)) throw Error(err::kOverflow, "Overflow");
   const float d = EngineCycle().DegreesPerCycle;

@@ -22,6 +22,12 @@ EngineCycleValues& EngineCycle();
 EngineCycleValues EngineCycleFor(const Variant& engineType);
 void SetEngineCycleConstants(const Variant& engineType);
 
+// Whether the mean effective pressures split the cycle into a high-pressure part and a pumping loop:
+// EngineType 0 only. Every other type, also one whose cycle the constants above take as 720°, is
+// evaluated as one working cycle, in the window stage and in the full-cycle step alike. A type that
+// is no number raises Error 13 (type mismatch).
+bool FourStrokeMeanPressures(const Variant& engineType);
+
 // The last sample index of a span of `angle` degrees at `resolution` degrees per sample: the span is
 // brought into (0, DegreesPerCycle] by whole cycles (0 and a full cycle both give a whole cycle), then
 // angle / resolution - 1 rounded with halves to even, at least 0. Resolution 0 gives 0. A non-finite

@@ -81,6 +81,53 @@ TEST_F(MeanPressureStageTest, ThrottledGasExchangeGivesANegativePumpingPressure)
   EXPECT_NEAR(rec.NMEP[0], imep + intake - exhaust, 2e-3 * imep);
 }
 
+// Only engine type 0 splits a pumping loop off the cycle; every other type, also 3, whose cycle spans
+// 720° like a four-stroke one, is one working cycle. The per-cylinder stage and its form computed ahead
+// for all cylinders decide alike, and as the full-cycle step of the kernel does.
+TEST_F(MeanPressureStageTest, OnlyEngineTypeZeroHasAPumpingLoopInBothForms) {
+  const double intake = 0.4, exhaust = 1.1;
+  for (const int16_t type : {0, 1, 2, 3}) {
+    SCOPED_TRACE(testing::Message() << "engine type " << type);
+    if (type == 1 || type == 2) {
+      Configure(type, 1, -180, 180, 5);
+    } else {
+      Configure(type, 1, -360, 360, 5);
+    }
+    const bool fourStroke = type == 0;
+    StoreCycle(0, 3000, [&](int32_t, int32_t i) {
+      const double a = AngleAt(i);
+      if (a <= -180) return intake;
+      if (a >= 180) return exhaust;
+      return a < 0 ? 3.0 : 12.0;
+    });
+    CycleRecord& rec = Cycles()[0];
+    CycleSummary& sum = CycleSummaries()[0];
+    std::vector<std::vector<double>> curves(1, std::vector<double>(static_cast<size_t>(Samples())));
+    for (int32_t i = 0; i < Samples(); ++i) curves[0][i] = rec.Curves(0, i);
+    MeanPressuresAhead ahead;
+    ComputeMeanPressuresAhead(curves, 1, ahead);
+    ASSERT_TRUE(ahead.ready);
+    for (const bool useAhead : {false, true}) {
+      SCOPED_TRACE(useAhead ? "computed ahead" : "per cylinder");
+      rec.IMEP[0] = rec.NMEP[0] = rec.PMEP[0] = -1.0F;
+      MeanPressureStage(rec, sum, 0, curves[0], useAhead ? ahead : MeanPressuresAhead{});
+      const double work = static_cast<double>(rec.IMEP[0]) * VolumeTables().DisplacementVolume[0] * 100.0;
+      EXPECT_NEAR(sum.IndicatedWork[0], work, 1e-3);
+      if (fourStroke) {
+        EXPECT_NEAR(rec.PMEP[0], intake - exhaust, 0.02);
+        EXPECT_EQ(rec.PMEP[0], rec.NMEP[0] - rec.IMEP[0]);
+        EXPECT_NEAR(sum.IndicatedPower[0], work * 3000.0 / 60.0 / 1000.0 / 2.0, 1e-4);
+        EXPECT_NEAR(sum.IndicatedTorque[0], work / 4.0 / 3.14, 1e-3);
+      } else {
+        EXPECT_EQ(rec.IMEP[0], rec.NMEP[0]);
+        EXPECT_EQ(rec.PMEP[0], 0.0F);
+        EXPECT_NEAR(sum.IndicatedPower[0], work * 3000.0 / 60.0 / 1000.0, 1e-4);
+        EXPECT_NEAR(sum.IndicatedTorque[0], work / 2.0 / 3.14, 1e-3);
+      }
+    }
+  }
+}
+
 TEST_F(MeanPressureStageTest, TwoStrokeHasNoPumpingPart) {
   Configure(1, 2, -180, 180, 10);  // 1 °CA
   StoreCycle(0, 1200, [](int32_t ch, int32_t i) { return 5.0 + (ch + 1) * std::sin(AngleAt(i) * 3.14 / 360.0 + 1.0); });

@@ -226,6 +226,37 @@ TEST_F(CycleKernel, FullCycleMeanPressuresOfATwoStrokeCycle) {
   }
 }
 
+// Engine type 3 has a 720° cycle like a four-stroke engine, yet only type 0 splits a pumping loop off
+// it: the full-cycle step gives what the window stage gives for the same type.
+TEST_F(CycleKernel, FullCycleMeanPressuresSplitAPumpingLoopForEngineTypeZeroOnly) {
+  const StrokePressures p;
+  for (const int16_t type : {0, 3}) {
+    SCOPED_TRACE(testing::Message() << "engine type " << type);
+    EngineSetup setup;
+    setup.engineType = type;
+    Configure(setup);
+    ASSERT_TRUE(VolumeTables().FullCycleMode);
+    const Array2D block = test::MakeBlock(test::ChannelOffsets(), [&](int, double t) { return p(t); });
+    ASSERT_TRUE(Run(block, Array2D(), 3000.0F).good);
+    const CycleRecord& rec = Cycles()[0];
+    const CycleSummary& sum = CycleSummaries()[0];
+    for (int ch = 0; ch < 4; ++ch) {
+      const double work = rec.IMEP(ch) * VolumeTables().DisplacementVolume(ch) * 100.0;
+      EXPECT_NEAR(sum.IndicatedWork(ch), work, 1e-3) << ch;
+      if (type == 0) {
+        EXPECT_NEAR(rec.PMEP(ch), p.intake - p.exhaust, 0.01) << ch;
+        EXPECT_NEAR(sum.IndicatedTorque(ch), work / 4 / 3.14, 1e-3) << ch;
+      } else {
+        EXPECT_NEAR(rec.IMEP(ch), (p.expansion - p.compression) + (p.intake - p.exhaust), 0.02) << ch;
+        EXPECT_EQ(rec.NMEP(ch), rec.IMEP(ch)) << ch;
+        EXPECT_EQ(rec.PMEP(ch), 0.0F) << ch;
+        EXPECT_NEAR(sum.IndicatedPower(ch), work * 3000 / 60 / 1000, 1e-4) << ch;
+        EXPECT_NEAR(sum.IndicatedTorque(ch), work / 2 / 3.14, 1e-3) << ch;
+      }
+    }
+  }
+}
+
 TEST_F(CycleKernel, MisfireFromTheFullCycle) {
   StrokePressures p;
   p.expansion = p.compression + 0.2;  // IMEP 0.2 bar, below the threshold of 0.5
