@@ -63,11 +63,20 @@ bool VariantFlagOn(const Variant& v) { return v.NumberOr(0.0) != 0.0; }
 
 // With the heat-release window ending at the measurement window's end, the last two increments
 // repeat the one before them (the curve's last samples carry the filter's edge).
+bool RepeatsLastRates(const HeatReleaseSettings& s, size_t n) { return s.windowEnd == s.heatReleaseEnd && n >= 2; }
+
 void RepeatLastRates(std::vector<double>& q, const HeatReleaseSettings& s) {
   const size_t n = q.size() - 1;
-  if (s.windowEnd != s.heatReleaseEnd || n < 2) return;
+  if (!RepeatsLastRates(s, n)) return;
   q[n - 1] = q[n - 2];
   q[n] = q[n - 2];
+}
+
+// The last sample whose running sum counts for the largest and smallest value: the curve's last sample
+// only when its increment is the one from the window's last sample (not a repeated one).
+size_t LastExtremeSample(const SampleSpan& span, const HeatReleaseSettings& s, size_t n) {
+  const bool nextOfWindow = span.last == static_cast<int32_t>(n) && span.windowLast < span.last;
+  return nextOfWindow && !RepeatsLastRates(s, n) ? n : n - 1;
 }
 
 // Moving average of half width N over the rates of the window: the average never reaches before the
@@ -159,7 +168,9 @@ SampleSpan HeatReleaseSamples(std::span<const double> angles, const HeatReleaseS
   const auto past = std::upper_bound(first, angles.end(), hi);
   SampleSpan span;
   span.first = static_cast<int32_t>(first - angles.begin());
-  span.last = static_cast<int32_t>(past - angles.begin()) - 1;
+  span.windowLast = static_cast<int32_t>(past - angles.begin()) - 1;
+  const auto lastSample = static_cast<int32_t>(angles.size()) - 1;
+  span.last = std::min(span.windowLast + 1, lastSample);
   if (span.last <= span.first) span.last = span.first - 1;
   return span;
 }
@@ -181,7 +192,7 @@ HeatReleaseResult ComputeHeatRelease(std::span<const double> pressure, std::span
   const size_t n = samples - 1;
   const std::span<const double> a = angles.first(samples);
 
-  // Rates of the increments whose two samples lie in the window.
+  // Rates of the increments that start in the window, each at the sample it ends on.
   const SampleSpan span = HeatReleaseSamples(a, settings);
   std::vector<double>& q = rate;
   if (span.last > span.first) {
@@ -202,20 +213,21 @@ HeatReleaseResult ComputeHeatRelease(std::span<const double> pressure, std::span
   // Rates can differ from 0 only in [from, to]: the running sum is 0 before and constant after.
   size_t from = static_cast<size_t>(std::max(span.first + 1, 1));
   size_t to = span.last >= 0 ? static_cast<size_t>(span.last) : 0;
-  if (settings.windowEnd == settings.heatReleaseEnd && n >= 2) {
+  if (RepeatsLastRates(settings, n)) {
     from = std::min(from, n - 1);
     to = n;
   }
   to = std::min(to, n);
 
-  // Running sum; its extremes leave out the last sample, whose increment may be a repeated one.
+  // Running sum; its extremes leave out the curve's last sample when its increment may be a repeated one.
   std::vector<double>& h = integral;
   double hmax = n >= 1 ? 0.0 : -1e6;
   double hmin = n >= 1 ? 0.0 : 1e6;
+  const size_t lastExtreme = n >= 1 ? LastExtremeSample(span, settings, n) : 0;
   std::fill(h.begin(), h.begin() + static_cast<std::ptrdiff_t>(from <= to ? from : samples), 0.0);
   for (size_t i = from; i <= to; ++i) {
     h[i] = h[i - 1] + q[i];
-    if (i < n) {
+    if (i <= lastExtreme) {
       hmax = std::max(hmax, h[i]);
       hmin = std::min(hmin, h[i]);
     }

@@ -54,11 +54,14 @@ struct HeatReleaseResult {
   double start = 0;           // start of combustion [°CA], 0 when not found
 };
 
-// The samples [first, last] of the heat-release window on the angle axis; last < first when the window
-// holds fewer than two samples (then nothing is released). Only p(first..last) is read.
+// The samples [first, last] the heat release reads: an increment belongs to the window by its start
+// sample, so they run from the window's first sample to the sample after its last one (`windowLast`),
+// where the curve has it. last < first when there is no such increment (then nothing is released).
+// Only p(first..last) is read.
 struct SampleSpan {
   int32_t first = 0;
   int32_t last = -1;
+  int32_t windowLast = -1;  // the window's last sample
 };
 SampleSpan HeatReleaseSamples(std::span<const double> angles, const HeatReleaseSettings& settings);
 

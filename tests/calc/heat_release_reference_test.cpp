@@ -65,7 +65,7 @@ HeatReleaseResult ReferenceHeatRelease(std::span<const double> pressure, std::sp
   const size_t n = samples - 1;
   const std::span<const double> a = angles.first(samples);
 
-  // Rates of the increments whose two samples lie in the window.
+  // Rates of the increments that start in the window, each at the sample it ends on.
   const SampleSpan span = HeatReleaseSamples(a, settings);
   std::vector<double>& q = rate;
   if (span.last > span.first) {
@@ -90,9 +90,12 @@ HeatReleaseResult ReferenceHeatRelease(std::span<const double> pressure, std::sp
   std::vector<double>& h = integral;
   double hmax = n >= 1 ? 0.0 : -1e6;
   double hmin = n >= 1 ? 0.0 : 1e6;
+  // The curve's last sum counts when it holds the increment from the window's last sample.
+  const bool lastCounts = !(settings.windowEnd == settings.heatReleaseEnd && n >= 2) &&
+                          span.windowLast + 1 == static_cast<int32_t>(n) && span.last == static_cast<int32_t>(n);
   for (size_t i = from; i <= to; ++i) {
     h[i] = h[i - 1] + q[i];
-    if (i < n) {
+    if (i < n || lastCounts) {
       hmax = std::max(hmax, h[i]);
       hmin = std::min(hmin, h[i]);
     }
@@ -184,7 +187,10 @@ const Case kCases[] = {
     {"window to the end", -40, 360, 360, 50, true, true, 2, 0, 40},
     {"negative stretch", -60, 90, 360, 50, true, true, 0, 3, 40},
     {"motored", -30, 90, 360, 50, true, true, 0, 0, 0},
-    {"empty window", 100, 100, 360, 50, true, true, 0, 0, 40},
+    {"window of one sample", 100, 100, 360, 50, true, true, 0, 0, 40},
+    {"window ending a sample before the curve", -30, 359, 360, 50, true, true, 2, 0, 40},
+    {"user of a hundred, window a sample short", -30, 359, 360, 100, true, true, 0, 0, 40},
+    {"window behind the curve", 370, 380, 360, 50, true, true, 0, 0, 40},
     {"window before the curve", -400, -380, 360, 50, true, true, 0, 0, 40},
 };
 

@@ -173,7 +173,8 @@ TEST_F(HeatReleaseTest, IncrementsCountOnlyInsideTheWindow) {
   ComputeHeatRelease(p, VolumeRow(), Angles(), s, rate, integral);
   const SampleSpan span = HeatReleaseSamples(Angles(), s);
   EXPECT_NEAR(AngleAt(span.first), -30.0, 1e-3);
-  EXPECT_NEAR(AngleAt(span.last), 90.0, 1e-3);
+  EXPECT_NEAR(AngleAt(span.windowLast), 90.0, 1e-3);
+  EXPECT_EQ(span.last, span.windowLast + 1);  // the increment from 90° on counts
   for (int32_t i = 0; i < Samples(); ++i) {
     if (i <= span.first || i > span.last) {
       ASSERT_EQ(rate[i], 0.0) << i;
@@ -181,6 +182,47 @@ TEST_F(HeatReleaseTest, IncrementsCountOnlyInsideTheWindow) {
   }
   EXPECT_EQ(integral[span.first], 0.0);
   EXPECT_EQ(integral.back(), integral[span.last]);
+}
+
+// A window that ends while the cylinder still burns: the increment from the window's last sample to the
+// next one belongs to the window. It is attributed to that next sample, and the largest value of the
+// running sum and the burn points include it.
+TEST_F(HeatReleaseTest, WindowEndingWhileTheBurnRunsCountsTheIncrementFromItsLastSample) {
+  const WiebeBurn burn;  // burns from -10 to 50 °CA
+  MessParameter().HeatReleaseEnd = 20;
+  const std::vector<double> p = WiebeTrace(burn, 1.3);
+  CycleRecord& rec = Cycles()[0];
+  rec.Resolution = 0.2F;
+  const HeatReleaseResult r = Thermodynamik(p, 0, rec, CycleSummaries()[0]);
+  ASSERT_TRUE(r.evaluated);
+  const SampleSpan span = HeatReleaseSamples(Angles(), HeatReleaseSettingsFor(0, 0.2F));
+  ASSERT_NEAR(AngleAt(span.windowLast), 20.0, 1e-3);
+  const int32_t next = span.windowLast + 1;
+
+  // The burn points are those of the heat released up to the next sample, 20.2 °CA.
+  const double released = burn.Burned(AngleAt(next));
+  const double tenthOfASample = 0.02;
+  for (const auto& [point, fraction] : {std::pair{r.e05, 0.05}, {r.e10, 0.10}, {r.e50, 0.50}, {r.e90, 0.90},
+                                        {r.e95, 0.95}}) {
+    EXPECT_NEAR(point, burn.AngleOf(fraction * released / burn.total), tenthOfASample) << fraction;
+  }
+
+  // The rate at the next sample is that increment; the running sum reaches 100 % there, not before.
+  std::vector<double> rate, integral;
+  ReadTableRow(VariantTable(rec.QHCurves), 0, rate);
+  ReadTableRow(VariantTable(rec.IHCurves), 0, integral);
+  const std::vector<double> v = VolumeRow();
+  const auto increment = [&](int32_t j) {
+    return v[j] * (p[j] - p[j - 1] * std::pow(v[j - 1] / v[j], static_cast<double>(1.3F)));
+  };
+  ASSERT_GT(increment(next), 0.0);
+  EXPECT_NEAR((integral[next] - integral[next - 1]) / (integral[next - 1] - integral[next - 2]),
+              increment(next) / increment(next - 1), 1e-9);
+  EXPECT_NEAR(rate[next] * 0.2, integral[next] - integral[next - 1], 1e-6);  // the rate is per degree
+  EXPECT_NEAR(integral[next], 100.0, 1e-5);  // the factor is a single-precision number
+  EXPECT_LT(integral[next - 1], 100.0);
+  EXPECT_EQ(rate[next + 1], 0.0);
+  EXPECT_EQ(integral.back(), integral[next]);
 }
 
 TEST_F(HeatReleaseTest, SmoothingStaysInsideTheWindow) {
