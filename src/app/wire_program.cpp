@@ -12,6 +12,7 @@ void WireProgram() {
   WireCalc();
   WireRuns();
   WireFiles();
+  WireDialogs();
 }
 
 }  // namespace ignova::app

@@ -13,6 +13,7 @@ void WireShell();
 void WireCalc();
 void WireRuns();
 void WireFiles();
+void WireDialogs();
 // All of the above, in that order: what main() and the in-process integration tests call.
 void WireProgram();
 // After the event loop has ended, before the main window goes.

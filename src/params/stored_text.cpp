@@ -19,10 +19,4 @@ bool IsBlank(const Variant& v) {
 
 std::filesystem::path StoredPath(const Variant& v) { return std::filesystem::path(TextOf(v)); }
 
-bool IsFolder(const std::filesystem::path& path) {
-  if (path.empty()) return false;
-  std::error_code ec;
-  return std::filesystem::is_directory(path, ec);
-}
-
 }  // namespace ignova

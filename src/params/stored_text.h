@@ -3,6 +3,7 @@
 #pragma once
 
 #include "params/variant.h"
+#include "shell/file_io.h"  // IsFolder
 
 #include <filesystem>
 #include <string>
@@ -17,8 +18,5 @@ bool IsBlank(const Variant& v);
 
 // The path a stored text names (empty when it names none).
 std::filesystem::path StoredPath(const Variant& v);
-
-// True for an existing folder; false for an empty path and for anything that cannot be checked.
-bool IsFolder(const std::filesystem::path& path);
 
 }  // namespace ignova

@@ -56,6 +56,16 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
   }
 }
 
+bool IsFolder(const std::filesystem::path& path) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec);
+}
+
+void CreateFolderWhenMissing(const std::filesystem::path& folder) {
+  if (!IsFolder(folder)) std::filesystem::create_directories(folder);
+}
+
 WholeFileWriter::~WholeFileWriter() { Cancel(); }
 
 bool WholeFileWriter::Fail(std::string what, int errorNumber) {

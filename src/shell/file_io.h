@@ -58,6 +58,13 @@ inline bool WriteFileAtomically(const std::filesystem::path& file, std::string_v
   return WriteWholeFile(file, bytes, error);
 }
 
+// True for an existing folder; false for an empty path and for anything that cannot be checked.
+bool IsFolder(const std::filesystem::path& path);
+
+// Creates the folder (and the folders above it) when it is not there; raises std::filesystem_error when
+// it cannot be created.
+void CreateFolderWhenMissing(const std::filesystem::path& folder);
+
 // Qt's path form of a std::filesystem::path and back (paths are UTF-8 on this platform).
 inline std::string PathToUtf8(const std::filesystem::path& p) { return p.string(); }
 

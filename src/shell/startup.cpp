@@ -3,6 +3,7 @@
 #include "shell/about_info.h"
 #include "shell/errors.h"
 #include "shell/events.h"
+#include "shell/file_io.h"
 #include "shell/log.h"
 #include "shell/program.h"
 #include "shell/program_settings.h"
@@ -50,15 +51,6 @@ std::string LoginName() {
   if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_name != nullptr) return pw->pw_name;
   if (const char* name = ::getlogin(); name != nullptr) return name;
   return {};
-}
-
-bool IsFolder(const std::filesystem::path& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_directory(path, ec);
-}
-
-void CreateFolderWhenMissing(const std::filesystem::path& folder) {
-  if (!IsFolder(folder)) std::filesystem::create_directories(folder);
 }
 
 // The folder rule of the three default folders: the configured folder when it exists, otherwise the

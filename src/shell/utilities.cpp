@@ -372,4 +372,6 @@ void WaitMs(int32_t milliseconds) {
   } while (total < milliseconds);
 }
 
+std::string SpacedNumber(int64_t value) { return (value >= 0 ? " " : "") + std::to_string(value); }
+
 }  // namespace ignova

@@ -51,6 +51,10 @@ bool ArrayIsUnsized(const Array& a) {
   return a.empty();
 }
 
+// A whole number as the system's number-to-text conversion writes it: one blank in place of the sign when
+// it is not negative (" 8", "-3").
+std::string SpacedNumber(int64_t value);
+
 inline int32_t MaxLong(int32_t a, int32_t b) { return a > b ? a : b; }
 inline int32_t MinLong(int32_t a, int32_t b) { return a < b ? a : b; }
 

@@ -1,0 +1,10 @@
+#include "shell/dialog_hooks.h"
+
+namespace ignova {
+
+DialogHooks& DialogHook() {
+  static DialogHooks hooks;
+  return hooks;
+}
+
+}  // namespace ignova

@@ -1,0 +1,60 @@
+// The About window as the program wires it: the hardware the engine reports, the demo board until the
+// detection names one, and the file loader's refusal of a newer file discarding the prepared window.
+#include "app/wiring.h"
+#include "engine/run_hooks.h"
+#include "params/file_hooks.h"
+#include "shell/dialog_hooks.h"
+#include "shell/startup.h"
+#include "shell/texts.h"
+#include "shell/ui/about_window.h"
+
+#include <gtest/gtest.h>
+
+namespace ignova {
+namespace {
+
+class DialogWiring : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitDefaultTexts();
+    app::WireDialogs();
+  }
+  void TearDown() override {
+    HideSplash();
+    DialogHook() = DialogHooks{};
+    Startup() = StartupHooks{};
+    RunHook() = RunHooks{};
+  }
+};
+
+TEST_F(DialogWiring, AboutShowsTheReportedHardwareOnTheDemoBoard) {
+  RunHook().hardware = [] {
+    HardwareDescription hw;
+    hw.adType = "KORVIN";
+    hw.channels = 12;
+    hw.maxSampleRate = 400000;
+    hw.boardChannelLimit = -1;
+    return hw;
+  };
+  const AboutHardware about = DialogHook().aboutHardware();
+  EXPECT_EQ(about.adType, "KORVIN");
+  EXPECT_EQ(about.boardName, "Demo");
+  EXPECT_EQ(about.boardCount, 1);
+  EXPECT_EQ(about.hardwareChannels, 12);
+  EXPECT_EQ(about.maxSampleRate, 400000);
+  EXPECT_EQ(about.rackVersion, "");
+  EXPECT_EQ(about.acquilonVersion, "Acquilon not found");
+  EXPECT_EQ(DialogHook().boardChannelLimit(), -1);
+}
+
+TEST_F(DialogWiring, StartUpPreparesTheWindowAndARefusedFileDiscardsIt) {
+  Startup().PrepareAbout();
+  ASSERT_NE(AboutWindow(), nullptr);
+  EXPECT_FALSE(AboutWindow()->isVisible());
+  EXPECT_EQ(AboutWindow()->LabelText(7), "AD board :Demo");
+  FileHooks().hideSplash();  // what the loader calls when it refuses a newer file
+  EXPECT_EQ(AboutWindow(), nullptr);
+}
+
+}  // namespace
+}  // namespace ignova
