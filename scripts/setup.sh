@@ -9,6 +9,7 @@ PACKAGES=(
   libqcustomplot-dev libsimpleini-dev libxlsxwriter-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libgl-dev libxkbcommon-dev
   socat xvfb xauth dbus libglib2.0-bin
+  poppler-utils
 )
 
 missing=()

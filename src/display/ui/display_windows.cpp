@@ -3,6 +3,7 @@
 #include "display/layout_registry.h"
 #include "display/replot.h"
 #include "display/ui/graph_view.h"
+#include "display/ui/table_content.h"
 #include "display/window_geometry.h"
 #include "shell/errors.h"
 #include "shell/prompt.h"
@@ -202,19 +203,23 @@ class ScopeWindow final : public MdiWindow<DiagramWindow>, public Paintable {
   DiagramContent* content_ = nullptr;
 };
 
-// Table and bar-chart windows show their caption until their content arrives.
-template <typename Logic>
-class PlainWindow final : public MdiWindow<Logic> {
+// The result-table window: its inner area is the table's own (table_content.h).
+class TableFrame final : public MdiWindow<TableWindow> {
  public:
-  explicit PlainWindow(const char* className) : MdiWindow<Logic>(className) {
-    auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Picture1"));
-    this->setWidget(panel);
+  TableFrame() : MdiWindow(kTableClassName) {
+    content_ = new TableContent(*this, this);
+    setWidget(content_);
   }
-  void SetContentVisible(bool visible) override {
-    if (QWidget* panel = this->widget()) panel->setVisible(visible);
-    Logic::SetContentVisible(visible);
-  }
+
+ protected:
+  std::pair<double, double> InnerSizeTwips() const override { return content_->InnerSizeTwips(); }
+  double ScrollBarExtentTwips() const override { return content_->ScrollBarExtentTwips(); }
+  void CopyPicture() override { content_->CopyPicture(); }
+  void ControlsChanged() override { content_->Sync(); }
+  void CellChanged(int column, int row) override { content_->SyncCell(column, row); }
+
+ private:
+  TableContent* content_ = nullptr;
 };
 
 class BarChartFrame final : public MdiWindow<BarChartWindow> {
@@ -281,7 +286,7 @@ DisplayWindow* QtWindowHost::Create(WindowKind kind) {
       break;
     }
     case WindowKind::Table: {
-      auto* w = new PlainWindow<TableWindow>(kTableClassName);
+      auto* w = new TableFrame;
       frame = w;
       window = w;
       break;

@@ -96,6 +96,7 @@ void ApplyRange(QCPAxis* axis, const GraphAxis& a) {
 
 GraphView::GraphView(QWidget* parent) : plot_(new QCustomPlot(parent)) {
   plot_->setObjectName(QStringLiteral("CWGraph1"));
+  plot_->setFocusPolicy(Qt::ClickFocus);  // a click makes it the graph the print command prints
   plot_->setBackground(QBrush(Qt::black));
   plot_->axisRect()->setBackground(QBrush(Qt::black));
   plot_->setNotAntialiasedElements(QCP::aeAll);
@@ -204,6 +205,11 @@ void GraphView::SyncData(const GraphModel& model, bool all) {
 void GraphView::ApplyRanges(const GraphModel& model) {
   const std::vector<GraphAxis>& axes = model.Axes();
   for (size_t i = 0; i < axes.size() && i < axes_.size(); ++i) ApplyRange(axes_[i], axes[i]);
+}
+
+QPixmap GraphImage(QWidget* graph) {
+  if (auto* plot = qobject_cast<QCustomPlot*>(graph)) return plot->toPixmap();
+  return graph->grab();
 }
 
 }  // namespace ignova

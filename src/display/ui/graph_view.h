@@ -13,6 +13,7 @@ class QCPAxis;
 class QCPAbstractPlottable;
 class QWidget;
 class QRect;
+class QPixmap;
 
 namespace ignova {
 
@@ -48,5 +49,9 @@ class GraphView {
   uint64_t dataRevision_ = 0;
   bool modelVisible_ = true;
 };
+
+// The image of a graph's current content, drawn by the graph control at its size on the screen (a widget
+// that is no graph gives its screen picture).
+QPixmap GraphImage(QWidget* graph);
 
 }  // namespace ignova
