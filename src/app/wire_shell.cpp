@@ -11,6 +11,7 @@
 #include "engine/engine_hooks.h"
 #include "engine/messen.h"
 #include "engine/run_hooks.h"
+#include "export/impex.h"
 #include "params/cycle_records.h"
 #include "params/parameter_records.h"
 #include "platform/norn/norn_driver.h"
@@ -58,6 +59,7 @@ void WireEngineAndQueue() {
     if (MessenExists() && Messen().DriverCreated()) Messen().Driver().Close();
   };
   h.releaseMessen = [] { ReleaseMessen(); };
+  h.releaseImpEx = [] { ReleaseImpEx(); };
 }
 
 void WireStepping() {

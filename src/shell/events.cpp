@@ -8,4 +8,10 @@ void LetMessagesRun() {
   if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void LetMessagesRunWithoutUserInput() {
+  if (QCoreApplication::instance() != nullptr) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+}
+
 }  // namespace ignova

@@ -7,4 +7,8 @@ namespace ignova {
 // automation calls run inside it, as they do between the steps of a long procedure.
 void LetMessagesRun();
 
+// The same without user input: timers, repaints and automation calls run, clicks and keys wait. For
+// long procedures that must not be started a second time from the window meanwhile.
+void LetMessagesRunWithoutUserInput();
+
 }  // namespace ignova

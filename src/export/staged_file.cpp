@@ -1,0 +1,79 @@
+#include "export/staged_file.h"
+
+#include "shell/errors.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ignova {
+namespace {
+
+std::string Reason(int error) { return std::strerror(error); }
+
+}  // namespace
+
+StagedFile::StagedFile(std::filesystem::path target, std::filesystem::path temp, int fd)
+    : target_(std::move(target)), temp_(std::move(temp)), fd_(fd) {}
+
+std::unique_ptr<StagedFile> StagedFile::Create(const std::filesystem::path& target, std::string* reason) {
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) {
+    if (reason != nullptr) *reason = Reason(errno);
+    return nullptr;
+  }
+  // mkstemp makes the file private; an export gets the mode any new file of the user gets.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  return std::unique_ptr<StagedFile>(new StagedFile(target, pattern, fd));
+}
+
+StagedFile::~StagedFile() { Discard(); }
+
+void StagedFile::Append(std::string_view bytes) {
+  if (fd_ < 0) throw Error(err::kFileIo, "File already closed: " + target_.string());
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : EIO;
+      // Back to the state before this call, so that a retry does not leave half a block in the file.
+      if (::ftruncate(fd_, size_) == 0) ::lseek(fd_, size_, SEEK_SET);
+      throw Error(err::kFileIo, "Can't write " + target_.string() + ": " + Reason(error));
+    }
+    done += static_cast<size_t>(n);
+  }
+  size_ += static_cast<long long>(bytes.size());
+}
+
+bool StagedFile::Commit(std::string* reason) {
+  int error = 0;
+  if (fd_ < 0) error = EBADF;
+  else if (::fsync(fd_) != 0) error = errno;
+  if (fd_ >= 0 && ::close(fd_) != 0 && error == 0) error = errno;
+  fd_ = -1;
+  if (error == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
+  if (error != 0) {
+    if (reason != nullptr) *reason = Reason(error);
+    ::unlink(temp_.c_str());
+    temp_.clear();
+    return false;
+  }
+  temp_.clear();
+  return true;
+}
+
+void StagedFile::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+}  // namespace ignova
