@@ -2,6 +2,8 @@
 
 #include "engine/messen.h"
 #include "engine/run_control.h"
+#include "engine/run_hooks.h"
+#include "engine/tdc_detection.h"
 #include "shell/main_commands.h"
 #include "shell/startup.h"
 
@@ -9,6 +11,9 @@ namespace ignova {
 
 void ConnectEngineToShell() {
   InstallRunOperations();
+  RunHook().otBestimmung = [](int16_t channel, float lossAngle, int32_t& cycles) {
+    OTBestimmung(channel, lossAngle, cycles);
+  };
   StartupHooks& startup = Startup();
   startup.CreateEngine = [] { Messen().Driver(); };
   startup.SetDriverProgramFolder = [](const std::string& folder) { Messen().Driver().SetProgramFolder(folder); };

@@ -94,10 +94,16 @@ void ClsMessen::SetScopeOn(bool on) { EngineState().ScopeOnFlag = on; }
 
 bool ClsMessen::ScopeOn() const { return EngineState().ScopeOnFlag; }
 
-void ClsMessen::StartScope(const Variant& mode) { MessenHooks().startScope(*this, mode); }
+void ClsMessen::StartScope(const Variant& mode) {
+  // While the TDC dialog is open it alone starts runs: the host, an automation client or a tick during
+  // the dialog's waits must not start another run under it.
+  if (EngineState().TdcDialogOpen || EngineState().TdcRunActive) return;
+  MessenHooks().startScope(*this, mode);
+}
 
 void ClsMessen::StartScope(const Variant& mode, const Variant& tdcChannel, const Variant& tdcLossAngle,
                            int32_t& tdcCycles) {
+  if (EngineState().TdcRunActive) return;
   StartScopeRun(*this, mode, tdcChannel, tdcLossAngle, &tdcCycles);
 }
 

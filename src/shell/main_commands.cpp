@@ -286,7 +286,11 @@ void RunStatusPanelClick(int panel) {
   if (panel == 4) Hooks().showTxSettings();
 }
 
-bool RequestMainWindowClose() { return Hooks().closeApp(); }
+bool RequestMainWindowClose() {
+  // The TDC dialog's run works on the program's records and the driver: the program closes after it.
+  if (StateInputs().tdcDialogVisible()) return false;
+  return Hooks().closeApp();
+}
 
 std::variant<int16_t, double> NextPhaseShift(double current, int32_t cycleEndAngle, bool halfCycle) {
   const double e = cycleEndAngle;

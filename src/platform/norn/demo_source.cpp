@@ -65,8 +65,9 @@ void DemoSource::InjectCallFailure(NornCall call, int32_t number, std::string de
   failures_[call] = Failure{number, std::move(description), times};
 }
 
-void DemoSource::InjectReadStatus(int16_t status, int32_t reads, std::optional<float> speedValue) {
-  if (reads > 0) injections_.push_back({status, reads, speedValue});
+void DemoSource::InjectReadStatus(int16_t status, int32_t reads, std::optional<float> speedValue,
+                                  std::optional<int32_t> countValue) {
+  if (reads > 0) injections_.push_back({status, reads, speedValue, countValue});
 }
 
 void DemoSource::SetSettings(const DemoSourceSettings& settings) {
@@ -321,6 +322,7 @@ NornRead DemoSource::ReadCycle() {
     NornRead read = Nothing();
     read.status = next.status;
     if (next.speedValue) read.speed = *next.speedValue;
+    if (next.countValue) read.count = *next.countValue;
     if (--next.reads <= 0) injections_.pop_front();
     return read;
   }

@@ -170,8 +170,9 @@ class DemoSource : public NornDriver {
   // --- Conditions on demand ---
   // The next `reads` per-tick reads report `status` with empty blocks and the count unchanged (the
   // simulated engine runs on meanwhile), and `speedValue` or the speed as the speed value. Queued
-  // injections follow one another.
-  void InjectReadStatus(int16_t status, int32_t reads = 1, std::optional<float> speedValue = std::nullopt);
+  // injections follow one another. `countValue`, when given, is reported as the count instead.
+  void InjectReadStatus(int16_t status, int32_t reads = 1, std::optional<float> speedValue = std::nullopt,
+                        std::optional<int32_t> countValue = std::nullopt);
   // Returned by DiagnosticText until changed; "" reports nothing.
   void SetDiagnosticText(std::string text) { diagnosticText_ = std::move(text); }
   // Answered by InitHardware until cleared with "".
@@ -204,6 +205,7 @@ class DemoSource : public NornDriver {
     int16_t status;
     int32_t reads;
     std::optional<float> speedValue;
+    std::optional<int32_t> countValue;
   };
   struct Failure {
     int32_t number = 0;

@@ -463,6 +463,20 @@ TEST_F(MainLogic, TdcDetectionRestoresTheWindowAfterAFailure) {
   EXPECT_TRUE(ui_->messages.empty());
 }
 
+TEST_F(MainLogic, TheMainWindowStaysOpenWhileTheTdcDialogIs) {
+  int closes = 0;
+  MainCommands().closeApp = [&] {
+    ++closes;
+    return true;
+  };
+  StateInputs().tdcDialogVisible = [] { return true; };
+  EXPECT_FALSE(RequestMainWindowClose());
+  EXPECT_EQ(closes, 0);
+  StateInputs().tdcDialogVisible = [] { return false; };
+  EXPECT_TRUE(RequestMainWindowClose());
+  EXPECT_EQ(closes, 1);
+}
+
 TEST_F(MainLogic, OptionsShowTheDebugButtonBySettings) {
   MainCommands().showOptions = [] { Settings().TXDebug = true; };
   RunMenuCommand("m_Optionen");
