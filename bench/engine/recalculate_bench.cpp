@@ -5,9 +5,20 @@
 // at 0.2 °CA per sample, statistics and heat release on, the injection timing of the additional
 // channel on. The cost must grow linearly with the number of records: "per_cycle_us" stays the same
 // for 1,000 and 10,000 records. Goal: 10,000 records in under 2 s.
+//
+// BM_ReCalculateWithTable does the same with a result table open: 12 rows, all six columns, refreshed
+// through the real display refresh (headless window). The table must keep the cost linear as well.
 #include "engine/recalculate.h"
 
 #include "calc/result_kinds.h"
+#include "calc/result_values.h"
+#include "display/display_hooks.h"
+#include "display/init_layouts.h"
+#include "display/layout_registry.h"
+#include "display/replot.h"
+#include "display/table_window.h"
+#include "engine/run_hooks.h"
+#include "params/layout_records.h"
 #include "params/cycle_records.h"
 #include "params/new_parameter_set.h"
 #include "params/parameter_records.h"
@@ -91,6 +102,63 @@ void BM_ReCalculate(benchmark::State& state) {
   state.counters["per_cycle_us"] = totalUs / (static_cast<double>(cycles) * static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_ReCalculate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// A table of 12 rows (four cylinders and the additional channel, several result kinds) with every column,
+// and the engine's display calls going to the real refresh.
+void OpenResultTable() {
+  DisplayHook().getResultValue = [](int16_t kind, int32_t channel, int32_t cycle) {
+    return GetResultValue(static_cast<double>(kind), channel, cycle);
+  };
+  RunHooks& h = RunHook();
+  h.rePlotData = [](int32_t cycle, int32_t mode, const std::string& layout, int32_t windowType, bool quiet) {
+    RePlotData(cycle, mode, layout, windowType, quiet);
+  };
+  h.hideLayoutsForRecalculation = [] { HideLayoutsForRecalculation(); };
+  h.showLayoutsAfterRecalculation = [] { ShowLayoutsAfterRecalculation(); };
+  MessParameter().StatisticsOn = true;
+  DisplayLayout table;
+  table.Name = "Results";
+  table.WindowType = 6;
+  table.Width = 9000;
+  table.Height = 4000;
+  table.ShowActual = table.ShowMean = table.ShowMax = table.ShowMin = table.ShowStdDev = 1;
+  table.ShowVarCoeff = Variant(int16_t{1});
+  std::vector<DisplayChannel> rows;
+  const int16_t kinds[] = {10, 33, 35};
+  for (int16_t k = 0; k < 12; ++k) {
+    DisplayChannel c;
+    c.ChannelNumber = static_cast<int16_t>(k % 4 + 1);
+    c.ResultKind = kinds[k / 4];
+    rows.push_back(c);
+  }
+  table.ChannelCount = 12;
+  table.Channels = BoundedArray<DisplayChannel>::FromValues(std::move(rows));
+  Layouts() = {table};
+  InitLayouts(std::nullopt, true, false, false);
+}
+
+void BM_ReCalculateWithTable(benchmark::State& state) {
+  const auto cycles = static_cast<int16_t>(state.range(0));
+  Configure(cycles);
+  OpenResultTable();
+  double totalUs = 0;
+  for (auto _ : state) {
+    CyclesRecorded() = 0;
+    const auto start = std::chrono::steady_clock::now();
+    ReCalculate(kRecalcFull, -1);
+    totalUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["per_cycle_us"] = totalUs / (static_cast<double>(cycles) * static_cast<double>(state.iterations()));
+  // Proof that the table took part: the cycles its first row recorded.
+  int32_t recorded = 0;
+  if (const auto* table = dynamic_cast<const TableWindow*>(FindLayout(0))) {
+    for (int32_t k = 0; k < table->HistoryCycles(); ++k) recorded += table->HistoryValue(k, 0) ? 1 : 0;
+  }
+  state.counters["table_cycles"] = recorded;
+  UnloadLayouts();
+  RunHook() = RunHooks{};
+}
+BENCHMARK(BM_ReCalculateWithTable)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 }  // namespace ignova

@@ -32,6 +32,8 @@ bool PlaceholderGraphSettings(int16_t index, int16_t mode, bool isNew, const std
     if (md.ChannelName.Has(0)) first.CaptionSource = Variant(md.ChannelName[0]);
     record.Channels = BoundedArray<DisplayChannel>(0, 0, first);
     record.ChannelCount = 1;
+    // A new table shows at least its channel's value.
+    if (mode == kSettingsTable) record.ShowActual = 1;
   }
   if (mode == kSettingsBarChart) record.WindowType = 7;
   UpdateKanaldaten();

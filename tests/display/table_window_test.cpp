@@ -252,6 +252,13 @@ TEST_F(TableTest, TheHistoryKeepsValuesPerCycleAndIgnoresWhatLiesOutside) {
   EXPECT_EQ(t.HistoryValue(15, 0), std::nullopt);
   EXPECT_EQ(t.CellText(0, 0), "009.000") << "the row itself is still written";
 
+  // A Tag that is no number keeps the layout index the window had.
+  t.SetTag("x");
+  t.ShowValue(0, "000.000", Variant(8.0), 2, kReplotChosen);
+  EXPECT_EQ(t.LayoutIndex, 0);
+  EXPECT_EQ(t.CellText(0, 0), "008.000");
+  t.SetTag("0");
+
   // StartMeasure empties the cells and the history, sized to the new buffer.
   t.StartMeasure();
   EXPECT_EQ(t.CellText(0, 1), "");

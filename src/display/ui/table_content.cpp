@@ -92,6 +92,7 @@ TableContent::TableContent(TableWindow& table, QWidget* parent)
     const std::string key = b.key;
     connect(action, &QAction::triggered, this, [this, key] { table_.ToolbarButton(key); });
   }
+  toolbar_->setAutoFillBackground(true);
   toolbar_->adjustSize();
   toolbar_->move(0, 0);
   toolbar_->raise();
