@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libgl-dev libxkbcommon-dev
   socat xvfb xauth dbus libglib2.0-bin
   poppler-utils
-  python3 python3-numpy
+  python3 python3-numpy python3-openpyxl
 )
 
 missing=()

@@ -62,9 +62,12 @@ void ExportOnce(benchmark::State& state, int16_t format, const char* name) {
 
 void BM_TextExport(benchmark::State& state) { ExportOnce(state, kExportText, "bench.txt"); }
 void BM_DiademExport(benchmark::State& state) { ExportOnce(state, kExportDiadem, "bench.dat"); }
+// Memory stays near one sheet's cells however many cycles: see the process's peak with /usr/bin/time -v.
+void BM_ExcelExport(benchmark::State& state) { ExportOnce(state, kExportExcel, "bench.xlsx"); }
 
 BENCHMARK(BM_TextExport)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_DiademExport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExcelExport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace ignova

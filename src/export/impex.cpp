@@ -3,6 +3,7 @@
 #include "engine/engine_state.h"
 #include "engine/recalculate.h"
 #include "export/diadem_export.h"
+#include "export/excel_export.h"
 #include "export/export_run.h"
 #include "export/text_export.h"
 #include "export/value_table.h"
@@ -41,13 +42,12 @@ int32_t CountValidCycles(int32_t scopeBuffer) {
 
 int32_t RoundToInt(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
-// Formats 3 and 4 need an automation server this program does not reach yet: the preparation ends as
-// when the server cannot be created.
+// FlexPro needs an automation server this program does not reach yet: the preparation ends as when the
+// server cannot be created.
 class UnavailableServerWriter : public ExportWriter {
  public:
   bool Prepare(ExportRun& run) override {
-    if (run.format == kExportFlexPro) MsgBox(GetText(7019), MsgButtons::Ok, MsgIcon::None, GetText(7020));
-    else ReportCannotCreate(*run.fileName);
+    MsgBox(GetText(7019), MsgButtons::Ok, MsgIcon::None, GetText(7020));
     return false;
   }
   void WriteRows(ExportRun&) override {}
@@ -60,6 +60,7 @@ std::unique_ptr<ExportWriter> MakeWriter(int16_t format) {
     case kExportText:
     case kExportAscii: return MakeTextWriter();
     case kExportDiadem: return MakeDiademWriter();
+    case kExportExcel: return MakeExcelWriter();
     default: return std::make_unique<UnavailableServerWriter>();
   }
 }

@@ -19,6 +19,8 @@ class StagedFile {
   StagedFile& operator=(const StagedFile&) = delete;
 
   const std::filesystem::path& target() const { return target_; }
+  // The temporary file, for a writer that writes the file by its name; Commit then puts it in place.
+  const std::filesystem::path& temp() const { return temp_; }
 
   // Appends `bytes`. A failed write raises Error 57 with the system's reason and leaves the file as it
   // was before the call, so that a retry writes the same bytes again.

@@ -361,15 +361,12 @@ TEST_F(ValueTableTest, AMissingSourceEndsTheRunWithNoDataAndKeepsTheOldFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
-TEST_F(ValueTableTest, FlexProAndExcelEndAtPreparationUntilTheirServersExist) {
+TEST_F(ValueTableTest, FlexProEndsAtPreparationUntilItsServerExists) {
   std::string name = PathOf("x.fpd");
   EXPECT_EQ(Export(kExportFlexPro, {Item(10, 1)}, name), ExportOutcome::Failed);
-  name = PathOf("x.xlsx");
-  EXPECT_EQ(Export(kExportExcel, {Item(10, 1)}, name), ExportOutcome::Failed);
-  ASSERT_EQ(user->messages.size(), 2u);
+  ASSERT_EQ(user->messages.size(), 1u);
   EXPECT_EQ(user->messages[0].text, "Can't open Flexpro for export ?");
-  EXPECT_EQ(user->messages[1].text, "Can't create file ( " + name + " ). It's open or write protected ?");
-  EXPECT_EQ(user->messages[1].title, "Export error ...");
+  EXPECT_EQ(user->messages[0].title, "Export error ...");
 }
 
 }  // namespace
