@@ -14,6 +14,7 @@
 #include "engine/recalculate.h"
 #include "engine/run_hooks.h"
 #include "engine/simulation_recorder.h"
+#include "engine/ui/tdc_dialog.h"
 #include "params/cycle_records.h"
 #include "params/engine_cycle.h"
 #include "params/parameter_records.h"
@@ -135,6 +136,7 @@ void WireRuns() {
   WireMainWindow(h);
   WireJobQueue();
   WireShellCommands();
+  InstallTdcDialog();
 }
 
 }  // namespace ignova::app
