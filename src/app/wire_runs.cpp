@@ -5,6 +5,7 @@
 
 #include "acquisition/acquilon_link.h"
 #include "acquisition/sensor_table.h"
+#include "display/cursor_info.h"
 #include "display/display_hooks.h"
 #include "display/layout_registry.h"
 #include "display/replot.h"
@@ -54,6 +55,7 @@ void WireDisplays(RunHooks& h) {
   h.hideLayoutsForRecalculation = [] { HideLayoutsForRecalculation(); };
   h.showLayoutsAfterRecalculation = [] { ShowLayoutsAfterRecalculation(); };
   h.cursorInfoVisible = [] { return DisplayHook().cursorInfoVisible ? DisplayHook().cursorInfoVisible() : false; };
+  h.setCursorInfoVisible = SetCursorInfoVisible;
   DisplayHook().remoteStarted = [] { return MessenExists() && Messen().RemoteStarted; };
   DisplayHook().scopeOn = [] { return MessenExists() && Messen().ScopeOn(); };
   DisplayHook().jobsBusy = [] { return MessenExists() && Messen().JobsBusy; };

@@ -1,5 +1,7 @@
 #include "display/display_hooks.h"
 
+#include "display/cursor_info.h"
+#include "display/cursors.h"
 #include "display/graph_settings.h"
 #include "params/parameter_records.h"
 
@@ -13,10 +15,10 @@ DisplayHooks::DisplayHooks()
       scopeOn([] { return false; }),
       jobsBusy([] { return false; }),
       graphSettings(PlaceholderGraphSettings),
-      cursorInfoVisible([] { return false; }),
-      showCursor([] {}),
-      refreshCursorInfo([](GraphModel&) {}),
-      unloadCursorInfo([] {}),
+      cursorInfoVisible(CursorInfoVisible),
+      showCursor(ShowCursor),
+      refreshCursorInfo([](GraphModel& graph) { CursorInfoRefresh(graph, 1); }),
+      unloadCursorInfo(UnloadCursorInfo),
       showAcquisitionWindow([] {}) {}
 
 DisplayHooks& DisplayHook() {

@@ -38,8 +38,8 @@ struct DisplayHooks {
   // its Cancelled flag. Until the dialog exists, PlaceholderGraphSettings stands in (graph_settings.h).
   std::function<bool(int16_t index, int16_t mode, bool isNew, const std::string& fileName)> graphSettings;
 
-  // The cursor read-out window (placeholders until the cursors exist): whether it is visible, ShowCursor,
-  // its refresh for a graph, and its unloading.
+  // The cursor read-out window (cursors.h by default): whether it is visible, ShowCursor, its refresh for
+  // a graph, and its unloading.
   std::function<bool()> cursorInfoVisible;
   std::function<void()> showCursor;
   std::function<void(GraphModel& graph)> refreshCursorInfo;

@@ -61,8 +61,9 @@ void BarChartWindow::UnloadAndSave() {
 
 DiagramWindow::DiagramWindow() {
   for (const char* key : {"KEY1", "KEY2", "KEY3", "KEY4", "KEY5", "KEY6", "KEY7"}) buttons_[key] = ButtonState{};
-  // No zoom history and no cursors yet.
+  // Cursor mode without cursors: no zoom history, no zoom type outside zoom mode.
   buttons_["KEY4"].enabled = false;
+  buttons_["KEY5"].enabled = false;
   buttons_["KEY6"].enabled = false;
 }
 
@@ -78,14 +79,32 @@ bool DiagramWindow::ButtonEnabled(const std::string& key) const {
   return it != buttons_.end() && it->second.enabled;
 }
 
-void DiagramWindow::SetButtonEnabled(const std::string& key, bool enabled) { buttons_[key].enabled = enabled; }
+void DiagramWindow::SetButtonEnabled(const std::string& key, bool enabled) {
+  buttons_[key].enabled = enabled;
+  ToolbarChanged();
+}
 
 bool DiagramWindow::ButtonPressed(const std::string& key) const {
   const auto it = buttons_.find(key);
   return it != buttons_.end() && it->second.pressed;
 }
 
-void DiagramWindow::SetButtonPressed(const std::string& key, bool pressed) { buttons_[key].pressed = pressed; }
+void DiagramWindow::SetButtonPressed(const std::string& key, bool pressed) {
+  buttons_[key].pressed = pressed;
+  ToolbarChanged();
+}
+
+void DiagramWindow::SetZoomTypePicture(int picture) {
+  zoomTypePicture_ = picture;
+  ToolbarChanged();
+}
+
+void DiagramWindow::SetMousePointer(int pointer) {
+  mousePointer_ = pointer;
+  ToolbarChanged();
+}
+
+void DiagramWindow::ResetZoom() { ResetZoomHistory(*this); }
 
 int DiagramWindow::GridButtonPicture() const {
   const GraphAxis& x = graph_.Axes().front();

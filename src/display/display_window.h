@@ -7,6 +7,7 @@
 #pragma once
 
 #include "display/graph_model.h"
+#include "display/zoom_history.h"
 #include "params/layout_records.h"
 #include "params/variant.h"
 
@@ -101,8 +102,8 @@ class DiagramWindow : public DisplayWindow {
   // Chooses the tick spacing of an X axis for a span (an empty name means "XAchse").
   void SetXAxis(const std::string& axisName, double span);
 
-  // The buttons of the window's toolbar by key ("KEY1" .. "KEY7"): enabled and pressed state. The
-  // toolbar's commands come with the diagram toolbar; until then the buttons only carry their state.
+  // The buttons of the window's toolbar by key ("KEY1" .. "KEY7"): enabled and pressed state; the commands
+  // are in diagram_toolbar.h.
   bool ButtonEnabled(const std::string& key) const;
   void SetButtonEnabled(const std::string& key, bool enabled);
   bool ButtonPressed(const std::string& key) const;
@@ -110,17 +111,28 @@ class DiagramWindow : public DisplayWindow {
   // The picture of the grid button "KEY2" for the grid state of the X axis: 15 major and minor grid,
   // 16 major only, 17 none.
   int GridButtonPicture() const;
+  // The picture of the zoom-type button "KEY5": 11 both axes, 12 X only, 13 Y only.
+  int ZoomTypePicture() const { return zoomTypePicture_; }
+  void SetZoomTypePicture(int picture);
   // 0 the default pointer, 99 the window's own pointer (zoom mode).
   int MousePointer() const { return mousePointer_; }
-  void SetMousePointer(int pointer) { mousePointer_ = pointer; }
+  void SetMousePointer(int pointer);
 
-  // The zoom history; the zoom commands fill it in (until then there is none).
-  virtual bool HasZoomHistory() const { return false; }
-  virtual void ResetZoom() {}
+  // The zoom history (zoom_history.h).
+  ZoomHistory& Zoom() { return zoom_; }
+  bool HasZoomHistory() const { return zoom_.depth > 0; }
+  void ResetZoom();
 
- protected:
+  // Puts the graph's picture on the clipboard; only a window on screen has one.
+  virtual void CopyImage() {}
+
   // The window's layout record, or nullptr when the Tag names none.
   DisplayLayout* Record();
+
+ protected:
+  // Runs after every change of a button, the zoom-type picture or the pointer (the window redraws its
+  // toolbar).
+  virtual void ToolbarChanged() {}
 
  private:
   struct ButtonState {
@@ -129,7 +141,9 @@ class DiagramWindow : public DisplayWindow {
   };
   GraphModel graph_;
   std::map<std::string, ButtonState> buttons_;
+  int zoomTypePicture_ = 11;
   int mousePointer_ = 0;
+  ZoomHistory zoom_;
 };
 
 // The bar-chart window; the table window is in table_window.h.

@@ -129,6 +129,29 @@ void GraphModel::SetParametric(bool parametric) {
   SetupChanged();
 }
 
+int GraphModel::AddCursor() {
+  cursors_.emplace_back();
+  ShownChanged();
+  return static_cast<int>(cursors_.size()) - 1;
+}
+
+GraphCursor& GraphModel::EditCursor(int index) {
+  if (index < 0 || index >= static_cast<int>(cursors_.size())) NoSuchElement();
+  ShownChanged();
+  return cursors_[index];
+}
+
+void GraphModel::RemoveAllCursors() {
+  if (cursors_.empty()) return;
+  cursors_.clear();
+  ShownChanged();
+}
+
+void GraphModel::ShownChanged() {
+  ++dataRevision_;
+  if (listener_) listener_();
+}
+
 void GraphModel::SetupChanged() {
   ++setupRevision_;
   ++dataRevision_;

@@ -47,6 +47,16 @@ struct GraphAxis {
   double minorBase = 0;
 };
 
+// A graph cursor: a vertical marker on point `pointIndex` of the plots. `x` is its X position; where a
+// cursor sits on a point of the first plot, that point's X decides (CursorSnap).
+struct GraphCursor {
+  int32_t color = 0x00FFFF;  // yellow
+  bool visible = true;
+  double x = 0;
+  int32_t pointIndex = 0;
+  int plot = 0;  // the plot the cursor reads its Y position from
+};
+
 struct GraphPlot {
   std::string name;
   int32_t lineColor = 0;
@@ -102,8 +112,12 @@ class GraphModel {
   int16_t TrackMode() const { return trackMode_; }
   void SetTrackMode(int16_t mode) { trackMode_ = mode; }
   // Cursors placed on the graph (the cursor module places them).
-  int CursorCount() const { return cursorCount_; }
-  void SetCursorCount(int count) { cursorCount_ = count; }
+  int CursorCount() const { return static_cast<int>(cursors_.size()); }
+  const std::vector<GraphCursor>& Cursors() const { return cursors_; }
+  int AddCursor();
+  // Mutable access counts as a change of what is shown (not of the set-up).
+  GraphCursor& EditCursor(int index);
+  void RemoveAllCursors();
 
   // True for diagrams over volume: each plot is a curve in the order of its points, not a function of X.
   bool Parametric() const { return parametric_; }
@@ -116,6 +130,7 @@ class GraphModel {
  private:
   void SetupChanged();
   void DataChanged(GraphPlot& plot);
+  void ShownChanged();
   GraphPlot& PlotAt(int index);
 
   std::vector<GraphAxis> axes_;
@@ -125,7 +140,7 @@ class GraphModel {
   bool enabled_ = true;
   bool parametric_ = false;
   int16_t trackMode_ = 2;
-  int cursorCount_ = 0;
+  std::vector<GraphCursor> cursors_;
   uint64_t setupRevision_ = 1;
   uint64_t dataRevision_ = 1;
   std::function<void()> listener_;

@@ -9,6 +9,7 @@
 #include "display/table_window.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ignova {
@@ -23,6 +24,8 @@ class WindowHost {
   // The inner size of the main window (its client area), twips; 0 when there is none.
   virtual double ClientWidthTwips() const = 0;
   virtual double ClientHeightTwips() const = 0;
+  // The Tag of the main window's active child window; empty when there is none or it has no Tag.
+  virtual std::string ActiveChildTag() const { return {}; }
 };
 
 // The installed host; the headless one until another is installed.
@@ -41,8 +44,10 @@ class HeadlessWindowHost : public WindowHost {
   const std::vector<DisplayWindow*>& LoadedWindows() const override { return loaded_; }
   double ClientWidthTwips() const override { return clientWidth_; }
   double ClientHeightTwips() const override { return clientHeight_; }
+  std::string ActiveChildTag() const override { return activeTag_; }
 
   void SetClientSizeTwips(double width, double height);
+  void SetActiveChildTag(std::string tag) { activeTag_ = std::move(tag); }
   // Windows created so far, unloaded ones included (tests look at what an unloaded window stored).
   int CreatedCount() const { return static_cast<int>(owned_.size()); }
   // Destroys the unloaded windows.
@@ -54,6 +59,7 @@ class HeadlessWindowHost : public WindowHost {
   std::vector<DisplayWindow*> loaded_;
   double clientWidth_ = 0;
   double clientHeight_ = 0;
+  std::string activeTag_;
 };
 
 // The headless host that Host() falls back to (tests set its client size and read its windows).

@@ -1,9 +1,16 @@
 #include "display/ui/display_windows.h"
 
+#include "display/cursor_info.h"
+#include "display/cursor_selection.h"
+#include "display/diagram_toolbar.h"
+#include "display/display_hooks.h"
+#include "display/graph_settings.h"
 #include "display/layout_registry.h"
 #include "display/replot.h"
+#include "display/ui/cursor_info_window.h"
 #include "display/ui/graph_view.h"
 #include "display/ui/table_content.h"
+#include "shell/call_stack.h"
 #include "display/window_geometry.h"
 #include "shell/errors.h"
 #include "shell/prompt.h"
@@ -12,6 +19,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QPainter>
 #include <QStyle>
 #include <QToolBar>
 
@@ -115,6 +123,23 @@ class MdiWindow : public QMdiSubWindow, public Logic {
   bool unloading_ = false;
 };
 
+// The pictures of the grid and zoom-type buttons, drawn: lines as the button's state shows them.
+QIcon ButtonPicture(int picture) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  const bool grey = picture == kPictureGridNone;
+  painter.setPen(QPen(grey ? QColor(160, 160, 160) : QColor(20, 20, 20), 1));
+  const bool vertical = picture != kPictureZoomY;
+  const bool horizontal = picture != kPictureZoomX;
+  const int step = picture == kPictureGridFine ? 3 : 5;
+  for (int p = 3; p <= 13; p += step) {
+    if (vertical) painter.drawLine(p, 1, p, 14);
+    if (horizontal) painter.drawLine(1, p, 14, p);
+  }
+  return QIcon(pixmap);
+}
+
 // Graph and toolbar of a diagram window, placed as the window's re-layout wants them.
 class DiagramContent : public QWidget {
  public:
@@ -137,7 +162,7 @@ class DiagramContent : public QWidget {
       action->setObjectName(QString::fromLatin1(b.key));
       action->setToolTip(b.textId != 0 ? QString::fromStdString(GetText(b.textId))
                                        : QStringLiteral("Copy image to clipboard"));
-      action->setCheckable(std::string_view(b.key) == "KEY3");
+      action->setCheckable(std::string_view(b.key) == "KEY3" || std::string_view(b.key) == "KEY6");
     }
   }
 
@@ -149,8 +174,15 @@ class DiagramContent : public QWidget {
       const std::string key = action->objectName().toStdString();
       action->setEnabled(window.ButtonEnabled(key));
       if (action->isCheckable()) action->setChecked(window.ButtonPressed(key));
-      if (key == "KEY2") action->setProperty("picture", window.GridButtonPicture());
+      int picture = 0;
+      if (key == "KEY2") picture = window.GridButtonPicture();
+      if (key == "KEY5") picture = window.ZoomTypePicture();
+      if (picture != 0 && action->property("picture").toInt() != picture) {
+        action->setProperty("picture", picture);
+        action->setIcon(ButtonPicture(picture));
+      }
     }
+    view_.SetPointer(window.MousePointer());
   }
 
  protected:
@@ -179,6 +211,21 @@ class ScopeWindow final : public MdiWindow<DiagramWindow>, public Paintable {
     Model().SetChangeListener([this] {
       if (painter_ != nullptr) painter_->MarkDirty(this);
     });
+    for (QAction* action : content_->Toolbar()->actions()) {
+      const std::string key = action->objectName().toStdString();
+      QObject::connect(action, &QAction::triggered, this, [this, key] {
+        GuardedStep("frmScopeCommon Toolbar1_ButtonClick", [&] { ClickDiagramButton(*this, key); });
+        ToolbarChanged();
+      });
+    }
+    GraphEvents events;
+    events.mouseReleased = [this] { GuardedStep("frmScopeCommon CWGraph1_MouseUp", [&] { ZoomCheck(*this); }); };
+    events.cursorMoved = [this](int cursor) {
+      GuardedStep("frmScopeCommon CWGraph1_CursorChange", [&] { DiagramCursorMoved(*this, cursor); });
+    };
+    events.clicked = [this] { GuardedStep("frmScopeCommon CWGraph1_Click", [&] { DiagramGraphClicked(*this); }); };
+    content_->View().Attach(&Model(), std::move(events));
+    content_->SyncToolbar(*this);
   }
   ~ScopeWindow() override {
     Model().SetChangeListener({});
@@ -196,6 +243,17 @@ class ScopeWindow final : public MdiWindow<DiagramWindow>, public Paintable {
   void StopMeasure() override {
     DiagramWindow::StopMeasure();
     content_->SyncToolbar(*this);
+  }
+  void CopyImage() override {
+    content_->View().Render(Model());
+    content_->View().CopyToClipboard();
+  }
+
+ protected:
+  void ToolbarChanged() override {
+    if (content_ == nullptr) return;
+    content_->SyncToolbar(*this);
+    content_->View().ApplyTrackMode(Model());
   }
 
  private:
@@ -222,13 +280,53 @@ class TableFrame final : public MdiWindow<TableWindow> {
   TableContent* content_ = nullptr;
 };
 
-class BarChartFrame final : public MdiWindow<BarChartWindow> {
+// The bar chart's inner area: the graph always fills it.
+class BarChartContent : public QWidget {
  public:
-  BarChartFrame() : MdiWindow(kBarChartClassName) { setWidget(new QWidget(this)); }
+  explicit BarChartContent(QWidget* parent) : QWidget(parent), view_(this) {}
+  GraphView& View() { return view_; }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { view_.Place(0, 0, width(), height()); }
+
+ private:
+  GraphView view_;
+};
+
+class BarChartFrame final : public MdiWindow<BarChartWindow>, public Paintable {
+ public:
+  explicit BarChartFrame(PaintScheduler& painter) : MdiWindow(kBarChartClassName), painter_(&painter) {
+    content_ = new BarChartContent(this);
+    setWidget(content_);
+    Graph()->SetChangeListener([this] {
+      if (painter_ != nullptr) painter_->MarkDirty(this);
+    });
+    GraphEvents events;
+    events.cursorMoved = [this](int cursor) {
+      GuardedStep("frmBarCommon CWGraph1_CursorChange", [&] { BarChartCursorMoved(*this, cursor); });
+    };
+    events.doubleClicked = [this] { GuardedStep("frmBarCommon CWGraph1_DblClick", [&] { OpenSettings(); }); };
+    content_->View().Attach(Graph(), std::move(events));
+  }
+  ~BarChartFrame() override {
+    Graph()->SetChangeListener({});
+    if (painter_ != nullptr) painter_->Remove(this);
+  }
+
+  bool Paint() override { return content_->View().Render(*Graph()); }
 
  protected:
   // The bar chart stores its geometry and goes; its record stays.
   void UserClose() override { UnloadAndSave(); }
+
+ private:
+  void OpenSettings() {
+    const int16_t index = JobLayoutIndex(Tag()).value_or(0);
+    DisplayHook().graphSettings(index, kSettingsBarChart, false, "c:\\dummy.asc");
+  }
+
+  QPointer<PaintScheduler> painter_;
+  BarChartContent* content_ = nullptr;
 };
 
 }  // namespace
@@ -292,7 +390,7 @@ DisplayWindow* QtWindowHost::Create(WindowKind kind) {
       break;
     }
     case WindowKind::BarChart: {
-      auto* w = new BarChartFrame;
+      auto* w = new BarChartFrame(painter_);
       frame = w;
       window = w;
       break;
@@ -314,6 +412,12 @@ double QtWindowHost::ClientHeightTwips() const {
   return PixelsToTwips(area_->viewport()->height());
 }
 
+std::string QtWindowHost::ActiveChildTag() const {
+  if (area_ == nullptr) return {};
+  auto* window = dynamic_cast<DisplayWindow*>(area_->currentSubWindow());
+  return window != nullptr ? window->Tag() : std::string();
+}
+
 void QtWindowHost::Forget(DisplayWindow* window) { std::erase(loaded_, window); }
 
 QtWindowHost* DisplayWindowHost() { return OwnedHost().get(); }
@@ -322,10 +426,16 @@ void InstallDisplayWindows(QMdiArea* area) {
   ReleaseDisplayWindows();
   OwnedHost() = std::make_unique<QtWindowHost>(area);
   InstallWindowHost(OwnedHost().get());
+  QPointer<QMdiArea> owner(area);
+  InstallCursorInfoFactory([owner]() -> CursorInfoWindow* {
+    return new CursorInfoFrame(owner != nullptr ? owner->window() : nullptr);
+  });
 }
 
 void ReleaseDisplayWindows() {
   if (!OwnedHost()) return;
+  UnloadCursorInfo();
+  InstallCursorInfoFactory({});
   InstallWindowHost(nullptr);
   std::unique_ptr<QtWindowHost> host = std::move(OwnedHost());
   host.reset();

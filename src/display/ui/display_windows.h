@@ -74,6 +74,7 @@ class QtWindowHost : public WindowHost {
   // The MDI area's visible client size; 0 while the area is not shown (its size is not final then).
   double ClientWidthTwips() const override;
   double ClientHeightTwips() const override;
+  std::string ActiveChildTag() const override;
 
   QMdiArea* Area() const { return area_; }
   PaintScheduler& Painter() { return painter_; }

@@ -1,8 +1,14 @@
 #include "display/ui/graph_view.h"
 
+#include "display/cursors.h"
 #include "display/default_colors.h"
 #include "display/graph_model.h"
 
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QMimeData>
+#include <QSvgGenerator>
 #include <qcustomplot.h>
 
 #include <cmath>
@@ -92,9 +98,72 @@ void ApplyRange(QCPAxis* axis, const GraphAxis& a) {
   axis->setRange(lower, upper);
 }
 
+bool IsZoomMode(int16_t mode) { return mode >= 6 && mode <= 8; }
+
+// The window's own pointer of zoom mode: a small circle.
+QCursor CirclePointer() {
+  QPixmap picture(16, 16);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Qt::white, 3));
+  painter.drawEllipse(QPointF(8, 8), 5, 5);
+  painter.setPen(QPen(Qt::black, 1));
+  painter.drawEllipse(QPointF(8, 8), 5, 5);
+  return QCursor(picture, 8, 8);
+}
+
 }  // namespace
 
-GraphView::GraphView(QWidget* parent) : plot_(new QCustomPlot(parent)) {
+// The graph control: QCustomPlot that tells its view about mouse actions once it has handled them.
+class InteractivePlot final : public QCustomPlot {
+ public:
+  InteractivePlot(QWidget* parent, GraphView& view) : QCustomPlot(parent), view_(view) {}
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    view_.RememberRanges();
+    QCustomPlot::mousePressEvent(event);
+    const QPoint pos = event->position().toPoint();
+    if (view_.model_ != nullptr && event->button() == Qt::LeftButton &&
+        view_.model_->TrackMode() == kTrackCursorMode && view_.model_->CursorCount() > 0 &&
+        axisRect()->rect().contains(pos)) {
+      view_.dragging_ = true;
+      view_.DragCursorTo(pos.x(), pos.y());
+    }
+    if (view_.events_.clicked) view_.events_.clicked();
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    QCustomPlot::mouseMoveEvent(event);
+    if (view_.dragging_) view_.DragCursorTo(event->position().toPoint().x(), event->position().toPoint().y());
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QCustomPlot::mouseReleaseEvent(event);
+    view_.dragging_ = false;
+    if (view_.model_ != nullptr && IsZoomMode(view_.model_->TrackMode())) view_.WriteBackRanges();
+    if (view_.events_.mouseReleased) view_.events_.mouseReleased();
+  }
+  // A rectangle without extent along a zoomed direction (dragged out and back) zooms nothing; QCustomPlot
+  // would zoom into the single pixel it still covers.
+  void processRectZoom(QRect rect, QMouseEvent* event) override {
+    const QRect r = rect.normalized();
+    constexpr int kLeast = 3;
+    const bool horizontal = !axisRect()->rangeZoomAxes(Qt::Horizontal).isEmpty();
+    const bool vertical = !axisRect()->rangeZoomAxes(Qt::Vertical).isEmpty();
+    if ((horizontal && r.width() < kLeast) || (vertical && r.height() < kLeast)) return;
+    QCustomPlot::processRectZoom(rect, event);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    QCustomPlot::mouseDoubleClickEvent(event);
+    if (view_.events_.doubleClicked) view_.events_.doubleClicked();
+  }
+
+ private:
+  static constexpr int16_t kTrackCursorMode = 2;
+  GraphView& view_;
+};
+
+GraphView::GraphView(QWidget* parent) : plot_(new InteractivePlot(parent, *this)) {
   plot_->setObjectName(QStringLiteral("CWGraph1"));
   plot_->setFocusPolicy(Qt::ClickFocus);  // a click makes it the graph the print command prints
   plot_->setBackground(QBrush(Qt::black));
@@ -108,6 +177,7 @@ GraphView::GraphView(QWidget* parent) : plot_(new QCustomPlot(parent)) {
 GraphView::~GraphView() = default;
 
 QWidget* GraphView::Widget() const { return plot_; }
+QCustomPlot* GraphView::Plot() const { return plot_; }
 
 bool GraphView::Render(const GraphModel& model) {
   if (model.SetupRevision() == setupRevision_ && model.DataRevision() == dataRevision_) return false;
@@ -115,6 +185,8 @@ bool GraphView::Render(const GraphModel& model) {
   if (rebuild) Rebuild(model);
   SyncData(model, rebuild);
   ApplyRanges(model);
+  SyncCursors(model);
+  ApplyTrackMode(model);
   setupRevision_ = model.SetupRevision();
   dataRevision_ = model.DataRevision();
   modelVisible_ = model.GraphVisible();
@@ -210,6 +282,138 @@ void GraphView::ApplyRanges(const GraphModel& model) {
 QPixmap GraphImage(QWidget* graph) {
   if (auto* plot = qobject_cast<QCustomPlot*>(graph)) return plot->toPixmap();
   return graph->grab();
+}
+
+void GraphView::Attach(GraphModel* model, GraphEvents events) {
+  model_ = model;
+  events_ = std::move(events);
+}
+
+void GraphView::ApplyTrackMode(const GraphModel& model) {
+  const int16_t mode = model.TrackMode();
+  if (!IsZoomMode(mode) || axes_.empty()) {
+    plot_->setSelectionRectMode(QCP::srmNone);
+    return;
+  }
+  QList<QCPAxis*> horizontal;
+  QList<QCPAxis*> vertical;
+  if (mode != 8) horizontal << axes_[0];
+  if (mode != 7) {
+    for (size_t i = 1; i < axes_.size(); ++i) vertical << axes_[i];
+  }
+  plot_->axisRect()->setRangeZoomAxes(horizontal, vertical);
+  plot_->setSelectionRectMode(QCP::srmZoom);
+}
+
+void GraphView::SetPointer(int pointer) {
+  if (pointer == 99) {
+    static const QCursor circle = CirclePointer();
+    plot_->setCursor(circle);
+  } else {
+    plot_->unsetCursor();
+  }
+}
+
+void GraphView::CopyToClipboard() {
+  const int w = std::max(1, plot_->width());
+  const int h = std::max(1, plot_->height());
+  QBuffer svg;
+  svg.open(QIODevice::WriteOnly);
+  {
+    QSvgGenerator generator;
+    generator.setOutputDevice(&svg);
+    generator.setSize(QSize(w, h));
+    generator.setViewBox(QRect(0, 0, w, h));
+    QCPPainter painter(&generator);
+    plot_->toPainter(&painter, w, h);
+  }
+  auto* data = new QMimeData;
+  data->setData(QStringLiteral("image/svg+xml"), svg.data());
+  data->setImageData(plot_->toPixmap(w, h).toImage());
+  QClipboard* clipboard = QApplication::clipboard();
+  clipboard->clear();
+  clipboard->setMimeData(data);
+}
+
+void GraphView::SyncCursors(const GraphModel& model) {
+  const std::vector<GraphCursor>& cursors = model.Cursors();
+  while (cursorLines_.size() > cursors.size()) {
+    plot_->removeItem(cursorLines_.back());
+    cursorLines_.pop_back();
+  }
+  while (cursorLines_.size() < cursors.size()) {
+    auto* line = new QCPItemStraightLine(plot_);
+    line->setClipToAxisRect(true);
+    for (QCPItemPosition* p : {line->point1, line->point2}) {
+      p->setAxes(plot_->xAxis, plot_->yAxis);
+      p->setTypeX(QCPItemPosition::ptPlotCoords);
+      p->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    }
+    cursorLines_.push_back(line);
+  }
+  for (size_t i = 0; i < cursors.size(); ++i) {
+    const GraphCursor& c = cursors[i];
+    QCPItemStraightLine* line = cursorLines_[i];
+    line->setVisible(c.visible);
+    line->setPen(QPen(ToQColor(c.color), 1));
+    line->point1->setCoords(c.x, 0);
+    line->point2->setCoords(c.x, 1);
+  }
+}
+
+void GraphView::RememberRanges() {
+  rangesAtPress_.clear();
+  for (QCPAxis* axis : axes_) rangesAtPress_.emplace_back(axis->range().lower, axis->range().upper);
+}
+
+void GraphView::WriteBackRanges() {
+  if (model_ == nullptr) return;
+  const size_t n = std::min({axes_.size(), model_->Axes().size(), rangesAtPress_.size()});
+  for (size_t i = 0; i < n; ++i) {
+    const QCPRange shown = axes_[i]->range();
+    if (!(shown.upper > shown.lower) || !std::isfinite(shown.lower) || !std::isfinite(shown.upper)) continue;
+    const GraphAxis& a = model_->Axes()[i];
+    const bool zoomed = shown.lower != rangesAtPress_[i].first || shown.upper != rangesAtPress_[i].second;
+    // An axis that scales itself keeps doing so unless the zoom changed it; its model range becomes what
+    // it shows, so that switching its scaling off keeps the picture.
+    if (a.minimum == shown.lower && a.maximum == shown.upper && (!zoomed || !a.autoScale)) continue;
+    GraphAxis& edit = model_->EditAxis(static_cast<int>(i));
+    edit.minimum = shown.lower;
+    edit.maximum = shown.upper;
+    if (zoomed) edit.autoScale = false;
+  }
+}
+
+void GraphView::DragCursorTo(int pixelX, int pixelY) {
+  if (model_ == nullptr || model_->CursorCount() == 0 || axes_.empty()) return;
+  const double key = axes_[0]->pixelToCoord(pixelX);
+  std::optional<int32_t> index;
+  if (model_->Parametric() && !model_->Plots().empty() && !plottables_.empty() && plottables_[0] != nullptr) {
+    // A curve over volume: the point nearest on screen.
+    const GraphPlot& first = model_->Plots().front();
+    QCPAxis* valueAxis = plottables_[0]->valueAxis();
+    double best = 0;
+    for (size_t j = 0; j < std::min(first.x.size(), first.y.size()); ++j) {
+      const double dx = axes_[0]->coordToPixel(first.x[j]) - pixelX;
+      const double dy = valueAxis->coordToPixel(first.y[j]) - pixelY;
+      const double d = dx * dx + dy * dy;
+      if (!index || d < best) {
+        best = d;
+        index = static_cast<int32_t>(j);
+      }
+    }
+  } else {
+    index = NearestPointIndex(*model_, key);
+  }
+  const GraphCursor before = model_->Cursors().front();
+  if (index) {
+    PlaceCursor(*model_, 0, *index, key);
+  } else {
+    model_->EditCursor(0).x = key;  // no points to stand on
+  }
+  const GraphCursor& after = model_->Cursors().front();
+  if (after.x == before.x && after.pointIndex == before.pointIndex) return;
+  if (events_.cursorMoved) events_.cursorMoved(1);
 }
 
 }  // namespace ignova

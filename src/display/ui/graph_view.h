@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QCustomPlot;
 class QCPAxis;
 class QCPAbstractPlottable;
+class QCPItemStraightLine;
 class QWidget;
 class QRect;
 class QPixmap;
@@ -18,6 +20,15 @@ class QPixmap;
 namespace ignova {
 
 class GraphModel;
+class InteractivePlot;
+
+// What the user does on the graph, reported after the graph has acted on it.
+struct GraphEvents {
+  std::function<void()> mouseReleased;           // any zoom rectangle is applied and written to the model
+  std::function<void(int cursor)> cursorMoved;   // a cursor (1-based) was dragged to another place
+  std::function<void()> clicked;
+  std::function<void()> doubleClicked;
+};
 
 class GraphView {
  public:
@@ -26,7 +37,7 @@ class GraphView {
   GraphView(const GraphView&) = delete;
   GraphView& operator=(const GraphView&) = delete;
 
-  QCustomPlot* Plot() const { return plot_; }
+  QCustomPlot* Plot() const;
   QWidget* Widget() const;
 
   // Brings the plot up to date with the model and repaints it; nothing happens when the model has not
@@ -36,18 +47,39 @@ class GraphView {
   // Places the graph inside its window. A graph without area is hidden rather than painted.
   void Place(int left, int top, int width, int height);
 
+  // The model the mouse acts on (zoom ranges written back, cursors dragged), and who hears of it.
+  void Attach(GraphModel* model, GraphEvents events);
+  // Mouse handling by the model's track mode: 2 drags cursors, 6/7/8 draw a zoom rectangle over both
+  // axes, the X axis or the Y axes. Also done by Render.
+  void ApplyTrackMode(const GraphModel& model);
+  // 0 the default pointer, 99 a small circle.
+  void SetPointer(int pointer);
+  // Puts the graph on the clipboard as SVG and as an image.
+  void CopyToClipboard();
+
  private:
+  friend class InteractivePlot;
+  void SyncCursors(const GraphModel& model);
+  void RememberRanges();
+  void WriteBackRanges();
+  void DragCursorTo(int pixelX, int pixelY);
+
   void Rebuild(const GraphModel& model);
   void SyncData(const GraphModel& model, bool all);
   void ApplyRanges(const GraphModel& model);
 
-  QCustomPlot* plot_ = nullptr;
+  InteractivePlot* plot_ = nullptr;
   std::vector<QCPAxis*> axes_;                      // per model axis; axis 0 is the X axis
   std::vector<QCPAbstractPlottable*> plottables_;   // per model plot; nullptr when it cannot be drawn
   std::vector<uint64_t> plotRevisions_;
   uint64_t setupRevision_ = 0;
   uint64_t dataRevision_ = 0;
   bool modelVisible_ = true;
+  GraphModel* model_ = nullptr;
+  GraphEvents events_;
+  std::vector<QCPItemStraightLine*> cursorLines_;
+  std::vector<std::pair<double, double>> rangesAtPress_;
+  bool dragging_ = false;
 };
 
 // The image of a graph's current content, drawn by the graph control at its size on the screen (a widget

@@ -1,0 +1,115 @@
+#include "display/ui/cursor_info_window.h"
+
+#include "display/cursors.h"
+#include "display/default_colors.h"
+#include "display/window_geometry.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+
+namespace ignova {
+
+CursorInfoFrame::CursorInfoFrame(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint) {
+  setObjectName(QString::fromLatin1(kCursorInfoName));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, Qt::black);
+  setPalette(p);
+  setFocusPolicy(Qt::StrongFocus);
+  resize(TwipsToPixels(2850), TwipsToPixels(1600));
+}
+
+CursorInfoFrame::~CursorInfoFrame() { ForgetCursorInfo(this); }
+
+void CursorInfoFrame::Show() {
+  show();
+  raise();
+}
+
+TwipsRect CursorInfoFrame::Geometry() const {
+  const QRect g = geometry();
+  return TwipsRect{PixelsToTwips(g.top()), PixelsToTwips(g.left()), PixelsToTwips(g.width()),
+                   PixelsToTwips(g.height())};
+}
+
+void CursorInfoFrame::SetGeometry(const TwipsRect& r) {
+  setGeometry(TwipsToPixels(r.left), TwipsToPixels(r.top), std::max(1, TwipsToPixels(r.width)),
+              std::max(1, TwipsToPixels(r.height)));
+}
+
+void CursorInfoFrame::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+
+void CursorInfoFrame::SetTopMost() {
+  if (!(windowFlags() & Qt::WindowStaysOnTopHint)) setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+}
+
+void CursorInfoFrame::BringToFront() { raise(); }
+
+void CursorInfoFrame::Dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  ForgetCursorInfo(this);
+  hide();
+  deleteLater();
+}
+
+void CursorInfoFrame::LabelChanged(const CursorLabel& label) {
+  const QString name = QString::fromStdString(label.name);
+  QLabel* control = nullptr;
+  for (QLabel* l : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (l->objectName().compare(name, Qt::CaseInsensitive) == 0) {
+      control = l;
+      break;
+    }
+  }
+  if (control == nullptr) {
+    control = new QLabel(this);
+    control->setObjectName(name);
+  }
+  control->setText(QString::fromStdString(label.caption));
+  const RgbColor c = ToRgb(label.foreColor);
+  control->setStyleSheet(QStringLiteral("color: rgb(%1, %2, %3); background: transparent; border: none;")
+                             .arg(c.red)
+                             .arg(c.green)
+                             .arg(c.blue));
+  control->setGeometry(TwipsToPixels(label.left), TwipsToPixels(label.top), TwipsToPixels(label.width),
+                       TwipsToPixels(label.height));
+  control->setVisible(label.visible);
+}
+
+int16_t ReadoutKeyCode(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Left: return kKeyLeft;
+    case Qt::Key_Right: return kKeyRight;
+    case Qt::Key_F11: return kKeyF11;
+    case Qt::Key_F12: return kKeyF12;
+    default: return 0;
+  }
+}
+
+int16_t ReadoutShiftState(Qt::KeyboardModifiers modifiers) {
+  int16_t shift = 0;
+  if (modifiers & Qt::ShiftModifier) shift |= kShiftKey;
+  if (modifiers & Qt::ControlModifier) shift |= kCtrlKey;
+  if (modifiers & Qt::AltModifier) shift |= 4;
+  return shift;
+}
+
+void CursorInfoFrame::keyReleaseEvent(QKeyEvent* event) {
+  const int16_t key = ReadoutKeyCode(event->key());
+  if (key == 0 || event->isAutoRepeat()) {
+    QWidget::keyReleaseEvent(event);
+    return;
+  }
+  CursorInfoKeyUp(key, ReadoutShiftState(event->modifiers()));
+}
+
+void CursorInfoFrame::closeEvent(QCloseEvent* event) {
+  // Closing unloads the read-out: the diagrams lose their cursors.
+  event->ignore();
+  UnloadCursorInfo();
+}
+
+}  // namespace ignova

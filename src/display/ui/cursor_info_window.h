@@ -1,0 +1,41 @@
+// The cursor read-out frmCursorInfo on screen: a tool window above the main window whose labels follow
+// the read-out's label list; key releases go to the read-out's key handling, its close box unloads it.
+#pragma once
+
+#include "display/cursor_info.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace ignova {
+
+class CursorInfoFrame final : public QWidget, public CursorInfoWindow {
+ public:
+  explicit CursorInfoFrame(QWidget* owner);
+  ~CursorInfoFrame() override;
+
+  bool Visible() const override { return isVisible(); }
+  void Show() override;
+  void Hide() override { hide(); }
+  TwipsRect Geometry() const override;
+  void SetGeometry(const TwipsRect& rect) override;
+  void SetCaption(const std::string& caption) override;
+  void SetTopMost() override;
+  void BringToFront() override;
+  void Dispose() override;
+
+ protected:
+  void LabelChanged(const CursorLabel& label) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  bool disposed_ = false;
+};
+
+// The key code and shift state the read-out's key handling knows for a key event (0 for other keys).
+int16_t ReadoutKeyCode(int qtKey);
+int16_t ReadoutShiftState(Qt::KeyboardModifiers modifiers);
+
+}  // namespace ignova

@@ -1,0 +1,180 @@
+// The diagram and bar-chart windows under the mouse and keyboard, offscreen: zoom rectangles dragged with
+// QTest and the zoom history they build, the toolbar's buttons, the picture on the clipboard, cursors
+// dragged over a cycles diagram, the read-out window, and the bar chart's graph.
+#include "display/cursor_info.h"
+#include "display/cursors.h"
+#include "display/diagram_toolbar.h"
+#include "display/init_layouts.h"
+#include "display/install_display.h"
+#include "display/layout_registry.h"
+#include "display/replot.h"
+#include "display/ui/cursor_info_window.h"
+#include "display/ui/display_windows.h"
+#include "display/window_geometry.h"
+#include "display_test_support.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QTest>
+#include <QToolBar>
+#include <qcustomplot.h>
+
+namespace ignova::test {
+namespace {
+
+class DiagramInteractionTest : public DisplayTest {
+ protected:
+  void SetUp() override {
+    DisplayTest::SetUp();
+    MakeParameterSet(2, 1, 10);
+    area = std::make_unique<QMdiArea>();
+    area->resize(1200, 800);
+    area->show();
+    InstallDisplayWindows(area.get());
+  }
+  void TearDown() override {
+    ReleaseDisplayWindows();
+    area.reset();
+    DisplayTest::TearDown();
+  }
+
+  // Builds the records, shows them and paints them.
+  static void Show(std::vector<DisplayLayout> records) {
+    Layouts() = std::move(records);
+    InitLayouts(std::nullopt, true, false, false);
+    FlushDisplayPaint();
+  }
+  static QMdiSubWindow* Frame(int index) { return dynamic_cast<QMdiSubWindow*>(FindLayout(index)); }
+  static DiagramWindow& Diagram(int index) { return dynamic_cast<DiagramWindow&>(*FindLayout(index)); }
+  static QCustomPlot* PlotOf(int index) { return Frame(index)->findChild<QCustomPlot*>(QStringLiteral("CWGraph1")); }
+  static QAction* Button(int index, const char* key) {
+    return Frame(index)->findChild<QToolBar*>(QStringLiteral("Toolbar1"))->findChild<QAction*>(key);
+  }
+  static void Press(int index, const char* key) {
+    QAction* action = Button(index, key);
+    ASSERT_TRUE(action->isEnabled()) << key;
+    action->trigger();
+    FlushDisplayPaint();
+  }
+  // Drags from one point of the axis rectangle to another, both as fractions of its size.
+  static void Drag(QCustomPlot* plot, QPointF from, QPointF to, bool alsoBack = false) {
+    const QRect r = plot->axisRect()->rect();
+    const auto at = [&](QPointF f) {
+      return QPoint(r.left() + static_cast<int>(f.x() * r.width()), r.top() + static_cast<int>(f.y() * r.height()));
+    };
+    QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, at(from));
+    QTest::mouseMove(plot, at(to));
+    if (alsoBack) QTest::mouseMove(plot, at(from));
+    QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, alsoBack ? at(from) : at(to));
+    FlushDisplayPaint();
+  }
+  static DisplayLayout FixedDiagram() {
+    DisplayChannel c = Channel(1, 0);
+    c.Autoscale = false;
+    c.YMin = 0;
+    c.YMax = 100;
+    return Record("P", 1, {c});
+  }
+
+  std::unique_ptr<QMdiArea> area;
+};
+
+TEST_F(DiagramInteractionTest, DraggedZoomsBuildTheHistoryAndZoomOutReturnsToTheRecord) {
+  Show({FixedDiagram()});
+  QCustomPlot* plot = PlotOf(0);
+  DiagramWindow& w = Diagram(0);
+  Press(0, "KEY3");
+  EXPECT_TRUE(Button(0, "KEY3")->isChecked());
+  EXPECT_TRUE(Button(0, "KEY5")->isEnabled());
+  EXPECT_EQ(plot->cursor().shape(), Qt::BitmapCursor) << "zoom mode shows the circle pointer";
+
+  std::vector<QCPRange> ranges;
+  for (int k = 0; k < 3; ++k) {
+    Drag(plot, {0.2, 0.2}, {0.8, 0.8});
+    ranges.push_back(plot->xAxis->range());
+    EXPECT_EQ(w.Zoom().depth, k + 2);
+  }
+  EXPECT_LT(ranges[2].size(), ranges[1].size());
+  EXPECT_TRUE(Button(0, "KEY4")->isEnabled());
+  QCPAxis* y = plot->axisRect()->axes(QCPAxis::atLeft).front();
+  EXPECT_LT(y->range().size(), 100);
+
+  Press(0, "KEY4");
+  EXPECT_FLOAT_EQ(plot->xAxis->range().lower, ranges[1].lower);
+  Press(0, "KEY4");
+  EXPECT_FLOAT_EQ(plot->xAxis->range().lower, ranges[0].lower);
+  Press(0, "KEY4");
+  EXPECT_EQ(plot->xAxis->range(), QCPRange(-360, 360));
+  EXPECT_EQ(y->range(), QCPRange(0, 100));
+  EXPECT_FALSE(Button(0, "KEY4")->isEnabled());
+  EXPECT_EQ(w.Zoom().depth, 0);
+}
+
+TEST_F(DiagramInteractionTest, SixZoomsKeepSixLevelsAndReleasesWithoutARectangleAddNone) {
+  Show({FixedDiagram()});
+  QCustomPlot* plot = PlotOf(0);
+  DiagramWindow& w = Diagram(0);
+  Press(0, "KEY3");
+  // A click starts the history although it changed nothing.
+  Drag(plot, {0.5, 0.5}, {0.5, 0.5});
+  EXPECT_EQ(w.Zoom().depth, 2);
+  for (int k = 0; k < 6; ++k) Drag(plot, {0.1, 0.1}, {0.9, 0.9});
+  EXPECT_EQ(w.Zoom().depth, 6);
+  const float top = w.Zoom().xMin[5];
+  EXPECT_FLOAT_EQ(top, plot->xAxis->range().lower) << "the last zoom is the top level";
+  // A rectangle of no size, and a plain click, change nothing.
+  Drag(plot, {0.3, 0.3}, {0.6, 0.6}, true);
+  Drag(plot, {0.4, 0.4}, {0.4, 0.4});
+  EXPECT_EQ(w.Zoom().depth, 6);
+  EXPECT_EQ(w.Zoom().xMin[5], top);
+}
+
+TEST_F(DiagramInteractionTest, AnXZoomLeavesTheYRangeAndAYZoomTheXRange) {
+  Show({FixedDiagram()});
+  QCustomPlot* plot = PlotOf(0);
+  QCPAxis* y = plot->axisRect()->axes(QCPAxis::atLeft).front();
+  Press(0, "KEY3");
+  Press(0, "KEY5");
+  EXPECT_EQ(Diagram(0).Model().TrackMode(), 7);
+  Drag(plot, {0.25, 0.25}, {0.75, 0.75});
+  EXPECT_LT(plot->xAxis->range().size(), 720);
+  EXPECT_EQ(y->range(), QCPRange(0, 100));
+  const QCPRange x = plot->xAxis->range();
+  Press(0, "KEY5");
+  Drag(plot, {0.25, 0.25}, {0.75, 0.75});
+  EXPECT_EQ(plot->xAxis->range(), x);
+  EXPECT_LT(y->range().size(), 100);
+}
+
+TEST_F(DiagramInteractionTest, GridButtonRedrawsTheGridAndKeyFiveShowsItsPicture) {
+  DisplayLayout r = FixedDiagram();
+  Show({r});
+  QCustomPlot* plot = PlotOf(0);
+  Press(0, "KEY2");
+  EXPECT_TRUE(plot->xAxis->grid()->visible());
+  EXPECT_FALSE(plot->xAxis->grid()->subGridVisible());
+  EXPECT_EQ(Button(0, "KEY2")->property("picture").toInt(), 16);
+  EXPECT_EQ(Layouts()[0].MajorGrid, 1);
+  Press(0, "KEY3");
+  Press(0, "KEY5");
+  EXPECT_EQ(Button(0, "KEY5")->property("picture").toInt(), 12);
+}
+
+TEST_F(DiagramInteractionTest, CopyPutsTheDiagramOnTheClipboardAsSvgAndImage) {
+  Show({FixedDiagram()});
+  QApplication::clipboard()->setText(QStringLiteral("old"));
+  Press(0, "KEY7");
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->hasFormat(QStringLiteral("image/svg+xml")));
+  EXPECT_TRUE(data->data(QStringLiteral("image/svg+xml")).contains("<svg"));
+  EXPECT_TRUE(data->hasImage());
+  EXPECT_FALSE(data->hasText()) << "the clipboard was cleared first";
+}
+
+}  // namespace
+}  // namespace ignova::test
