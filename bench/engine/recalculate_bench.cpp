@@ -87,9 +87,8 @@ void Configure(int16_t cycles) {
   }
 }
 
-void BM_ReCalculate(benchmark::State& state) {
-  const auto cycles = static_cast<int16_t>(state.range(0));
-  Configure(cycles);
+// Full recalculations of `cycles` records; "per_cycle_us" is the cost of one record.
+void TimeRecalculations(benchmark::State& state, int32_t cycles) {
   double totalUs = 0;
   for (auto _ : state) {
     CyclesRecorded() = 0;
@@ -98,8 +97,14 @@ void BM_ReCalculate(benchmark::State& state) {
     totalUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     benchmark::DoNotOptimize(Cycles().back().Curves.values().data());
   }
-  state.counters["samples"] = VolumeTables().WindowPoints;
   state.counters["per_cycle_us"] = totalUs / (static_cast<double>(cycles) * static_cast<double>(state.iterations()));
+}
+
+void BM_ReCalculate(benchmark::State& state) {
+  const auto cycles = static_cast<int16_t>(state.range(0));
+  Configure(cycles);
+  TimeRecalculations(state, cycles);
+  state.counters["samples"] = VolumeTables().WindowPoints;
 }
 BENCHMARK(BM_ReCalculate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -141,14 +146,7 @@ void BM_ReCalculateWithTable(benchmark::State& state) {
   const auto cycles = static_cast<int16_t>(state.range(0));
   Configure(cycles);
   OpenResultTable();
-  double totalUs = 0;
-  for (auto _ : state) {
-    CyclesRecorded() = 0;
-    const auto start = std::chrono::steady_clock::now();
-    ReCalculate(kRecalcFull, -1);
-    totalUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-  }
-  state.counters["per_cycle_us"] = totalUs / (static_cast<double>(cycles) * static_cast<double>(state.iterations()));
+  TimeRecalculations(state, cycles);
   // Proof that the table took part: the cycles its first row recorded.
   int32_t recorded = 0;
   if (const auto* table = dynamic_cast<const TableWindow*>(FindLayout(0))) {

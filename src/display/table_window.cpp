@@ -1,15 +1,14 @@
 #include "display/table_window.h"
 
 #include "calc/result_sentinel.h"
-#include "display/display_hooks.h"
+#include "display/display_properties.h"
+#include "display/graph_settings.h"
 #include "params/bounded_array.h"
 #include "params/cycle_records.h"
 #include "params/layout_records.h"
 #include "params/parameter_records.h"
 #include "shell/call_stack.h"
-#include "shell/errors.h"
 #include "shell/events.h"
-#include "shell/main_controls.h"
 #include "shell/utilities.h"
 #include "testbed/host_type.h"
 
@@ -307,22 +306,17 @@ void TableWindow::SetVScrollValue(int32_t value) {
   VerticalScrollStep();
 }
 
-void TableWindow::HorizontalScrollStep() {
-  // The bar stays disabled while the messages it lets run could move it again.
-  hScroll_.frame.enabled = false;
-  panel_.left = -(static_cast<double>(hScroll_.value) * std::max(HStep, 15));
-  ControlsChanged();
-  LetMessagesRun();
-  hScroll_.frame.enabled = true;
-  ControlsChanged();
-}
+void TableWindow::HorizontalScrollStep() { ScrollStep(hScroll_, HStep, panel_.left); }
 
-void TableWindow::VerticalScrollStep() {
-  vScroll_.frame.enabled = false;
-  panel_.top = -(static_cast<double>(vScroll_.value) * std::max(VStep, 15));
+void TableWindow::VerticalScrollStep() { ScrollStep(vScroll_, VStep, panel_.top); }
+
+void TableWindow::ScrollStep(TableScrollBar& bar, int32_t step, double& panelEdge) {
+  // The bar stays disabled while the messages it lets run could move it again.
+  bar.frame.enabled = false;
+  panelEdge = -(static_cast<double>(bar.value) * std::max(step, 15));
   ControlsChanged();
   LetMessagesRun();
-  vScroll_.frame.enabled = true;
+  bar.frame.enabled = true;
   ControlsChanged();
 }
 
@@ -330,22 +324,10 @@ void TableWindow::ToolbarButton(const std::string& key) {
   std::string upper = key;
   for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   if (upper == "KEY1") {
-    RequestDisplayProperties(*this, kDisplayPropertyTable, 2);
+    RequestDisplayProperties(*this, kDisplayPropertyTable, kSettingsTable);
   } else if (upper == "KEY2") {
     CopyPicture();
   }
-}
-
-void RequestDisplayProperties(const DisplayWindow& window, const char* job, int16_t settingsMode) {
-  // Nothing while a stream recording runs (a run whose switch to stream is no longer offered).
-  if (DisplayHook().scopeOn() && !Controls().ButtonEnabled("Measure")) return;
-  if (DisplayHook().jobsBusy()) {
-    CallStack().AddToList(job, window.Tag());
-    return;
-  }
-  const std::optional<int32_t> index = window.TagIndex();
-  if (!index || *index < INT16_MIN || *index > INT16_MAX) return;
-  DisplayHook().graphSettings(static_cast<int16_t>(*index), settingsMode, false, "c:\\dummy.asc");
 }
 
 }  // namespace ignova

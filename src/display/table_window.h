@@ -126,6 +126,7 @@ class TableWindow : public DisplayWindow {
   void WriteStatistics(int row, const std::string& format, int32_t mode, int& column);
   void HorizontalScrollStep();
   void VerticalScrollStep();
+  void ScrollStep(TableScrollBar& bar, int32_t step, double& panelEdge);
 
   std::vector<TableControl> lblName_;
   std::vector<TableControl> lblEinheit_;
@@ -139,11 +140,6 @@ class TableWindow : public DisplayWindow {
   std::vector<RunningStatistic> history_;
   int32_t historyCycles_ = 0;
 };
-
-// The display-properties request of a display window (its KEY1): nothing while a stream recording runs;
-// queued as `job` with the window's Tag while the engine is inside its tick; otherwise the display-settings
-// dialog in `settingsMode` for the window's record at once.
-void RequestDisplayProperties(const DisplayWindow& window, const char* job, int16_t settingsMode);
 
 // "000.000"-style text of a number with "." as the decimal point.
 std::string FormatCell(double value, const std::string& format);
