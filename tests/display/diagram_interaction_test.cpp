@@ -176,5 +176,142 @@ TEST_F(DiagramInteractionTest, CopyPutsTheDiagramOnTheClipboardAsSvgAndImage) {
   EXPECT_FALSE(data->hasText()) << "the clipboard was cleared first";
 }
 
+// Five cycles recorded into a cycles diagram (window 0) and a crank-angle diagram (window 1).
+class CursorInteractionTest : public DiagramInteractionTest {
+ protected:
+  void SetUp() override {
+    DiagramInteractionTest::SetUp();
+    Show({Record("C", 5, {Channel(1, 10)}), Record("A", 1, {Channel(1, 0)})});
+    DisplayHook().getResultValue = [](int16_t, int32_t, int32_t cycle) { return Variant(100.0 + cycle); };
+    StartMeasureAllLayouts();
+    for (int k = 0; k < 5; ++k) {
+      StoreCycle(k, 10.0 * (k + 1), k);
+      CurrentCycle() = k;
+      CyclesRecorded() = k;
+      RePlotData(k, kReplotNewCycle, "", 4, false);
+    }
+    StopMeasureAllLayouts();
+    FlushDisplayPaint();
+  }
+  void TearDown() override {
+    UnloadCursorInfo();
+    DiagramInteractionTest::TearDown();
+  }
+  void Activate(int index) {
+    area->setActiveSubWindow(Frame(index));
+    QApplication::processEvents();
+  }
+  CursorInfoFrame* Readout() const { return area->findChild<CursorInfoFrame*>(QStringLiteral("frmCursorInfo")); }
+  static QString LabelText(QWidget* readout, const char* name) {
+    auto* label = readout->findChild<QLabel*>(QString::fromLatin1(name));
+    return label != nullptr ? label->text() : QStringLiteral("<none>");
+  }
+};
+
+TEST_F(CursorInteractionTest, DraggingTheCursorOverCyclesSelectsACycleForTheOtherWindows) {
+  Activate(0);
+  ShowCursor();
+  FlushDisplayPaint();
+  DiagramWindow& c = Diagram(0);
+  ASSERT_EQ(c.Model().CursorCount(), 1);
+  EXPECT_EQ(c.Model().Cursors()[0].x, 5) << "the current cycle, number 5";
+  EXPECT_TRUE(Button(0, "KEY6")->isChecked());
+  QCustomPlot* plot = PlotOf(0);
+  const int y = plot->axisRect()->center().y();
+  const auto px = [&](double x) { return static_cast<int>(plot->xAxis->coordToPixel(x)); };
+  QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, QPoint(px(5), y));
+  QTest::mouseMove(plot, QPoint(px(3.2), y));
+  QTest::mouseMove(plot, QPoint(px(2.1), y));
+  QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, QPoint(px(2.1), y));
+  FlushDisplayPaint();
+  EXPECT_EQ(c.Model().Cursors()[0].x, 2) << "the cursor stands on a point";
+  EXPECT_EQ(CurrentCycle(), 1);
+  EXPECT_DOUBLE_EQ(PlotOf(1)->graph(0)->data()->at(0)->value, 20) << "cycle 2 redrawn over crank angle";
+  EXPECT_TRUE(Controls().ButtonEnabled("Vor"));
+  EXPECT_EQ(Controls().PanelText(2), "CycleNr. 2 (5)");
+  auto* line = qobject_cast<QCPItemStraightLine*>(plot->item(0));
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->pen().color(), QColor(255, 255, 0));
+  EXPECT_DOUBLE_EQ(line->point1->coords().x(), 2);
+  EXPECT_EQ(LabelText(Readout(), "Max_1V"), "101.000");
+}
+
+TEST_F(CursorInteractionTest, TheReadOutListsTheCurvesFollowsTheKeysAndItsCloseRemovesTheCursors) {
+  Activate(1);
+  ShowCursor();
+  FlushDisplayPaint();
+  CursorInfoFrame* readout = Readout();
+  ASSERT_NE(readout, nullptr);
+  EXPECT_TRUE(readout->isVisible());
+  EXPECT_TRUE(readout->windowFlags() & Qt::Tool);
+  EXPECT_TRUE(readout->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(readout->height(), TwipsToPixels(1000)) << "room for the position and one curve";
+  EXPECT_EQ(LabelText(readout, "Position"), "Position");
+  EXPECT_EQ(LabelText(readout, "PositionV"), "0.000");
+  EXPECT_EQ(LabelText(readout, "P_Cyl_1V"), "50.794") << "50 + sin(360 / 50)";
+  const int32_t start = Diagram(1).Model().Cursors()[0].pointIndex;
+  QTest::keyRelease(readout, Qt::Key_Right);
+  EXPECT_EQ(Diagram(1).Model().Cursors()[0].pointIndex, start + 1);
+  QTest::keyRelease(readout, Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_EQ(Diagram(1).Model().Cursors()[0].pointIndex, start - 9);
+  EXPECT_EQ(LabelText(readout, "PositionV"), "-9.000");
+
+  readout->close();
+  FlushDisplayPaint();
+  EXPECT_EQ(LoadedCursorInfo(), nullptr);
+  EXPECT_EQ(Diagram(1).Model().CursorCount(), 0);
+  EXPECT_FALSE(Button(1, "KEY6")->isChecked());
+  EXPECT_FALSE(Button(1, "KEY6")->isEnabled());
+  EXPECT_EQ(PlotOf(1)->itemCount(), 0);
+}
+
+TEST_F(CursorInteractionTest, ZoomModeAndTheCursorButtonSwitchTheMouse) {
+  Activate(1);
+  ShowCursor();
+  Press(1, "KEY3");
+  EXPECT_FALSE(Button(1, "KEY6")->isChecked());
+  QCustomPlot* plot = PlotOf(1);
+  EXPECT_EQ(plot->selectionRectMode(), QCP::srmZoom);
+  Press(1, "KEY6");
+  EXPECT_TRUE(Button(1, "KEY6")->isChecked());
+  EXPECT_FALSE(Button(1, "KEY3")->isChecked());
+  EXPECT_EQ(plot->selectionRectMode(), QCP::srmNone);
+  EXPECT_NE(plot->cursor().shape(), Qt::BitmapCursor);
+}
+
+TEST_F(DiagramInteractionTest, TheBarChartGraphFillsItsWindowAndOpensItsSettings) {
+  DisplayLayout bars = Record("Bars", 7, {Channel(1, 10)}, 600, 600, 4500, 3000);
+  Show({bars});
+  QMdiSubWindow* frame = Frame(0);
+  QCustomPlot* plot = PlotOf(0);
+  ASSERT_NE(plot, nullptr);
+  for (const QSize size : {QSize(500, 300), QSize(220, 640), QSize(90, 60)}) {
+    frame->resize(size);
+    QApplication::processEvents();
+    EXPECT_EQ(plot->geometry(), frame->widget()->rect()) << size.width() << "x" << size.height();
+  }
+  std::vector<std::tuple<int16_t, int16_t, bool, std::string>> opened;
+  DisplayHook().graphSettings = [&](int16_t index, int16_t mode, bool isNew, const std::string& file) {
+    opened.emplace_back(index, mode, isNew, file);
+    return true;
+  };
+  QTest::mouseDClick(plot, Qt::LeftButton, Qt::NoModifier, plot->rect().center());
+  ASSERT_EQ(opened.size(), 1U);
+  EXPECT_EQ(opened[0], std::make_tuple(int16_t{0}, int16_t{4}, false, std::string("c:\\dummy.asc")));
+}
+
+TEST_F(DiagramInteractionTest, AMaximisedBarChartClosedByTheUserKeepsItsRecord) {
+  Show({Record("Bars", 7, {Channel(1, 10)}, 600, 600, 4500, 3000)});
+  Frame(0)->showMaximized();
+  QApplication::processEvents();
+  Frame(0)->close();
+  QApplication::processEvents();
+  EXPECT_EQ(FindLayout(0), nullptr);
+  ASSERT_EQ(Layouts().size(), 1U);
+  EXPECT_EQ(Layouts()[0].WindowState.ToInt16(), 2);
+  EXPECT_EQ(Layouts()[0].Width, 4500);
+  EXPECT_EQ(Layouts()[0].Top, 600);
+}
+
 }  // namespace
 }  // namespace ignova::test

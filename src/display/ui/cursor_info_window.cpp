@@ -68,15 +68,21 @@ void CursorInfoFrame::LabelChanged(const CursorLabel& label) {
     control = new QLabel(this);
     control->setObjectName(name);
   }
-  control->setText(QString::fromStdString(label.caption));
-  const RgbColor c = ToRgb(label.foreColor);
-  control->setStyleSheet(QStringLiteral("color: rgb(%1, %2, %3); background: transparent; border: none;")
-                             .arg(c.red)
-                             .arg(c.green)
-                             .arg(c.blue));
-  control->setGeometry(TwipsToPixels(label.left), TwipsToPixels(label.top), TwipsToPixels(label.width),
-                       TwipsToPixels(label.height));
-  control->setVisible(label.visible);
+  // The display refresh rewrites every label once per channel and cycle: change only what changed.
+  const QString text = QString::fromStdString(label.caption);
+  if (control->text() != text) control->setText(text);
+  if (control->property("foreColor").toInt() != label.foreColor || !control->property("foreColor").isValid()) {
+    control->setProperty("foreColor", label.foreColor);
+    const RgbColor c = ToRgb(label.foreColor);
+    control->setStyleSheet(QStringLiteral("color: rgb(%1, %2, %3); background: transparent; border: none;")
+                               .arg(c.red)
+                               .arg(c.green)
+                               .arg(c.blue));
+  }
+  const QRect place(TwipsToPixels(label.left), TwipsToPixels(label.top), TwipsToPixels(label.width),
+                    TwipsToPixels(label.height));
+  if (control->geometry() != place) control->setGeometry(place);
+  if (control->isHidden() == label.visible) control->setVisible(label.visible);
 }
 
 int16_t ReadoutKeyCode(int qtKey) {
