@@ -38,6 +38,9 @@ struct ParamsHooks {
   std::function<std::filesystem::path()> exportPath;    // ExportPath
   std::function<std::filesystem::path()> setupPath;     // SetupPath
   std::function<bool()> showZEL;                        // ShowZEL
+  // The global-header editor's window: frmEditGlobalHeader_Init(mode) once the editor did not confirm
+  // without it (modal in modes 0 and 1, not blocking in mode 2).
+  std::function<void(int16_t mode)> showHeaderEditor = [](int16_t) {};
 
   ParamsHooks();
 };

@@ -63,10 +63,12 @@ StoredFileKind KindOf(const LoadRequest& request) {
   return request.isSetup || request.isAutosave ? StoredFileKind::Parameter : StoredFileKind::Data;
 }
 
+}  // namespace
+
 // --- messages for files that cannot be taken over ---------------------------------------------------
 
-void ReportFailure(const std::filesystem::path& path, const std::string& problem) {
-  WriteLog(problem + " (" + path.string() + ")", kSource, err::kBadFileFormat);
+void ReportFailure(const std::filesystem::path& path, const std::string& problem, const char* source) {
+  WriteLog(problem + " (" + path.string() + ")", source, err::kBadFileFormat);
   MsgBox(problem + "\r\r" + path.string() + "\r\r" + kNothingLoaded, MsgButtons::Ok, MsgIcon::Exclamation,
          GetText(50004));
 }
@@ -80,6 +82,8 @@ std::string ReadFailureReason(const std::filesystem::path& path) {
   }
   return errno != 0 ? std::strerror(errno) : "it cannot be opened";
 }
+
+namespace {
 
 void ReportDamaged(const std::filesystem::path& path, const std::exception& e, const std::optional<FileHeader>& header) {
   std::string problem = e.what();

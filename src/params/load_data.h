@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace ignova {
@@ -47,6 +48,13 @@ LoadOutcome LoadAutosave();
 // The load once the file's bytes are in memory (`path` names the file for messages, its folder and its
 // date). For tests and the fuzzing target.
 LoadOutcome LoadFileBytes(const LoadRequest& request, const std::filesystem::path& path, std::string_view bytes);
+
+// The message for a file that cannot be taken over: the problem, the file, and that nothing was loaded;
+// logged under `source`.
+void ReportFailure(const std::filesystem::path& path, const std::string& problem,
+                   const char* source = "ModCommon LoadData");
+// Why a file could not be read: "it is a folder", or the system's reason.
+std::string ReadFailureReason(const std::filesystem::path& path);
 
 // Raises Error when the cycle buffer for these records, with `extraBytes` more, would not fit in memory
 // (more than the computer has, or than the limit set for tests).
