@@ -10,12 +10,15 @@
 #include "display/window_geometry.h"
 #include "params/file_hooks.h"
 #include "params/graph_files.h"
+#include "params/header_editor.h"
+#include "params/hooks.h"
 #include "params/load_data.h"
 #include "params/reload_setup.h"
 #include "params/new_parameter_set.h"
 #include "params/project_record.h"
 #include "params/save_data.h"
 #include "params/stored_text.h"
+#include "params/ui/header_editor_window.h"
 #include "shell/errors.h"
 #include "shell/main_caption.h"
 #include "shell/main_commands.h"
@@ -41,6 +44,9 @@ void WireCaptionAndCommands() {
   c.reloadCurrentSetup = [] { ReloadCurrentSetup(); };
   c.loadGraphs = [] { LoadGraphs(); };
   c.saveGraphs = [] { SaveGraphs(); };
+  // The global-header editor: the logic decides whether its window is shown.
+  c.editGlobalHeader = [](int16_t mode) { EditGlobalHeader(mode); };
+  ParamHooks().showHeaderEditor = [](int16_t mode) { frmEditGlobalHeader_Init(mode); };
 
   // The close procedure: the data file after its store question, and the autosave file.
   ShellHook().saveData = [](bool isSetup, bool isAutosave) { SaveData(isSetup, isAutosave, std::string(), false); };

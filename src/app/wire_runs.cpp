@@ -19,7 +19,7 @@
 #include "params/cycle_records.h"
 #include "params/engine_cycle.h"
 #include "params/parameter_records.h"
-#include "params/save_data.h"
+#include "params/header_editor.h"
 #include "shell/call_stack.h"
 #include "shell/main_commands.h"
 #include "shell/main_state_inputs.h"
@@ -88,9 +88,8 @@ void WireMainWindow(RunHooks& h) {
       w->activateWindow();
     }
   };
-  // The save of measured data. Until the header step and automatic names exist it is the data save
-  // with the save dialog; SaveDataChecked(remote) takes its place when the files provide it.
-  h.saveDataChecked = [](bool) { SaveData(false, false, std::string(), false); };
+  // The save of measured data after a run; who started the run changes nothing.
+  h.saveDataChecked = [](bool) { SaveDataChecked(); };
 }
 
 // The run start drops the jobs queued while it ran (the tick's use of the queue is wired with the
@@ -104,7 +103,7 @@ void WireShellCommands() {
   c.setCyclesRecorded = [](int32_t cycles) { CyclesRecorded() = cycles; };
   c.recordSimulationData = [] { SaveBinData(); };
   // The toolbar's Save data: the same save of measured data as after a run.
-  c.saveDataChecked = [] { SaveData(false, false, std::string(), false); };
+  c.saveDataChecked = [] { SaveDataChecked(); };
 
   // The phase-shift button and the hardware command's correction of a CDM sensor on both edges.
   c.phaseShift = [] { return MessParameter().PhaseShift.NumberOr(0.0); };

@@ -6,6 +6,7 @@
 #include "params/stored_text.h"
 #include "shell/main_controls.h"
 #include "shell/program_settings.h"
+#include "support/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,6 @@
 #include <QLocale>
 #include <QTime>
 
-#include <sys/resource.h>
-
-#include <csignal>
 
 namespace ignova {
 namespace {
@@ -345,41 +343,21 @@ TEST_F(SaveDataCheckedTest, TheSilentSaveReadsTheEditorBackAndEnablesTheMainWind
   }
 }
 
-// The file size limit makes the write fail for root too.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
-
 TEST_F(SaveDataCheckedTest, AnAutomaticNameThatCannotBeWrittenKeepsTheDataUnsaved) {
   GlobalHeader().MultiFile = true;
-  {
-    FileSizeLimit limit(64);
-    SaveDataChecked();
-  }
-  EXPECT_TRUE(Program().DataUnsaved);
-  EXPECT_EQ(Program().CurrentFileTitle, "");
-  ASSERT_FALSE(user->messages.empty());
-  EXPECT_EQ(user->messages.back().text,
-            "Can't create file ( " + Path("Data/Data_0001.cad").string() + " ). It's open or write protected ?");
+  // The file size limit makes the write fail for root too.
+  EXPECT_TRUE(test::PassesInChildProcess(
+      [&] {
+        SaveDataChecked();
+        EXPECT_TRUE(Program().DataUnsaved);
+        EXPECT_EQ(Program().CurrentFileTitle, "");
+        ASSERT_FALSE(user->messages.empty());
+        EXPECT_EQ(user->messages.back().text,
+                  "Can't create file ( " + Path("Data/Data_0001.cad").string() + " ). It's open or write protected ?");
+        EXPECT_TRUE(Controls().ToolbarEnabled());
+      },
+      test::UnderFileSizeLimit(64)));
   EXPECT_FALSE(std::filesystem::exists(Path("Data/Data_0001.cad")));
-  EXPECT_TRUE(Controls().ToolbarEnabled());
 }
 
 }  // namespace

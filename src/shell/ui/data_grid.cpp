@@ -23,7 +23,8 @@
 namespace ignova {
 namespace {
 
-constexpr double kTwipsPerInch = 1440.0;
+// The dialogs and their stored settings count 15 twips to the pixel, whatever the screen.
+constexpr double kTwipsPerPixel = 15.0;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -302,11 +303,11 @@ void DataGrid::RemoveColumn(int column) {
 }
 
 int DataGrid::TwipsToPixels(int twips) const {
-  return static_cast<int>(std::lround(twips * logicalDpiX() / kTwipsPerInch));
+  return static_cast<int>(std::lround(twips / kTwipsPerPixel));
 }
 
 int DataGrid::PixelsToTwips(int pixels) const {
-  return static_cast<int>(std::lround(pixels * kTwipsPerInch / logicalDpiX()));
+  return static_cast<int>(std::lround(pixels * kTwipsPerPixel));
 }
 
 int DataGrid::ColumnWidthTwips(int column) const { return Column(column).width; }
@@ -318,11 +319,11 @@ void DataGrid::SetColumnWidthTwips(int column, int twips) {
 }
 
 int DataGrid::RowHeightTwips() const {
-  return static_cast<int>(std::lround(verticalHeader()->defaultSectionSize() * kTwipsPerInch / logicalDpiY()));
+  return static_cast<int>(std::lround(verticalHeader()->defaultSectionSize() * kTwipsPerPixel));
 }
 
 void DataGrid::SetRowHeightTwips(int twips) {
-  const int pixels = std::max(1, static_cast<int>(std::lround(twips * logicalDpiY() / kTwipsPerInch)));
+  const int pixels = std::max(1, static_cast<int>(std::lround(twips / kTwipsPerPixel)));
   // The height the dialog stored is the height it gets back, also below the style's minimum.
   QHeaderView* rows = verticalHeader();
   if (rows->minimumSectionSize() > pixels) rows->setMinimumSectionSize(pixels);

@@ -47,7 +47,7 @@ class DataGrid : public QTableView {
   GridColumn& AddColumn(int position);
   void RemoveColumn(int column);
 
-  // Width of a column in twips (1/1440 inch), as the dialogs and their stored settings count it.
+  // Width of a column in twips (15 to the pixel), as the dialogs and their stored settings count it.
   int ColumnWidthTwips(int column) const;
   void SetColumnWidthTwips(int column, int twips);
   int RowHeightTwips() const;
