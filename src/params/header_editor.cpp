@@ -159,7 +159,7 @@ FileNameParts NamingPartsOf(const HeaderEditorState& s) {
   return p;
 }
 
-std::string RecordTimeText(const Variant& recordTime) {
+std::string RecordTimeOnScreen(const Variant& recordTime) {
   if (recordTime.Code() != vt::kDate) return TextOf(recordTime);
   const double days = *recordTime.DoubleIf();
   if (!std::isfinite(days) || std::fabs(days) > 3.0e6) return TextOf(recordTime);
@@ -177,7 +177,7 @@ std::string RecordTimeText(const Variant& recordTime) {
 
 std::string RecordedCaption(const Variant& recordTime) {
   const FileHeader& loaded = LoadedFileHeader();
-  return GetText(10045) + " : " + RecordTimeText(recordTime) + " ( V" + std::to_string(loaded.VersionMajor) + "." +
+  return GetText(10045) + " : " + RecordTimeOnScreen(recordTime) + " ( V" + std::to_string(loaded.VersionMajor) + "." +
          std::to_string(loaded.VersionMinor) + "." + std::to_string(loaded.VersionRevision) + " )";
 }
 

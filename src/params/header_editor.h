@@ -96,7 +96,7 @@ FileNameParts NamingPartsOf(const HeaderEditorState& state);
 // "Recorded : <time> ( V<major>.<minor>.<revision> )" of the last file taken over.
 std::string RecordedCaption(const Variant& recordTime);
 // A recorded time as text: a date in the system locale's short date and long time, a text as it is.
-std::string RecordTimeText(const Variant& recordTime);
+std::string RecordTimeOnScreen(const Variant& recordTime);
 
 // What OK saves.
 enum class HeaderOkSave { Nothing, AutomaticName, SaveDialog };

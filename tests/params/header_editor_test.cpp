@@ -223,7 +223,7 @@ TEST_F(HeaderEditorTest, RecordedLineNamesTheVersionOfTheDataOnScreen) {
   // A date shows in the system locale.
   const QDateTime when(QDate(2026, 12, 14), QTime(10, 22, 33));
   const double days = static_cast<double>(QDate(1899, 12, 30).daysTo(when.date())) + (10 * 3600 + 22 * 60 + 33) / 86400.0;
-  const std::string text = RecordTimeText(Variant::Date(days));
+  const std::string text = RecordTimeOnScreen(Variant::Date(days));
   EXPECT_NE(text.find(QLocale::system().toString(when.date(), QLocale::ShortFormat).toStdString()), std::string::npos)
       << text;
   EXPECT_NE(text.find("22"), std::string::npos) << text;
