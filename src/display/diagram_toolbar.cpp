@@ -3,7 +3,7 @@
 #include "display/display_hooks.h"
 #include "display/display_window.h"
 #include "display/graph_settings.h"
-#include "display/table_window.h"
+#include "display/display_properties.h"
 #include "display/zoom_history.h"
 #include "shell/call_stack.h"
 
