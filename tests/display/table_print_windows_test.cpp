@@ -225,6 +225,20 @@ TEST_F(PrintTest, TheFocusedGraphFillsItsBoxAtTheTopLeftOfThePage) {
   EXPECT_LT(qGray(page.pixel(190, 290)), 60);
 }
 
+TEST_F(PrintTest, ABarChartsGraphPrintsAsWell) {
+  Layouts().push_back(Record("B", 7, {Channel(1, 10)}, 0, 0, 5000, 4000));
+  InitLayouts(2, true, false, false);
+  ASSERT_NE(Frame(2), nullptr);
+  area->setActiveSubWindow(Frame(2));
+  QWidget* graph = Child(2, QStringLiteral("CWGraph1"));
+  ASSERT_NE(graph, nullptr);
+  graph->setFocus(Qt::MouseFocusReason);
+  auto printer = PdfPrinter(PdfPath());
+  PrintActiveGraph(printer.get());
+  EXPECT_TRUE(user->messages.empty());
+  EXPECT_TRUE(QFile::exists(PdfPath()));
+}
+
 TEST_F(PrintTest, WithoutAFocusedGraphTheUserIsToldAndNothingIsPrinted) {
   area->setActiveSubWindow(Frame(1));  // the table
   auto printer = PdfPrinter(PdfPath());
