@@ -10,6 +10,7 @@
 #include "calc/peak_pressure.h"
 #include "calc/pressure_rise.h"
 #include "calc/result_statistics.h"
+#include "calc/worker_pool.h"
 #include "params/cycle_records.h"
 #include "params/parameter_records.h"
 #include "params/volume.h"
@@ -19,6 +20,7 @@
 #include "shell/stopwatch.h"
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 namespace ignova {
@@ -64,6 +66,45 @@ bool RunStage(bool trap, StageTimes& times, int index, Stage&& stage) {
     if (answer == 4) continue;
     return answer == 5;
   }
+}
+
+// One per-cylinder stage for every cylinder, side by side on the calculation's workers, timed as one
+// into times[index] (the stage's wall time). Then, in cylinder order on the calling thread, a cylinder
+// whose stage failed takes the failure through RunStage as if it had happened there (the same error,
+// the same question; Retry runs its stage again on the calling thread), and `after` follows each
+// cylinder. False when the call must end.
+template <typename Stage, typename After>
+bool RunCylindersSideBySide(bool trap, StageTimes& times, int index, int32_t cylinders, Stage&& stage,
+                            After&& after) {
+  static std::vector<std::exception_ptr> failures;
+  failures.assign(static_cast<size_t>(cylinders), nullptr);
+  CTimer& timer = CalcTimer();
+  timer.Start();
+  RunSideBySide(failures.size(), [&](size_t c) {
+    try {
+      stage(static_cast<int32_t>(c));
+    } catch (...) {
+      failures[c] = std::current_exception();
+    }
+  });
+  timer.Halt();
+  times[static_cast<size_t>(index)] += std::max(0.0, timer.RunTime());
+  for (int32_t c = 0; c < cylinders; ++c) {
+    std::exception_ptr failure = failures[static_cast<size_t>(c)];
+    if (failure != nullptr && !RunStage(trap, times, index, [&] {
+          if (failure == nullptr) {
+            stage(c);
+            return;
+          }
+          std::exception_ptr first = failure;
+          failure = nullptr;
+          std::rethrow_exception(first);
+        })) {
+      return false;
+    }
+    if (!after(c)) return false;
+  }
+  return true;
 }
 
 // The cylinder's curve smoothed at the heat-release order where the heat release reads it. The filter
@@ -153,7 +194,56 @@ bool Calculate(int32_t cycle, bool trap) {
   if (windowMeanPressures) {
     RunStage(trap, times, kStageMeanPressures, [&] { ComputeMeanPressuresAhead(curves, cylinders, meanPressures); });
   }
-  for (int32_t c = 0; c < cylinders; ++c) {
+  const bool sideBySide = cylinders > 1 && CalculationThreads() > 1 && CalcHooks().signalFilterOnWorkers;
+  // Side by side, stage after stage: the knock stage and the heat release of every cylinder on the
+  // workers, each followed by its statistics in cylinder order; the stages whose heavy part was computed
+  // ahead stay on the calling thread.
+  if (sideBySide && knockOn &&
+      !RunCylindersSideBySide(
+          trap, times, kStageKnock, cylinders,
+          [&](int32_t k) { KnockStage(rec, k, curves[static_cast<size_t>(k)], rows); },
+          [&](int32_t k) {
+            return !statisticsOn || RunStage(trap, times, kStageStatistics, [&] { KnockStatistics(cycle, k); });
+          })) {
+    return false;
+  }
+  if (sideBySide) {
+    for (int32_t c = 0; c < cylinders; ++c) {
+      const std::span<const double> curve = curves[static_cast<size_t>(c)];
+      if (derivativeOn && !RunStage(trap, times, kStageDerivative,
+                                    [&] { DerivativeStage(rec, c, curve, maxRiseOn, rows, derivatives); })) {
+        return false;
+      }
+      if (statisticsOn && !RunStage(trap, times, kStageStatistics, [&] { PeakPressureStage(rec, c, curve); })) {
+        return false;
+      }
+    }
+    static std::vector<HeatReleaseResult> burns;
+    burns.assign(static_cast<size_t>(cylinders), HeatReleaseResult{});
+    if (heatReleaseOn &&
+        !RunCylindersSideBySide(
+            trap, times, kStageHeatRelease, cylinders,
+            [&](int32_t k) {
+              thread_local std::vector<double> smoothedHere;
+              SmoothForHeatRelease(curves[static_cast<size_t>(k)], k, rec.Resolution, smoothedHere);
+              burns[static_cast<size_t>(k)] = Thermodynamik(smoothedHere, k, rec, summary, rows);
+              summary.CombustionDuration[k] = summary.CombustionEnd[k] - summary.CombustionStart[k];
+            },
+            [&](int32_t k) {
+              return !statisticsOn || RunStage(trap, times, kStageStatistics, [&] {
+                BurnPointStatistics(cycle, k, burns[static_cast<size_t>(k)].userReached);
+              });
+            })) {
+      return false;
+    }
+    for (int32_t c = 0; windowMeanPressures && c < cylinders; ++c) {
+      if (!RunStage(trap, times, kStageMeanPressures,
+                    [&] { MeanPressureStage(rec, summary, c, curves[static_cast<size_t>(c)], meanPressures); })) {
+        return false;
+      }
+    }
+  }
+  for (int32_t c = 0; !sideBySide && c < cylinders; ++c) {
     const std::span<const double> curve = curves[static_cast<size_t>(c)];
     if (knockOn) {
       if (!RunStage(trap, times, kStageKnock, [&] { KnockStage(rec, c, curve, rows); })) return false;

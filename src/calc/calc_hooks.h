@@ -16,6 +16,10 @@ struct CalcHooksRecord {
   // one value per sample, sample i for sample i. Until the engine installs its filter object the same
   // kernel is used directly (SmoothingLowPass, calc/filters.h).
   std::function<std::vector<double>(std::span<const double> curve, int16_t order)> signalFilter;
+  // The filter may be called from the calculation's worker threads, for several cylinders at once. A
+  // filter with state of its own sets this false: the cylinders are then computed one after the other
+  // on the calling thread.
+  bool signalFilterOnWorkers = true;
   // Enables the main window's menu entry "m_Acquilon" (the result-kind table is rebuilt at start-up).
   std::function<void()> enableAcquilonMenu;
 

@@ -184,6 +184,7 @@ void RowWriter::Write(BoundedArray<double>& table, int32_t row, std::span<const 
     return;
   }
   CheckFits(table, row, curve);
+  const std::lock_guard<std::mutex> lock(mutex_);
   BufferFor(table, row).assign(curve.begin(), curve.end());
 }
 
@@ -193,6 +194,7 @@ void RowWriter::WriteOwned(BoundedArray<double>& table, int32_t row, std::vector
     return;
   }
   CheckFits(table, row, curve);
+  const std::lock_guard<std::mutex> lock(mutex_);
   BufferFor(table, row).swap(curve);
 }
 

@@ -11,6 +11,7 @@
 #include "params/variant.h"
 
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -37,7 +38,8 @@ BoundedArray<double>& VariantTable(Variant& field);
 
 // Where the stages put their rows. Immediate (the default) writes each row as it comes; deferred keeps
 // the rows (after the same checks, so a row that does not fit still fails at once) and writes them all
-// with Flush, table by table, in one pass over each table.
+// with Flush, table by table, in one pass over each table. A deferred writer takes rows from several
+// threads at once (the calculation's workers, each writing rows of its own); Flush runs after them.
 class RowWriter {
  public:
   explicit RowWriter(bool deferred = false) : deferred_(deferred) {}
@@ -64,6 +66,7 @@ class RowWriter {
   void WriteRows(size_t first, size_t past);
 
   bool deferred_;
+  std::mutex mutex_;  // guards pending_ and buffers_ while rows come in
   std::vector<Pending> pending_;
   std::vector<std::vector<double>> buffers_;
   size_t buffersUsed_ = 0;

@@ -31,8 +31,9 @@ struct PolytropicFactors {
   std::vector<double> factors;  // index j - first: (V(j−1)/V(j))^κ for j = first+1 .. last
 };
 
+// One cache per thread: the calculation's workers compute cylinders side by side.
 std::vector<PolytropicFactors>& FactorCache() {
-  static std::vector<PolytropicFactors> cache;
+  thread_local std::vector<PolytropicFactors> cache;
   return cache;
 }
 
@@ -83,7 +84,7 @@ size_t LastExtremeSample(const SampleSpan& span, const HeatReleaseSettings& s, s
 // window's first rate nor beyond its last.
 void SmoothRates(std::vector<double>& q, int32_t first, int32_t last, int32_t halfWidth) {
   if (halfWidth <= 0 || last < first) return;
-  static std::vector<double> prefix;
+  thread_local std::vector<double> prefix;
   prefix.assign(static_cast<size_t>(last - first) + 2, 0.0);
   for (int32_t j = first; j <= last; ++j) prefix[j - first + 1] = prefix[j - first] + q[j];
   for (int32_t j = first; j <= last; ++j) {
@@ -302,9 +303,9 @@ HeatReleaseResult ComputeHeatRelease(std::span<const double> pressure, std::span
 
 HeatReleaseResult Thermodynamik(std::span<const double> pressure, int32_t cylinder, CycleRecord& record,
                                 CycleSummary& summary, RowWriter& rows) {
-  static std::vector<double> volume;
-  static std::vector<double> rate;
-  static std::vector<double> integral;
+  thread_local std::vector<double> volume;
+  thread_local std::vector<double> rate;
+  thread_local std::vector<double> integral;
   for (;;) {
     int16_t answer = 0;
     try {

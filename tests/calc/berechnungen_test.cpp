@@ -175,6 +175,7 @@ TEST_F(BerechnungenTest, OtherFailuresGoToTheErrorHandler) {
     if (failures-- > 0) throw Error(err::kInvalidProcedureCall, "filter failed");
     return SmoothingLowPass(curve, order);
   };
+  CalcHooks().signalFilterOnWorkers = false;  // the count of failures is state of its own
   StoreFiredCycle(0);
 
   // Ignore: the knock stage of that cylinder is skipped, everything else goes on.

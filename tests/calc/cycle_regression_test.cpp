@@ -12,12 +12,15 @@
 #include "calc/curve_rows.h"
 #include "calc/filters.h"
 #include "calc/result_values.h"
+#include "calc/worker_pool.h"
 #include "calc_test_support.h"
 #include "cycle_regression_golden.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace ignova::test {
@@ -198,8 +201,48 @@ double FiredPressure(int32_t cylinder, int32_t i, int32_t record) {
   return p + 0.02 * std::sin(2.9 * i + record);
 }
 
+// The calculation threads every table is computed with: the calling thread alone, and spread over 2
+// and over the most workers. The results must be the same, bit for bit.
+constexpr int kThreadCounts[] = {1, 2, kMostCalculationThreads};
+
+void ExpectSameBits(const PinnedValues& expected, const PinnedValues& actual) {
+  ASSERT_EQ(expected.size(), actual.size());
+  for (const auto& [name, want] : expected) {
+    const auto found = actual.find(name);
+    ASSERT_NE(found, actual.end()) << name;
+    EXPECT_EQ(found->second.present, want.present) << name;
+    EXPECT_EQ(std::memcmp(&found->second.value, &want.value, sizeof(double)), 0)
+        << name << ": " << found->second.value << " vs " << want.value;
+  }
+}
+
 class CycleRegressionTest : public CalcTest {
  protected:
+  void SetUp() override {
+    CalcTest::SetUp();
+    threads_ = CalculationThreads();
+  }
+  void TearDown() override {
+    SetCalculationThreads(threads_);
+    CalcTest::TearDown();
+  }
+  // Runs `pin` with each thread count: every run matches the table and the first run, bit for bit.
+  template <typename Pin>
+  void ExpectPinnedWithEveryThreadCount(const char* table, std::span<const GoldenValue> golden, Pin&& pin) {
+    std::optional<PinnedValues> first;
+    for (const int threads : kThreadCounts) {
+      SCOPED_TRACE(testing::Message() << threads << " calculation threads");
+      SetCalculationThreads(threads);
+      const PinnedValues got = pin();
+      if (first) {
+        ExpectSameBits(*first, got);
+        continue;
+      }
+      ExpectPinned(table, got, golden);
+      first = got;
+    }
+  }
+
   void Configure(const EngineConfig& config) {
     ConfigureEngine(config);
     MessParameterRecord& mp = MessParameter();
@@ -221,42 +264,48 @@ class CycleRegressionTest : public CalcTest {
       return (a > -20 - n && a < -12 + record) ? 3.0 : 0.0;
     });
   }
+
+  int threads_ = 1;
 };
 
 // The benchmark's configuration: 4 cylinders and 1 additional channel over the whole cycle at 0.2 °CA.
 TEST_F(CycleRegressionTest, FourCylindersAtTwoTenthsKeepTheirResults) {
-  EngineConfig config;
-  config.cylinders = 4;
-  config.additional = 1;
-  config.resolutionIndex = 1;
-  config.scopeBuffer = 6;
-  Configure(config);
-  for (int32_t r = 0; r < 4; ++r) Store(r, 2000 + 37 * r);
-  ExpectPinned("kGoldenFourCylinders", PinRecords({0, 1, 2, 3}), kGoldenFourCylinders);
+  ExpectPinnedWithEveryThreadCount("kGoldenFourCylinders", kGoldenFourCylinders, [this] {
+    EngineConfig config;
+    config.cylinders = 4;
+    config.additional = 1;
+    config.resolutionIndex = 1;
+    config.scopeBuffer = 6;
+    Configure(config);
+    for (int32_t r = 0; r < 4; ++r) Store(r, 2000 + 37 * r);
+    return PinRecords({0, 1, 2, 3});
+  });
 }
 
 // Other settings: a heavier and a lighter smoothing, smoothed heat-release rates in absolute units, a
 // coarse resolution where the pressure rise is not available at low speed, and two additional channels.
 TEST_F(CycleRegressionTest, OtherSettingsKeepTheirResults) {
-  EngineConfig config;
-  config.cylinders = 3;
-  config.additional = 2;
-  config.resolutionIndex = 5;  // 1 °CA
-  config.scopeBuffer = 4;
-  Configure(config);
-  MessParameterRecord& mp = MessParameter();
-  mp.FilterOrderLP = 40;
-  mp.FilterOrderHP = 1;
-  mp.HeatReleaseStart = -40;
-  mp.HeatReleaseEnd = 360;  // up to the window's end: the last rates repeat
-  mp.TorqueUnit = Variant(int16_t{1});
-  mp.TIUnit = Variant(int16_t{1});
-  mp.NoiseThreshold = 0.01F;
-  BerechnungsParameter().HRFilterOrder = 2;
-  Store(0, 2500);
-  Store(1, 500);  // 3 kHz: no pressure rise
-  Store(2, 4000);
-  ExpectPinned("kGoldenOtherSettings", PinRecords({0, 1, 2}), kGoldenOtherSettings);
+  ExpectPinnedWithEveryThreadCount("kGoldenOtherSettings", kGoldenOtherSettings, [this] {
+    EngineConfig config;
+    config.cylinders = 3;
+    config.additional = 2;
+    config.resolutionIndex = 5;  // 1 °CA
+    config.scopeBuffer = 4;
+    Configure(config);
+    MessParameterRecord& mp = MessParameter();
+    mp.FilterOrderLP = 40;
+    mp.FilterOrderHP = 1;
+    mp.HeatReleaseStart = -40;
+    mp.HeatReleaseEnd = 360;  // up to the window's end: the last rates repeat
+    mp.TorqueUnit = Variant(int16_t{1});
+    mp.TIUnit = Variant(int16_t{1});
+    mp.NoiseThreshold = 0.01F;
+    BerechnungsParameter().HRFilterOrder = 2;
+    Store(0, 2500);
+    Store(1, 500);  // 3 kHz: no pressure rise
+    Store(2, 4000);
+    return PinRecords({0, 1, 2});
+  });
 }
 
 }  // namespace

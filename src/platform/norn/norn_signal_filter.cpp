@@ -6,9 +6,13 @@
 namespace ignova {
 
 std::vector<double> NornSignalFilter::Filter(std::span<const double> curve, int16_t order) {
-  if (failures_ > 0) {
-    --failures_;
-    throw Error(failureNumber_, failureText_);
+  {
+    // The calculations call the filter from several threads at once.
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (failures_ > 0) {
+      --failures_;
+      throw Error(failureNumber_, failureText_);
+    }
   }
   return SmoothingLowPass(curve, order);
 }
@@ -18,6 +22,7 @@ std::string NornSignalFilter::InfoText() const {
 }
 
 void NornSignalFilter::InjectFailure(int32_t number, std::string description, int32_t times) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   failureNumber_ = number;
   failureText_ = std::move(description);
   failures_ = times;

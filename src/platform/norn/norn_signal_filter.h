@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ class NornSignalFilter {
   void InjectFailure(int32_t number, std::string description, int32_t times = 1);
 
  private:
+  std::mutex mutex_;
   int32_t failures_ = 0;
   int32_t failureNumber_ = 0;
   std::string failureText_;

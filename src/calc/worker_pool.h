@@ -1,0 +1,35 @@
+// The worker threads of the per-cycle calculations: a small fixed pool, owned by this library, that
+// runs the independent per-cylinder work of one stage side by side.
+//
+// The pool only computes: a task writes nothing but its own cylinder's values, rows and scratch, never
+// program state shared by several cylinders, and never talks to the user. RunSideBySide returns only
+// when every task has finished, so whatever reads the results afterwards (statistics, everything across
+// cylinders, the windows) runs on the calling thread as before. The results are the same for any
+// number of workers: each task does exactly what the calling thread would do for that cylinder.
+//
+// The number of threads is the machine's cores (at most kMostCalculationThreads), or what the
+// environment variable IGNOVA_CALC_THREADS gives; 0 or 1 there, or a machine with one core, keeps all
+// work on the calling thread.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace ignova {
+
+inline constexpr int kMostCalculationThreads = 8;
+
+// Threads that run the tasks of one RunSideBySide call, the calling thread included (1: the calling
+// thread alone).
+int CalculationThreads();
+
+// Sets that number (clamped to 1 .. kMostCalculationThreads); the workers are made again for it. Not
+// while a RunSideBySide call runs.
+void SetCalculationThreads(int threads);
+
+// Runs task(0) .. task(count - 1), spread over the calculation threads, and returns when all have
+// finished. A task must not throw (a task that can fail catches its failure and keeps it for the caller).
+// Called from one thread at a time; a call from inside a task runs its tasks on that thread.
+void RunSideBySide(size_t count, const std::function<void(size_t)>& task);
+
+}  // namespace ignova
