@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -97,11 +98,55 @@ const std::vector<double>& KernelOf(int32_t order) {
 // out[i] for i = from .. to-1 of the symmetric kernel c over x, which is readable from x[from - reach]
 // to x[to - 1 + reach]. Every sample is summed in the same order, c0 x[i] first and then the pairs
 // k = 1 .. reach, whichever path it takes: the blocks do per lane exactly what the single samples do.
+using Double4 = double __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) inline Double4 Load4(const double* p) {
+  Double4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// The blocks of Convolve four lanes wide, for processors that have them: per lane the same products and
+// sums in the same order as the two-lane blocks and the single samples, so the same values. Returns
+// where it stopped (fewer than sixteen samples before `to`).
+__attribute__((target("avx2"))) size_t ConvolveWide(const double* coefficient, size_t reach, const double* x,
+                                                      size_t from, size_t to, double* out) {
+  size_t i = from;
+  for (; i + 16 <= to; i += 16) {
+    const double* centre = x + i;
+    const double c0 = coefficient[0];
+    Double4 acc0 = c0 * Load4(centre);
+    Double4 acc1 = c0 * Load4(centre + 4);
+    Double4 acc2 = c0 * Load4(centre + 8);
+    Double4 acc3 = c0 * Load4(centre + 12);
+    for (size_t k = 1; k <= reach; ++k) {
+      const double ck = coefficient[k];
+      const double* before = centre - k;
+      const double* after = centre + k;
+      acc0 += ck * (Load4(before) + Load4(after));
+      acc1 += ck * (Load4(before + 4) + Load4(after + 4));
+      acc2 += ck * (Load4(before + 8) + Load4(after + 8));
+      acc3 += ck * (Load4(before + 12) + Load4(after + 12));
+    }
+    std::memcpy(out + i, &acc0, sizeof acc0);
+    std::memcpy(out + i + 4, &acc1, sizeof acc1);
+    std::memcpy(out + i + 8, &acc2, sizeof acc2);
+    std::memcpy(out + i + 12, &acc3, sizeof acc3);
+  }
+  return i;
+}
+
+bool HasWideLanes() {
+  static const bool wide = __builtin_cpu_supports("avx2") != 0;
+  return wide;
+}
+
 void Convolve(const std::vector<double>& c, const double* x, size_t from, size_t to, double* out) {
   const size_t reach = c.size() - 1;
   const double* coefficient = c.data();
-  // Blocks of eight samples kept in registers over all coefficients; the result is written once.
   size_t i = from;
+  if (HasWideLanes()) i = ConvolveWide(coefficient, reach, x, from, to, out);
+  // Blocks of eight samples kept in registers over all coefficients; the result is written once.
   for (; i + 8 <= to; i += 8) {
     const double* centre = x + i;
     const double c0 = coefficient[0];

@@ -4,10 +4,13 @@
 #include "calc/calc_hooks.h"
 #include "calc/curve_rows.h"
 #include "calc/filters.h"
+#include "calc/worker_pool.h"
 #include "params/volume.h"
 #include "shell/messages.h"
 #include "shell/texts.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 namespace ignova {
@@ -87,15 +90,40 @@ void ComputeDerivativesAhead(const CycleRecord& record, const std::vector<std::v
     }
     ahead.rows.resize(count);
     ahead.fresh.assign(count, 1);
-    for (size_t c = 0; c < count; ++c) DerivativeRow(curves[c], record.Resolution, ahead.rows[c]);
-    ahead.rowsReady = true;
-    const double rate = RateOf(record);
-    if (!maxRise || !RateHighEnough(rate)) return;
-    thread_local std::vector<std::span<const double>> spans;
-    spans.assign(ahead.rows.begin(), ahead.rows.end());
-    ahead.peaks.resize(count);
-    PressureRiseLowPassPeaks(spans, rate, ahead.peaks);
-    ahead.peaksReady = true;
+    double rate = 0;
+    bool peaks = false;
+    try {
+      rate = RateOf(record);
+      peaks = maxRise && RateHighEnough(rate);
+    } catch (...) {
+      peaks = false;
+    }
+    if (peaks) ahead.peaks.resize(count);
+    // Groups of cylinders on the calculation's workers, each group's low-pass run side by side (the
+    // values do not depend on the grouping); eight at a time when everything runs on one thread.
+    const size_t perGroup = CalculationThreads() > 1 ? 4 : 8;
+    const size_t groups = (count + perGroup - 1) / perGroup;
+    std::vector<char> rowsDone(groups, 0);
+    std::vector<char> peaksDone(groups, 0);
+    RunSideBySide(groups, [&](size_t g) {
+      try {
+        const size_t first = g * perGroup;
+        const size_t n = std::min(perGroup, count - first);
+        for (size_t c = first; c < first + n; ++c) DerivativeRow(curves[c], record.Resolution, ahead.rows[c]);
+        rowsDone[g] = 1;
+        if (!peaks) return;
+        std::array<std::span<const double>, 8> spans;
+        for (size_t k = 0; k < n; ++k) spans[k] = ahead.rows[first + k];
+        PressureRiseLowPassPeaks(std::span<const std::span<const double>>(spans.data(), n), rate,
+                                 std::span<PeakSearchResult>(ahead.peaks).subspan(first, n));
+        peaksDone[g] = 1;
+      } catch (...) {
+        // Left not ready: the stage computes it and meets the failure where it belongs.
+      }
+    });
+    ahead.rowsReady = std::all_of(rowsDone.begin(), rowsDone.end(), [](char d) { return d != 0; });
+    ahead.peaksReady =
+        ahead.rowsReady && peaks && std::all_of(peaksDone.begin(), peaksDone.end(), [](char d) { return d != 0; });
   } catch (...) {
     // The stage computes what is not ready and meets the failure where it belongs.
     ahead.peaksReady = false;
