@@ -3,6 +3,7 @@
 #include "display/cursors.h"
 #include "display/default_colors.h"
 #include "display/graph_model.h"
+#include "display/trace_decimation.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -11,6 +12,7 @@
 #include <QSvgGenerator>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ignova {
@@ -97,6 +99,45 @@ void ApplyRange(QCPAxis* axis, const GraphAxis& a) {
   if (!(upper > lower)) upper = a.logarithmic ? lower * 10 : lower + 1;
   axis->setRange(lower, upper);
 }
+
+// A graph over crank angle or time that draws, per pixel column of its key axis, the first, smallest,
+// largest and last sample of the column (display/trace_decimation.h): the lines a screen can show, with
+// every extreme of the trace. The data stays whole (read-outs and exports see every sample); only the
+// drawing is reduced, for the range the axis shows at that moment, so a zoom draws finer. On a
+// logarithmic, reversed or vertical key axis QCustomPlot's own sampling draws it.
+class ColumnGraph : public QCPGraph {
+ public:
+  ColumnGraph(QCPAxis* key, QCPAxis* value) : QCPGraph(key, value) {}
+
+ protected:
+  void getOptimizedLineData(QVector<QCPGraphData>* lineData, const QCPGraphDataContainer::const_iterator& begin,
+                            const QCPGraphDataContainer::const_iterator& end) const override {
+    if (lineData == nullptr) return;
+    const QCPAxis* key = mKeyAxis.data();
+    const auto count = static_cast<size_t>(end - begin);
+    if (key == nullptr || key->scaleType() != QCPAxis::stLinear || key->rangeReversed() ||
+        key->orientation() != Qt::Horizontal || key->axisRect() == nullptr) {
+      QCPGraph::getOptimizedLineData(lineData, begin, end);
+      return;
+    }
+    const double columns = key->axisRect()->width();
+    if (!(columns > 0) || static_cast<double>(count) <= 4 * columns) {
+      lineData->resize(static_cast<qsizetype>(count));
+      std::copy(begin, end, lineData->begin());
+      return;
+    }
+    const QCPRange range = key->range();
+    thread_local std::vector<size_t> keep;
+    DecimateByColumn(
+        count, [&begin](size_t i) { return (begin + static_cast<qsizetype>(i))->key; },
+        [&begin](size_t i) { return (begin + static_cast<qsizetype>(i))->value; }, range.lower,
+        range.size() / columns, keep);
+    lineData->resize(static_cast<qsizetype>(keep.size()));
+    for (size_t k = 0; k < keep.size(); ++k) {
+      (*lineData)[static_cast<qsizetype>(k)] = *(begin + static_cast<qsizetype>(keep[k]));
+    }
+  }
+};
 
 bool IsZoomMode(int16_t mode) { return mode >= 6 && mode <= 8; }
 
@@ -239,7 +280,7 @@ void GraphView::Rebuild(const GraphModel& model) {
     if (model.Parametric()) {
       plottable = new QCPCurve(key, value);
     } else {
-      plottable = new QCPGraph(key, value);
+      plottable = new ColumnGraph(key, value);
     }
     plottable->setObjectName(QString::fromStdString(p.name));
     plottable->setName(QString::fromStdString(p.name));
@@ -257,13 +298,21 @@ void GraphView::SyncData(const GraphModel& model, bool all) {
     plotRevisions_[i] = p.revision;
     const size_t n = std::min(p.x.size(), p.y.size());
     if (auto* graph = qobject_cast<QCPGraph*>(plottables_[i])) {
-      QVector<QCPGraphData> points(static_cast<qsizetype>(n));
       bool sorted = true;
-      for (size_t j = 0; j < n; ++j) {
-        points[static_cast<qsizetype>(j)] = QCPGraphData(p.x[j], p.y[j]);
-        if (j > 0 && p.x[j] < p.x[j - 1]) sorted = false;
+      for (size_t j = 1; j < n && sorted; ++j) sorted = !(p.x[j] < p.x[j - 1]);
+      QSharedPointer<QCPGraphDataContainer> data = graph->data();
+      if (sorted && static_cast<size_t>(data->size()) == n) {
+        // The same number of points in key order (a new cycle over the same axis): written in place.
+        auto point = data->begin();
+        for (size_t j = 0; j < n; ++j, ++point) {
+          point->key = p.x[j];
+          point->value = p.y[j];
+        }
+        continue;
       }
-      graph->data()->set(points, sorted);
+      QVector<QCPGraphData> points(static_cast<qsizetype>(n));
+      for (size_t j = 0; j < n; ++j) points[static_cast<qsizetype>(j)] = QCPGraphData(p.x[j], p.y[j]);
+      data->set(points, sorted);
     } else if (auto* curve = qobject_cast<QCPCurve*>(plottables_[i])) {
       QVector<QCPCurveData> points(static_cast<qsizetype>(n));
       for (size_t j = 0; j < n; ++j) {

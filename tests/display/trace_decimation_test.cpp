@@ -1,0 +1,100 @@
+#include "display/trace_decimation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace ignova {
+namespace {
+
+struct Trace {
+  std::vector<double> x, y;
+};
+
+std::vector<size_t> Decimate(const Trace& t, double origin, double width) {
+  std::vector<size_t> keep;
+  DecimateByColumn(
+      t.x.size(), [&t](size_t i) { return t.x[i]; }, [&t](size_t i) { return t.y[i]; }, origin, width, keep);
+  return keep;
+}
+
+// 3,600 samples over 720° into 400 columns: single-sample spikes up and down at random places on a
+// noisy baseline, in 300 of the columns. Every spike is drawn, at its own sample, and each column holds at most four points:
+// its first, smallest, largest and last sample.
+TEST(TraceDecimation, EverySpikeOfASpikeTrainIsDrawn) {
+  std::mt19937 random(17);
+  std::uniform_real_distribution<double> noise(-0.01, 0.01);
+  std::uniform_int_distribution<size_t> where(0, 3599);
+  Trace t;
+  for (size_t i = 0; i < 3600; ++i) {
+    t.x.push_back(-360.0 + 0.2 * static_cast<double>(i));
+    t.y.push_back(noise(random));
+  }
+  // At most one spike per column (two in one column share one pixel line: only the larger shows).
+  const double width = 720.0 / 400.0;
+  std::set<size_t> spikes;
+  std::set<int64_t> columns;
+  while (spikes.size() < 300) {
+    const size_t i = where(random);
+    if (columns.insert(static_cast<int64_t>(std::floor((t.x[i] + 360.0) / width))).second) spikes.insert(i);
+  }
+  int sign = 1;
+  for (const size_t i : spikes) {
+    t.y[i] = sign * (5.0 + static_cast<double>(i % 7));
+    sign = -sign;
+  }
+  const std::vector<size_t> keep = Decimate(t, -360.0, width);
+
+  EXPECT_TRUE(std::is_sorted(keep.begin(), keep.end()));
+  EXPECT_EQ(std::adjacent_find(keep.begin(), keep.end()), keep.end());  // no sample twice
+  EXPECT_LE(keep.size(), 4U * 400U);
+  EXPECT_EQ(keep.front(), 0U);
+  EXPECT_EQ(keep.back(), 3599U);
+  // Per column: its first and last sample and its extremes are among the drawn ones.
+  for (size_t first = 0; first < t.x.size();) {
+    const auto column = static_cast<int64_t>(std::floor((t.x[first] + 360.0) / width));
+    size_t past = first;
+    while (past < t.x.size() && static_cast<int64_t>(std::floor((t.x[past] + 360.0) / width)) == column) ++past;
+    const auto low = std::min_element(t.y.begin() + static_cast<std::ptrdiff_t>(first), t.y.begin() + static_cast<std::ptrdiff_t>(past));
+    const auto high = std::max_element(t.y.begin() + static_cast<std::ptrdiff_t>(first), t.y.begin() + static_cast<std::ptrdiff_t>(past));
+    for (const size_t i : {first, past - 1, static_cast<size_t>(low - t.y.begin()), static_cast<size_t>(high - t.y.begin())}) {
+      EXPECT_TRUE(std::binary_search(keep.begin(), keep.end(), i)) << "column " << column << ", sample " << i;
+    }
+    first = past;
+  }
+  for (const size_t i : spikes) EXPECT_TRUE(std::binary_search(keep.begin(), keep.end(), i)) << "spike " << i;
+}
+
+// Edge cases of the columns: samples outside the range form columns of their own, a sample that is not
+// a number breaks the line and stays, and a width that cannot form columns keeps every sample.
+TEST(TraceDecimation, OutsideSamplesGapsAndUnusableWidths) {
+  Trace t;
+  for (int i = 0; i < 40; ++i) {
+    t.x.push_back(i);
+    t.y.push_back(i % 2 == 0 ? 1.0 : 2.0);
+  }
+  t.y[20] = std::numeric_limits<double>::quiet_NaN();
+
+  // Columns 10 wide from 10: samples 0-9 before the range are one column, 10-19 the next, and so on.
+  const std::vector<size_t> keep = Decimate(t, 10.0, 10.0);
+  const std::vector<size_t> expected = {0, 1, 9,           // first, then low (0) and high (1), last
+                                        10, 11, 19,        //
+                                        20,                // the gap
+                                        21, 22, 29,        // the column after the gap starts at 21
+                                        30, 31, 39};
+  EXPECT_EQ(keep, expected);
+
+  for (const double width : {0.0, -1.0, std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_EQ(Decimate(t, 0.0, width).size(), t.x.size()) << width;
+  }
+  EXPECT_TRUE(Decimate(Trace{}, 0.0, 1.0).empty());
+}
+
+}  // namespace
+}  // namespace ignova
