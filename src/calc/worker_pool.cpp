@@ -26,8 +26,17 @@ int ThreadsFromEnvironment() {
 
 thread_local bool insideTask = false;
 
-// The workers wait for a batch, take its tasks one by one from a shared counter, and report when the
-// batch has no task left running. The calling thread takes tasks of its batch too.
+// One call's tasks. The workers take them one by one from a shared counter, the calling thread too; the
+// call returns when every task has finished, without waiting for workers that found nothing left to
+// take (a worker that wakes late, on a loaded machine, only finds the counter past the end). The batch
+// is shared with the workers that picked it up, so such a late worker never touches freed memory.
+struct Batch {
+  const std::function<void(size_t)>* task = nullptr;
+  size_t count = 0;
+  std::atomic<size_t> next{0};
+  std::atomic<size_t> finished{0};
+};
+
 class Pool {
  public:
   explicit Pool(int threads) {
@@ -44,50 +53,50 @@ class Pool {
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
 
-  int Threads() const { return static_cast<int>(workers_.size()) + 1; }
-
   void Run(size_t count, const std::function<void(size_t)>& task) {
+    auto batch = std::make_shared<Batch>();
+    batch->task = &task;
+    batch->count = count;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      task_ = &task;
-      count_ = count;
-      next_.store(0);
-      running_ = workers_.size();
-      ++batch_;
+      current_ = batch;
+      ++serial_;
     }
-    wake_.notify_all();
-    TakeTasks(task, count);
+    // As many workers as there are tasks besides the caller's first.
+    const size_t helpers = std::min(count - 1, workers_.size());
+    for (size_t k = 0; k < helpers; ++k) wake_.notify_one();
+    TakeTasks(*batch);
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return running_ == 0; });
-    task_ = nullptr;
+    done_.wait(lock, [&] { return batch->finished.load() == count; });
+    current_.reset();
   }
 
  private:
-  void TakeTasks(const std::function<void(size_t)>& task, size_t count) {
+  void TakeTasks(Batch& batch) {
     insideTask = true;
-    for (size_t i = next_.fetch_add(1); i < count; i = next_.fetch_add(1)) task(i);
+    for (size_t i = batch.next.fetch_add(1); i < batch.count; i = batch.next.fetch_add(1)) {
+      (*batch.task)(i);
+      if (batch.finished.fetch_add(1) + 1 == batch.count) {
+        // The lock orders this with the caller's check of the predicate.
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_.notify_all();
+      }
+    }
     insideTask = false;
   }
 
   void Work() {
     uint64_t seen = 0;
     for (;;) {
-      const std::function<void(size_t)>* task = nullptr;
-      size_t count = 0;
+      std::shared_ptr<Batch> batch;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [&] { return stopping_ || batch_ != seen; });
+        wake_.wait(lock, [&] { return stopping_ || (current_ != nullptr && serial_ != seen); });
         if (stopping_) return;
-        seen = batch_;
-        task = task_;
-        count = count_;
+        seen = serial_;
+        batch = current_;
       }
-      TakeTasks(*task, count);
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        --running_;
-      }
-      done_.notify_one();
+      TakeTasks(*batch);
     }
   }
 
@@ -95,11 +104,8 @@ class Pool {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;
-  const std::function<void(size_t)>* task_ = nullptr;
-  size_t count_ = 0;
-  std::atomic<size_t> next_{0};
-  size_t running_ = 0;
-  uint64_t batch_ = 0;
+  std::shared_ptr<Batch> current_;
+  uint64_t serial_ = 0;
   bool stopping_ = false;
 };
 

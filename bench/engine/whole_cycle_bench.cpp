@@ -1,0 +1,129 @@
+// The whole per-cycle work of a run, one cycle per iteration: the kernel takes the raw block into the
+// cycle record (zero point, window), then the calculations run with every stage on (knock with its
+// statistics, derivative and maximum pressure rise, peak pressure, heat release and burn points, mean
+// effective pressures, start and end of injection, result statistics). The ring holds 1,000 records and
+// every iteration fills the next one, as a long run does.
+//
+// Goals: 4 cylinders + 1 additional channel at 0.2 °CA four times faster than before the calculation was
+// reworked for speed, on one core (IGNOVA_CALC_THREADS=1); 8 + 4 at 0.1 °CA four times faster in wall
+// time with the machine's cores. Counter us_per_cycle is the wall time per cycle in µs.
+#include "calc/berechnungen.h"
+#include "calc/result_kinds.h"
+#include "calc/result_statistics.h"
+#include "calc/worker_pool.h"
+#include "engine/cycle_kernel.h"
+#include "params/cycle_records.h"
+#include "params/new_parameter_set.h"
+#include "params/parameter_records.h"
+#include "params/structures.h"
+#include "params/volume.h"
+#include "platform/norn/demo_engine_model.h"
+#include "shell/texts.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+namespace ignova {
+namespace {
+
+constexpr int16_t kBufferCycles = 1000;
+
+struct WholeCycleSetup {
+  int16_t cylinders;
+  int16_t additional;
+  int16_t cdmPerCycle;  // samples per 720°: 3600 = 0.2°, 7200 = 0.1°
+};
+
+void Configure(const WholeCycleSetup& s) {
+  InitDefaultTexts();
+  NewParameterSet(true);
+  MotorDataRecord& md = MotorData();
+  MessParameterRecord& mp = MessParameter();
+  md.CylinderCount = s.cylinders;
+  md.AdditionalChannels = s.additional;
+  md.ReferenceCylinder = Variant(int16_t{1});
+  md.EngineType = Variant(int16_t{0});
+  mp.WindowStart = -360;
+  mp.WindowEnd = 360;
+  mp.CdmPerCycle = s.cdmPerCycle;
+  mp.ResolutionIndex = 1;
+  mp.ScopeBuffer = kBufferCycles;
+  mp.RefPoint1 = -100.0F;
+  mp.RefPoint2 = -40.0F;
+  mp.ZeroPointCorrection = Variant::Bool(true);
+  mp.KnockOn = mp.StatisticsOn = mp.HeatReleaseOn = mp.XmepOn = true;
+  mp.DerivativeOn = Variant(int16_t{1});
+  mp.MaxPressureRiseOn = Variant(int16_t{1});
+  InitStructures(false);
+  for (int32_t ch = 0; ch < s.cylinders + s.additional; ++ch) {
+    md.ScaleFactor[ch] = 1.0F;
+    md.IgnitionOffset[ch] = static_cast<int16_t>(ch < s.cylinders ? (ch * 720 / s.cylinders) : 0);
+    MotorGeometryRecord& g = MotorGeometry();
+    g.Bore[ch] = 81;
+    g.Stroke[ch] = 86;
+    g.ConRodLength[ch] = 143;
+    g.CompressionRatio[ch] = 10;
+    g.PolytropicExponent[ch] = 1.32F;
+  }
+  PosVolBerechnung();
+  InitResultKindTable(0);
+  for (int32_t n = 0; n < s.additional; ++n) {
+    BerechnungsParameter().SoiUse[n] = 1;
+    BerechnungsParameter().SoiLimit[n] = 1;
+  }
+  ResetResultStatistics();
+}
+
+void WholeCycle(benchmark::State& state, WholeCycleSetup setup) {
+  Configure(setup);
+  DemoConfiguration config;
+  config.cycleDegrees = 720;
+  config.samplesPerCycle = setup.cdmPerCycle;
+  config.cylinders = setup.cylinders;
+  config.channels = setup.cylinders + setup.additional;
+  DemoEngineModel model(DemoSourceSettings{}, config);
+  std::vector<Array2D> blocks;
+  for (int64_t c = 0; c < 8; ++c) blocks.push_back(model.Block(c, 2000.0));
+
+  KernelSettings settings;
+  settings.syncCheck = SyncCheckSettings{false, true, false};
+  settings.zeroCorrectionAvePoints = 4;
+  KernelWorkspace workspace;
+  KernelRunState run;
+  bool measureDataOK = true;
+  KernelRecords records = KernelRecords::ProgramWide();
+
+  size_t k = 1;
+  int32_t next = 0;
+  int64_t notGood = 0;
+  double totalUs = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    CycleRecord& record = Cycles()[static_cast<size_t>(next)];
+    record.SampleStep = 1;
+    record.Speed = Variant(2000.0F);
+    const KernelCycle cycle{blocks[k], blocks[k - 1], 1, 2000.0F, record, CycleSummaries()[static_cast<size_t>(next)]};
+    if (!Phasenversatz(cycle, records, settings, measureDataOK, run, workspace).good) ++notGood;
+    Berechnungen(next);
+    totalUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    next = (next + 1) % kBufferCycles;
+    k = k + 1 < blocks.size() ? k + 1 : 1;
+  }
+  state.counters["cycles_not_good"] = static_cast<double>(notGood);
+  state.counters["threads"] = CalculationThreads();
+  state.counters["us_per_cycle"] = state.iterations() > 0 ? totalUs / static_cast<double>(state.iterations()) : 0.0;
+}
+
+BENCHMARK_CAPTURE(WholeCycle, cyl4_add1_0p2deg, WholeCycleSetup{4, 1, 3600})
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(WholeCycle, cyl8_add4_0p1deg_knock_on, WholeCycleSetup{8, 4, 7200})
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace ignova
