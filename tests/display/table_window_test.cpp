@@ -188,6 +188,7 @@ struct ValueCase {
   Variant value;
   int32_t mode;
   std::vector<std::string> cells;
+  int16_t buffer = 10;
 };
 
 TEST_F(TableTest, ShowValueWritesTheActualValueAndTheStatistics) {
@@ -197,6 +198,10 @@ TEST_F(TableTest, ShowValueWritesTheActualValueAndTheStatistics) {
        {"004.000", none, none, none, none, none}},
       {"run, ring full", "T", {}, true, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 9, 9, Variant(10.0), 1,
        {"010.000", "005.500", "010.000", "001.000", "002.872", "052.223"}},
+      {"run in a ring of 100 after 10 cycles", "T", {}, true, {1, 2, 3}, 10, 10, Variant(4.0), 1,
+       {"004.000", none, none, none, none, none}, 100},
+      {"run in a ring of 100 after 99 cycles", "T", {}, true, {1, 2, 3}, 99, 99, Variant(4.0), 1,
+       {"004.000", "002.500", "004.000", "001.000", "001.118", "044.721"}, 100},
       {"host table after three cycles", "PUMA results", {}, true, {1, 2}, 2, 2, Variant(3.0), 1,
        {"003.000", "002.000", "003.000", "001.000", "000.816", "040.825"}},
       {"navigation uses the cycles of the run", "T", {}, true, {1, 2, 3, 4, 0, 0, 0, 100}, 3, 1, Variant(2.0), 2,
@@ -224,6 +229,7 @@ TEST_F(TableTest, ShowValueWritesTheActualValueAndTheStatistics) {
   for (const ValueCase& c : cases) {
     SCOPED_TRACE(c.title);
     MessParameter().StatisticsOn = c.statistics;
+    MessParameter().ScopeBuffer = c.buffer;
     TableWindow& t = Build({TableRecord(c.caption, {Channel(1, 10)}, c.flags)});
     CyclesRecorded() = 0;
     for (size_t i = 0; i < c.history.size(); ++i) {
