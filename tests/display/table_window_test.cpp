@@ -153,6 +153,17 @@ TEST_F(TableTest, RowsStandApartAndTheWindowFitsThem) {
   EXPECT_EQ(t.HistoryCycles(), 10);
 }
 
+TEST_F(TableTest, CellsShowTheirChannelsColourOnBlack) {
+  TableWindow& t = Build({TableRecord("T", {Channel(1, 10, Rgb(1, 2, 3)), Channel(2, 10)})});
+  for (int c = 0; c <= t.Columns; ++c) {
+    EXPECT_EQ(t.Cells(c)[0].foreColor, Rgb(1, 2, 3));
+    EXPECT_EQ(t.Cells(c)[0].backColor, 0);
+    // A channel without a colour of its own takes its trace colour, never black on black.
+    EXPECT_EQ(t.Cells(c)[1].foreColor, MessParameter().ChannelColor[1].ToInt32());
+    EXPECT_NE(t.Cells(c)[1].foreColor, 0);
+  }
+}
+
 TEST_F(TableTest, FittingCapsTheHeightAndStoresTheGeometry) {
   std::vector<DisplayChannel> rows;
   for (int16_t k = 0; k < 30; ++k) rows.push_back(Channel(1, 10));
