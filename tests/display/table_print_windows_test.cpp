@@ -247,6 +247,16 @@ TEST_F(PrintTest, WithoutAFocusedGraphTheUserIsToldAndNothingIsPrinted) {
   EXPECT_EQ(user->messages[0].text, "Keine Grafik zum Drucken ausgewählt");
   EXPECT_EQ(user->messages[0].buttons, MsgButtons::Ok);
   EXPECT_FALSE(QFile::exists(PdfPath()));
+
+  // The diagram is active but its toolbar has the focus.
+  FocusGraph();
+  QWidget* toolbar = Child(0, QStringLiteral("Toolbar1"));
+  ASSERT_NE(toolbar, nullptr);
+  toolbar->setFocus(Qt::OtherFocusReason);
+  ASSERT_EQ(Frame(0)->focusWidget(), toolbar);
+  PrintActiveGraph(printer.get());
+  EXPECT_EQ(user->messages.size(), 2U);
+  EXPECT_FALSE(QFile::exists(PdfPath()));
 }
 
 TEST_F(PrintTest, AMissingPrinterOrARefusedJobGoesToTheErrorHandler) {
