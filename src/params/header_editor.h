@@ -75,6 +75,10 @@ struct HeaderEditorState {
   std::string recordedCaption;
 };
 
+// The grid's default layout: column widths in field order and the row height, in twips.
+inline constexpr std::array<int, 5> kDefaultHeaderGridWidths{1740, 5385, 5385, 1380, 2115};
+inline constexpr int kDefaultHeaderRowHeight = 225;
+
 // The stored widths the editor opens with, out-of-range ones replaced by their fallbacks.
 std::array<int, 5> HeaderGridWidths(const GlobalHeaderRecord& header);
 

@@ -61,7 +61,7 @@ bool WriteHeaderFile(const std::filesystem::path& path, const GlobalHeaderRecord
   // A text too long for the stored form is a failure of the header, not of the file.
   if (GuardedStep(kSaveSource, [&] { bytes = EncodeHeaderFile(record, rows); }) != StepResult::Done) return false;
   std::string error;
-  if (WriteFileAtomically(path, bytes, &error)) return true;
+  if (WriteWholeFile(path, bytes, &error)) return true;
   WriteLog("Can't create file " + path.string() + ": " + error, kSaveSource, err::kPathFileAccess);
   MsgBox(GetText(7018, path.string()), MsgButtons::Ok, MsgIcon::Exclamation, GetText(7022));
   return false;

@@ -6,6 +6,7 @@ namespace ignova {
 
 const std::vector<BuiltinText>& AddedTexts() {
   static const std::vector<BuiltinText> texts = {
+      {64000, "Default layout"},
       {64150, "Copy picture to clipboard"},
   };
   return texts;

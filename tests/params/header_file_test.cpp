@@ -5,6 +5,7 @@
 #include "params/record_writer.h"
 #include "params/stored_text.h"
 #include "shell/program_settings.h"
+#include "support/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,23 @@ TEST_F(HeaderFileTest, AFileThatCannotBeWrittenGetsTheWriteMessageAndTheOldFileS
             "Can't create file ( " + Path("taken.cah").string() + " ). It's open or write protected ?");
   EXPECT_EQ(user->messages[0].title, "File write error ...");
   EXPECT_EQ(folder.ReadFile("old.cah"), "old bytes");
+}
+
+TEST_F(HeaderFileTest, AWriteProtectedFileOrFolderGetsTheWriteMessage) {
+  folder.WriteFile("locked/old.cah", "old bytes");
+  std::filesystem::permissions(Path("locked"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  // As an unprivileged user, since root writes anywhere.
+  EXPECT_TRUE(test::PassesInChildProcess(
+      [&] {
+        EXPECT_FALSE(WriteHeaderFile(Path("locked/old.cah"), TwoRowRecord(), TwoRows()));
+        EXPECT_FALSE(WriteHeaderFile(Path("locked/new.cah"), TwoRowRecord(), TwoRows()));
+        ASSERT_EQ(user->messages.size(), 2U);
+        EXPECT_EQ(user->messages[1].text,
+                  "Can't create file ( " + Path("locked/new.cah").string() + " ). It's open or write protected ?");
+      },
+      test::AsUnprivilegedOwnerOf(folder.path())));
+  EXPECT_EQ(folder.ReadFile("locked/old.cah"), "old bytes");
+  EXPECT_FALSE(std::filesystem::exists(Path("locked/new.cah")));
 }
 
 TEST_F(HeaderFileTest, TheDialogsOfferHeaderFilesInTheSetupFolder) {

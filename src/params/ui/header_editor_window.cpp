@@ -5,6 +5,7 @@
 #include "shell/errors.h"
 #include "shell/program.h"
 #include "shell/prompt.h"
+#include "shell/texts.h"
 #include "shell/ui/data_grid.h"
 #include "shell/ui/install_main_window.h"
 #include "shell/ui/localize_form.h"
@@ -15,9 +16,11 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -59,7 +62,8 @@ void frmEditGlobalHeader::BuildControls() {
 
   recordset_ = new MemoryRecordset(this);
   grid_ = Named(new DataGrid(this), "DataGrid");
-  grid_->setMinimumSize(600, 160);
+  // The default columns side by side: 10,620 twips.
+  grid_->setMinimumSize(740, 160);
   layout->addWidget(grid_, 1);
 
   // Path settings: always shown.
@@ -137,6 +141,12 @@ void frmEditGlobalHeader::BuildControls() {
 
   LocalizeForm(this, "#");
 
+  grid_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(grid_->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu(this);
+    menu.addAction(Q(GetText(64000)), this, [this] { RestoreDefaultGridLayout(); });
+    menu.exec(grid_->horizontalHeader()->mapToGlobal(at));
+  });
   connect(cmbHeaderRows_, &QComboBox::currentIndexChanged, this, [this] { RowCountChosen(); });
   connect(chkMutiFile_, &QCheckBox::clicked, this, [this] { UpdateFileNameExample(); });
   connect(chkUseDate_, &QCheckBox::clicked, this, [this] { UpdateFileNameExample(); });
@@ -225,6 +235,14 @@ void frmEditGlobalHeader::ApplyGridColumns() {
   }
   grid_->Column(kEntryColumn).visible = !definition;
   grid_->Column(kDefaultEntryColumn).visible = definition;
+}
+
+void frmEditGlobalHeader::RestoreDefaultGridLayout() {
+  for (int c = 0; c < grid_->ColumnCount() && c < static_cast<int>(kDefaultHeaderGridWidths.size()); ++c) {
+    grid_->SetColumnWidthTwips(c, kDefaultHeaderGridWidths[static_cast<size_t>(c)]);
+  }
+  state_.rowHeight = kDefaultHeaderRowHeight;
+  grid_->SetRowHeightTwips(kDefaultHeaderRowHeight);
 }
 
 std::vector<HeaderGridRow> frmEditGlobalHeader::GridRows() const {

@@ -38,6 +38,9 @@ class frmEditGlobalHeader : public QDialog {
   // One tick of the one-second refresh.
   void TimerTick() { MakeNextFileName(); }
 
+  // The grid's default column widths and row height (the context menu of the grid's headings).
+  void RestoreDefaultGridLayout();
+
   // The editor's controls as the logic reads them back.
   HeaderEditorState EditorState() const;
 

@@ -226,6 +226,22 @@ TEST_F(HeaderEditorWindowTest, WidthsOutOfRangeOpenWithTheirFallbacksAndUnresize
   EXPECT_EQ(GlobalHeader().UnitWidth, 1500);
 }
 
+TEST_F(HeaderEditorWindowTest, TheDefaultGridLayoutComesBack) {
+  SetRows(1);
+  GlobalHeader().DescriptionWidth = 3000;
+  GlobalHeader().EntryWidth = 7000;
+  GlobalHeader().RowHeight = 600;
+  frmEditGlobalHeader& w = Open(HeaderEditorMode::Definition);
+  Find<DataGrid>(w, "DataGrid")->horizontalHeader()->resizeSection(kUnitColumn, 40);
+  w.RestoreDefaultGridLayout();
+  Find<QPushButton>(w, "cmdOK")->click();
+  EXPECT_EQ(GlobalHeader().DescriptionWidth, 1740);
+  EXPECT_EQ(GlobalHeader().EntryWidth, 5385);
+  EXPECT_EQ(GlobalHeader().UnitWidth, 1380);
+  EXPECT_EQ(GlobalHeader().VariableNameWidth, 2115);
+  EXPECT_EQ(GlobalHeader().RowHeight, 225);
+}
+
 TEST_F(HeaderEditorWindowTest, RecordedLineShowsTheVersionOfTheDataOnScreen) {
   Controls().SetButtonEnabled("SaveData", true);
   GlobalHeader().RecordTime = Variant(kNotDefined);
