@@ -1,6 +1,7 @@
 // Automatic data file names: the patterns, the composition against a fixed clock and a fake folder, the
 // rule that a composed name never names a stored file, and the rules between the naming controls.
 #include "params/file_names.h"
+#include "naming_test_support.h"
 #include "shell/program.h"
 #include "support/temp_program_folder.h"
 
@@ -13,15 +14,9 @@
 namespace ignova {
 namespace {
 
-void FillPatterns() {
-  Program().DatePatterns = {"ddmmyyyy", "dd_mm_yyyy", "ddmmyy", "dd_mm_yy", "mmddyyyy",
-                            "mm_dd_yyyy", "mmddyy", "mm_dd_yy", "yyyymmdd", "yyyy_mm_dd"};
-  Program().TimePatterns = {"hhmmss", "hh_mm_ss", "ssmmhh", "ss_mm_hh"};
-}
-
 class FileNamesTest : public ::testing::Test {
  protected:
-  void SetUp() override { FillPatterns(); }
+  void SetUp() override { test::FillNamePatterns(); }
 
   // A fake folder: the names it holds.
   NameTaken Holding(std::set<std::string> names) {
@@ -134,14 +129,14 @@ TEST(NameTakenInTest, AnyEntryOfTheNameIsTaken) {
   EXPECT_TRUE(taken("Data_0002.cad"));
   EXPECT_TRUE(taken("Data_0003.cad"));
   EXPECT_FALSE(taken("Data_0004.cad"));
-  FillPatterns();
+  test::FillNamePatterns();
   EXPECT_EQ(MakeNextFileName(FileNameParts{true, "Data", false, 0, false, 0, true}, kDec14, taken), "Data_0004.cad");
   EXPECT_FALSE(NameTakenIn(folder / "missing")("Data_0001.cad"));
 }
 
 TEST(NameTakenInTest, TheSaveComposesAgainWhenTheShownNameWasTakenMeanwhile) {
   test::TempProgramFolder folder;
-  FillPatterns();
+  test::FillNamePatterns();
   const FileNameParts parts{true, "Data", false, 0, false, 0, true};
   EXPECT_EQ(AutomaticSavePath(folder.path(), "Data_0001.cad", parts), folder / "Data_0001.cad");
   std::ofstream(folder / "Data_0001.cad") << "x";

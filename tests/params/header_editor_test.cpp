@@ -1,6 +1,7 @@
 // The header editor without its window: what it shows, row counts, reading back, what OK saves, and the
 // save of measured data after a run (SaveDataChecked) over the two switches and the file title.
 #include "data_file_test_support.h"
+#include "naming_test_support.h"
 #include "params/header_editor.h"
 #include "params/load_data.h"
 #include "params/stored_text.h"
@@ -23,16 +24,8 @@ class HeaderEditorTest : public test::DataFileTest {
  protected:
   void SetUp() override {
     DataFileTest::SetUp();
-    Program().DatePatterns = {"ddmmyyyy", "dd_mm_yyyy", "ddmmyy", "dd_mm_yy", "mmddyyyy",
-                              "mm_dd_yyyy", "mmddyy", "mm_dd_yy", "yyyymmdd", "yyyy_mm_dd"};
-    Program().TimePatterns = {"hhmmss", "hh_mm_ss", "ssmmhh", "ss_mm_hh"};
-    savedClock_ = NamingClock();
-    NamingClock() = [] { return ClockReading{2026, 12, 14, 10, 22, 33}; };
+    test::FillNamePatterns();
     ParamHooks().showHeaderEditor = [this](int16_t mode) { shown.push_back(mode); };
-  }
-  void TearDown() override {
-    NamingClock() = savedClock_;
-    DataFileTest::TearDown();
   }
 
   static void SetRows(int count) {
@@ -48,9 +41,7 @@ class HeaderEditorTest : public test::DataFileTest {
     return c;
   }
   std::vector<int16_t> shown;
-
- private:
-  std::function<ClockReading()> savedClock_;
+  test::TestNamingClock clock_{[] { return ClockReading{2026, 12, 14, 10, 22, 33}; }};
 };
 
 TEST_F(HeaderEditorTest, RowCountListSelectsTheLastCountNotAbove) {

@@ -2,6 +2,7 @@
 // the row list, the grid's columns and widths, the recorded line, the header files, what OK and Cancel
 // save, and that the main window's toolbar and menus come back on every way out.
 #include "params/data_file_test_support.h"
+#include "params/naming_test_support.h"
 #include "params/header_editor.h"
 #include "params/header_file.h"
 #include "params/stored_text.h"
@@ -32,11 +33,7 @@ class HeaderEditorWindowTest : public test::DataFileTest {
  protected:
   void SetUp() override {
     DataFileTest::SetUp();
-    Program().DatePatterns = {"ddmmyyyy", "dd_mm_yyyy", "ddmmyy", "dd_mm_yy", "mmddyyyy",
-                              "mm_dd_yyyy", "mmddyy", "mm_dd_yy", "yyyymmdd", "yyyy_mm_dd"};
-    Program().TimePatterns = {"hhmmss", "hh_mm_ss", "ssmmhh", "ss_mm_hh"};
-    savedClock_ = NamingClock();
-    NamingClock() = [this] { return now; };
+    test::FillNamePatterns();
     ParamHooks().showHeaderEditor = [](int16_t mode) { frmEditGlobalHeader_Init(mode); };
     MakeLiveSet();
     ResetGlobalHeader();
@@ -46,7 +43,6 @@ class HeaderEditorWindowTest : public test::DataFileTest {
   void TearDown() override {
     if (frmEditGlobalHeader* open = OpenHeaderEditor()) delete open;
     editor_.reset();
-    NamingClock() = savedClock_;
     DataFileTest::TearDown();
   }
 
@@ -79,9 +75,7 @@ class HeaderEditorWindowTest : public test::DataFileTest {
 
   ClockReading now{2026, 12, 14, 10, 22, 33};
   std::unique_ptr<frmEditGlobalHeader> editor_;
-
- private:
-  std::function<ClockReading()> savedClock_;
+  test::TestNamingClock clock_{[this] { return now; }};
 };
 
 TEST_F(HeaderEditorWindowTest, TimeAndRunningNumberExcludeEachOtherAndTheTimerFollowsTheTime) {
