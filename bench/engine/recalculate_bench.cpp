@@ -4,7 +4,8 @@
 // The parameter set is the default one for 4 cylinders and 1 additional channel: window -30 to 90 °CA
 // at 0.2 °CA per sample, statistics and heat release on, the injection timing of the additional
 // channel on. The cost must grow linearly with the number of records: "per_cycle_us" stays the same
-// for 1,000 and 10,000 records. Goal: 10,000 records in under 2 s.
+// for 1,000 and 10,000 records. Goal: 10,000 records in under 2 s; with every stage on
+// (BM_ReCalculateEveryStage) under 1 s.
 //
 // BM_ReCalculateWithTable does the same with a result table open: 12 rows, all six columns, refreshed
 // through the real display refresh (headless window). The table must keep the cost linear as well.
@@ -47,7 +48,7 @@ double Pressure(int32_t cylinder, int32_t i, int32_t cycle) {
   return std::pow(vmax / v, 1.3) + 40.0 * x * std::pow(clearance / v, 1.3) + 0.02 * std::sin(2.9 * i + cycle);
 }
 
-void Configure(int16_t cycles) {
+void Configure(int16_t cycles, bool everyStage = false) {
   InitDefaultTexts();
   NewParameterSet(true);
   MotorDataRecord& md = MotorData();
@@ -60,6 +61,11 @@ void Configure(int16_t cycles) {
   mp.ResolutionIndex = 1;
   mp.ScopeBuffer = cycles;
   mp.HeatReleaseOn = true;
+  if (everyStage) {
+    mp.KnockOn = mp.StatisticsOn = mp.XmepOn = true;
+    mp.DerivativeOn = Variant(int16_t{1});
+    mp.MaxPressureRiseOn = Variant(int16_t{1});
+  }
   InitStructures(false);
   MotorGeometryRecord& g = MotorGeometry();
   for (int32_t c = 0; c <= 5; ++c) {
@@ -107,6 +113,16 @@ void BM_ReCalculate(benchmark::State& state) {
   state.counters["samples"] = VolumeTables().WindowPoints;
 }
 BENCHMARK(BM_ReCalculate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The same with every stage on: knock with its statistics, derivative and maximum pressure rise, heat
+// release, mean effective pressures, injection timing. Goal: 10,000 records in under 1 s.
+void BM_ReCalculateEveryStage(benchmark::State& state) {
+  const auto cycles = static_cast<int16_t>(state.range(0));
+  Configure(cycles, true);
+  TimeRecalculations(state, cycles);
+  state.counters["samples"] = VolumeTables().WindowPoints;
+}
+BENCHMARK(BM_ReCalculateEveryStage)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // A table of 12 rows (four cylinders and the additional channel, several result kinds) with every column,
 // and the engine's display calls going to the real refresh.

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace ignova {
@@ -53,7 +55,10 @@ class Pool {
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
 
-  void Run(size_t count, const std::function<void(size_t)>& task) {
+  // Runs the batch; true when it finished clearly sooner than the calling thread alone would have
+  // taken (estimated from the caller's own tasks).
+  bool Run(size_t count, const std::function<void(size_t)>& task) {
+    const auto start = std::chrono::steady_clock::now();
     auto batch = std::make_shared<Batch>();
     batch->task = &task;
     batch->count = count;
@@ -65,17 +70,34 @@ class Pool {
     // As many workers as there are tasks besides the caller's first.
     const size_t helpers = std::min(count - 1, workers_.size());
     for (size_t k = 0; k < helpers; ++k) wake_.notify_one();
-    TakeTasks(*batch);
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return batch->finished.load() == count; });
-    current_.reset();
+    const auto [ownTasks, ownTime] = TakeTasks(*batch);
+    // The tasks left are running on workers and take microseconds: the caller stays on its processor
+    // for them, since on a loaded machine a thread that sleeps waits long for its turn to run again. Only
+    // a batch that takes longer lets it sleep.
+    const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+    while (batch->finished.load() != count && std::chrono::steady_clock::now() < spinUntil) {
+      std::this_thread::yield();
+    }
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      done_.wait(lock, [&] { return batch->finished.load() == count; });
+      current_.reset();
+    }
+    if (ownTasks == 0) return true;
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    const double alone = ownTime.count() / static_cast<double>(ownTasks) * static_cast<double>(count);
+    return wall.count() < 0.8 * alone;
   }
 
  private:
-  void TakeTasks(Batch& batch) {
+  // The tasks this thread took and the time it spent on them.
+  std::pair<size_t, std::chrono::duration<double>> TakeTasks(Batch& batch) {
     insideTask = true;
+    size_t taken = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (size_t i = batch.next.fetch_add(1); i < batch.count; i = batch.next.fetch_add(1)) {
       (*batch.task)(i);
+      ++taken;
       if (batch.finished.fetch_add(1) + 1 == batch.count) {
         // The lock orders this with the caller's check of the predicate.
         std::lock_guard<std::mutex> lock(mutex_);
@@ -83,6 +105,7 @@ class Pool {
       }
     }
     insideTask = false;
+    return {taken, std::chrono::steady_clock::now() - start};
   }
 
   void Work() {
@@ -109,9 +132,17 @@ class Pool {
   bool stopping_ = false;
 };
 
+// Batches in a row that finished no sooner than the calling thread alone would have, after which the
+// calls run on the calling thread for a while (on a machine whose cores are busy with other work the
+// workers only slow the calculation down), and how long that while is.
+constexpr int kFruitlessBatches = 3;
+constexpr int kBatchesAlone = 500;
+
 struct PoolHolder {
   int threads = ThreadsFromEnvironment();
   std::unique_ptr<Pool> pool;  // made at the first call with more than one thread
+  int fruitless = 0;
+  int aloneLeft = 0;
 };
 
 PoolHolder& Holder() {
@@ -129,6 +160,8 @@ void SetCalculationThreads(int threads) {
   if (n == h.threads) return;
   h.pool.reset();
   h.threads = n;
+  h.fruitless = 0;
+  h.aloneLeft = 0;
 }
 
 void RunSideBySide(size_t count, const std::function<void(size_t)>& task) {
@@ -137,8 +170,18 @@ void RunSideBySide(size_t count, const std::function<void(size_t)>& task) {
     for (size_t i = 0; i < count; ++i) task(i);
     return;
   }
+  if (h.aloneLeft > 0) {
+    --h.aloneLeft;
+    for (size_t i = 0; i < count; ++i) task(i);
+    return;
+  }
   if (!h.pool) h.pool = std::make_unique<Pool>(h.threads);
-  h.pool->Run(count, task);
+  if (h.pool->Run(count, task)) {
+    h.fruitless = 0;
+  } else if (++h.fruitless >= kFruitlessBatches) {
+    h.fruitless = 0;
+    h.aloneLeft = kBatchesAlone;
+  }
 }
 
 }  // namespace ignova
