@@ -25,24 +25,6 @@ bool SameName(std::string_view a, std::string_view b) {
   });
 }
 
-// The read-out before a window on screen exists, and in tests.
-class HeadlessCursorInfo final : public CursorInfoWindow {
- public:
-  bool Visible() const override { return visible_; }
-  void Show() override { visible_ = true; }
-  void Hide() override { visible_ = false; }
-  TwipsRect Geometry() const override { return geometry_; }
-  void SetGeometry(const TwipsRect& rect) override { geometry_ = rect; }
-  void SetCaption(const std::string&) override {}
-  void SetTopMost() override {}
-  void BringToFront() override {}
-  void Dispose() override { delete this; }
-
- private:
-  bool visible_ = false;
-  TwipsRect geometry_{0, 0, 2850, 1600};
-};
-
 std::function<CursorInfoWindow*()>& Factory() {
   static std::function<CursorInfoWindow*()> factory;
   return factory;

@@ -75,6 +75,24 @@ class CursorInfoWindow {
   std::vector<CursorLabel> labels_;
 };
 
+// The read-out before a window on screen exists, and in tests: the frame is plain values.
+class HeadlessCursorInfo : public CursorInfoWindow {
+ public:
+  bool Visible() const override { return visible_; }
+  void Show() override { visible_ = true; }
+  void Hide() override { visible_ = false; }
+  TwipsRect Geometry() const override { return geometry_; }
+  void SetGeometry(const TwipsRect& rect) override { geometry_ = rect; }
+  void SetCaption(const std::string&) override {}
+  void SetTopMost() override {}
+  void BringToFront() override {}
+  void Dispose() override { delete this; }
+
+ private:
+  bool visible_ = false;
+  TwipsRect geometry_{0, 0, 2850, 1600};
+};
+
 // The read-out window while it is loaded; nullptr otherwise.
 CursorInfoWindow* LoadedCursorInfo();
 // Loads the window (hidden) with its caption and its stored position; the loaded one when there is one.

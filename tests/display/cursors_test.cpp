@@ -15,22 +15,10 @@ namespace ignova::test {
 namespace {
 
 // A read-out that counts how often it was brought to the front.
-class CountingReadout final : public CursorInfoWindow {
+class CountingReadout final : public HeadlessCursorInfo {
  public:
   static inline int raised = 0;
-  bool Visible() const override { return visible_; }
-  void Show() override { visible_ = true; }
-  void Hide() override { visible_ = false; }
-  TwipsRect Geometry() const override { return geometry_; }
-  void SetGeometry(const TwipsRect& rect) override { geometry_ = rect; }
-  void SetCaption(const std::string&) override {}
-  void SetTopMost() override {}
   void BringToFront() override { ++raised; }
-  void Dispose() override { delete this; }
-
- private:
-  bool visible_ = false;
-  TwipsRect geometry_;
 };
 
 class CursorsTest : public DisplayTest {
@@ -49,11 +37,8 @@ class CursorsTest : public DisplayTest {
     StateInputs() = MainStateInputs{};
     DisplayTest::TearDown();
   }
-  static void Build(std::vector<DisplayLayout> records) {
-    Layouts() = std::move(records);
-    InitLayouts(std::nullopt, false, false, false);
-  }
-  static DiagramWindow& Diagram(int index) { return dynamic_cast<DiagramWindow&>(*FindLayout(index)); }
+  static void Build(std::vector<DisplayLayout> records) { BuildHidden(std::move(records)); }
+  static DiagramWindow& Diagram(int index) { return BuiltDiagram(index); }
   static GraphModel& GraphOf(int index) { return Diagram(index).Model(); }
   // Draws cycle 0 into every window.
   static void DrawFirstCycle() {

@@ -22,11 +22,8 @@ class DiagramToolbarTest : public DisplayTest {
     DisplayTest::TearDown();
   }
   static DiagramWindow& Build(const DisplayLayout& record) {
-    Layouts() = {record};
-    InitLayouts(std::nullopt, false, false, false);
-    auto* w = dynamic_cast<DiagramWindow*>(FindLayout(0));
-    if (w == nullptr) throw std::runtime_error("no diagram window");
-    return *w;
+    BuildHidden({record});
+    return BuiltDiagram(0);
   }
   // A crank-angle diagram of two pressure channels with fixed Y ranges.
   static DiagramWindow& TwoChannelDiagram() {

@@ -4,6 +4,8 @@
 
 #include "display/default_colors.h"
 #include "display/display_hooks.h"
+#include "display/init_layouts.h"
+#include "display/layout_registry.h"
 #include "display/window_host.h"
 #include "params/cycle_records.h"
 #include "params/engine_cycle.h"
@@ -27,6 +29,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,6 +103,19 @@ inline void StoreCycle(int32_t index, double base, int32_t number) {
   if (auto* aq = r.AQChannelValues.ArrayIf<float>()) {
     for (int32_t c = 0; c < static_cast<int32_t>(aq->size()); ++c) aq->values()[c] = static_cast<float>(base + 100 * c);
   }
+}
+
+// Builds the records' windows without showing them.
+inline void BuildHidden(std::vector<DisplayLayout> records) {
+  Layouts() = std::move(records);
+  InitLayouts(std::nullopt, false, false, false);
+}
+
+// The diagram window of record `index`; throws when there is none.
+inline DiagramWindow& BuiltDiagram(int index) {
+  auto* w = dynamic_cast<DiagramWindow*>(FindLayout(index));
+  if (w == nullptr) throw std::runtime_error("no diagram window");
+  return *w;
 }
 
 class DisplayTest : public ::testing::Test {

@@ -19,11 +19,8 @@ class GraphSetupTest : public DisplayTest {
   }
   // Builds the record as the only window and returns its diagram window.
   static DiagramWindow& Build(const DisplayLayout& record) {
-    Layouts() = {record};
-    InitLayouts(std::nullopt, false, false, false);
-    auto* w = dynamic_cast<DiagramWindow*>(FindLayout(0));
-    if (w == nullptr) throw std::runtime_error("no diagram window");
-    return *w;
+    BuildHidden({record});
+    return BuiltDiagram(0);
   }
 };
 
