@@ -12,6 +12,7 @@
 #include "shell/main_commands.h"
 #include "shell/startup.h"
 #include "shell/ui/about_window.h"
+#include "shell/ui/options_dialog.h"
 
 namespace ignova::app {
 namespace {
@@ -50,6 +51,7 @@ void WireDialogs() {
 
   MainCommandHooks& c = MainCommands();
   c.showAbout = [] { ShowAbout(false); };
+  c.showOptions = [] { frmOptionen_Init(); };
 }
 
 }  // namespace ignova::app

@@ -5,6 +5,7 @@
 #include "shell/utilities.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -143,6 +144,14 @@ bool ReadFlagV(const std::filesystem::path& file, std::string_view section, std:
 int32_t ReadWholeI(const std::filesystem::path& file, std::string_view section, std::string_view key,
                    std::string_view def) {
   return ReadConverted<int32_t>(file, section, key, def, ConvertI);
+}
+
+int32_t WholeNumberOrZero(std::string_view text) {
+  text = TrimBlanks(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  int32_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() ? value : 0;
 }
 
 }  // namespace ignova

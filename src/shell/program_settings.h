@@ -59,6 +59,9 @@ bool ConvertB(std::string_view text);
 double ConvertV(std::string_view text);
 int32_t ConvertI(std::string_view text);
 
+// A value the options dialog reads: a whole number (blanks around it allowed), anything else 0.
+int32_t WholeNumberOrZero(std::string_view text);
+
 // A V value rounded (halves to even) into [low, high]; never fails.
 int32_t RoundedV(std::string_view text, int32_t low, int32_t high);
 
