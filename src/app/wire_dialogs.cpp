@@ -8,6 +8,8 @@
 #include "engine/run_hooks.h"
 #include "platform/norn/norn_driver.h"
 #include "platform/norn/norn_signal_filter.h"
+#include "params/ui/compare_dialog.h"
+#include "params/ui/project_dialog.h"
 #include "shell/dialog_hooks.h"
 #include "shell/main_commands.h"
 #include "shell/startup.h"
@@ -52,6 +54,8 @@ void WireDialogs() {
   MainCommandHooks& c = MainCommands();
   c.showAbout = [] { ShowAbout(false); };
   c.showOptions = [] { frmOptionen_Init(); };
+  c.showProject = [] { frmZEL_Project_Init(); };
+  c.showCompare = [] { frmZEL_Compare_Init(); };
 }
 
 }  // namespace ignova::app

@@ -570,4 +570,8 @@ LoadOutcome LoadAutosave() {
   return outcome;
 }
 
+void ReportFileNotLoaded(const std::filesystem::path& path, const std::string& problem) {
+  ReportFailure(path, problem);
+}
+
 }  // namespace ignova

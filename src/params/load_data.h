@@ -39,6 +39,10 @@ LoadOutcome LoadData(bool isSetup, bool isAutosave, const std::filesystem::path&
                      bool rebuildDisplays);
 LoadOutcome LoadData(const LoadRequest& request, const std::filesystem::path& fileName = {});
 
+// The message of a file that could not be taken over: the problem, the file and that nothing was
+// loaded; also logged. The other file readers of the program use it too.
+void ReportFileNotLoaded(const std::filesystem::path& path, const std::string& problem);
+
 // LoadData(true, true, ...) as start-up calls it: the autosave set-up with the embedded acquisition set-up.
 // An autosave file that is refused or cannot be read is renamed to "$Autosave (not loaded).cap" (a number
 // added when that name is taken), so that the close does not write over it, and the parameter set gets

@@ -1,7 +1,11 @@
 #include "params/project_record.h"
 
+#include "params/load_data.h"
 #include "params/record_reader.h"
 #include "params/record_writer.h"
+#include "shell/file_io.h"
+#include "shell/prompt.h"
+#include "shell/texts.h"
 
 namespace ignova {
 
@@ -57,6 +61,26 @@ ZELProjectRecord DecodeProjectFile(std::string_view bytes) {
   RecordReader r(bytes, "project file");
   r.Int32();  // format number: read and ignored
   return r.Record<ZELProjectRecord>();
+}
+
+std::optional<ZELProjectRecord> ReadProjectFile(const std::filesystem::path& file) {
+  const std::optional<std::string> bytes = ReadWholeFile(file);
+  if (!bytes) {
+    ReportFileNotLoaded(file, "The file cannot be read.");
+    return std::nullopt;
+  }
+  try {
+    return DecodeProjectFile(*bytes);
+  } catch (const std::exception& e) {
+    ReportFileNotLoaded(file, e.what());
+    return std::nullopt;
+  }
+}
+
+bool WriteProjectFile(const std::filesystem::path& file, const ZELProjectRecord& project) {
+  if (WriteWholeFile(file, EncodeProjectFile(project))) return true;
+  MsgBox(GetText(7018, file.string()), MsgButtons::Ok, MsgIcon::Exclamation, GetText(7022));
+  return false;
 }
 
 }  // namespace ignova

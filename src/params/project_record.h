@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -83,5 +84,12 @@ void ResetZELProject(ZELProjectRecord& project);
 // ignored. Reading checks the whole file before it returns; a damaged file raises FileFormatError.
 std::string EncodeProjectFile(const ZELProjectRecord& project);
 ZELProjectRecord DecodeProjectFile(std::string_view bytes);
+
+// A whole project file, or nothing after the file loader's message naming the file when it cannot be
+// read or is damaged.
+std::optional<ZELProjectRecord> ReadProjectFile(const std::filesystem::path& file);
+// Writes a project file whole (a failed write leaves the old file); false after the message "Can't
+// create file" when it could not be written.
+bool WriteProjectFile(const std::filesystem::path& file, const ZELProjectRecord& project);
 
 }  // namespace ignova

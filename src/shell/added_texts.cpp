@@ -7,6 +7,7 @@ namespace ignova {
 const std::vector<BuiltinText>& AddedTexts() {
   static const std::vector<BuiltinText> texts = {
       {64000, "Default layout"},
+      {64050, "FlexPro is not available here: the comparison was recorded as calls in "},
       {64150, "Copy picture to clipboard"},
   };
   return texts;

@@ -19,6 +19,22 @@ std::filesystem::path ExecutablePath() {
   return ec ? std::filesystem::path() : exe;
 }
 
+namespace {
+
+bool HasUserRuntimeFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::error_code ec;
+  return runtime != nullptr && *runtime != '\0' && std::filesystem::is_directory(runtime, ec);
+}
+
+}  // namespace
+
+std::filesystem::path RuntimeFolder() {
+  if (HasUserRuntimeFolder()) return std::getenv("XDG_RUNTIME_DIR");
+  std::error_code ec;
+  return std::filesystem::temp_directory_path(ec);
+}
+
 std::filesystem::path InstanceLockPath(const std::filesystem::path& executable) {
   std::error_code ec;
   auto canonical = std::filesystem::weakly_canonical(executable, ec);
@@ -30,13 +46,9 @@ std::filesystem::path InstanceLockPath(const std::filesystem::path& executable) 
           .left(24);
   const std::string hashText = hash.toStdString();
 
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && *runtime != '\0' && std::filesystem::is_directory(runtime, ec)) {
-    return std::filesystem::path(runtime) / ("ignova-" + hashText + ".lock");
-  }
+  if (HasUserRuntimeFolder()) return RuntimeFolder() / ("ignova-" + hashText + ".lock");
   // The temporary folder is shared by all users: the user id keeps their locks apart.
-  return std::filesystem::temp_directory_path(ec) /
-         ("ignova-" + std::to_string(::getuid()) + "-" + hashText + ".lock");
+  return RuntimeFolder() / ("ignova-" + std::to_string(::getuid()) + "-" + hashText + ".lock");
 }
 
 InstanceLock::InstanceLock(const std::filesystem::path& executable) {

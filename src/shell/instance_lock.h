@@ -26,6 +26,9 @@ class InstanceLock {
   bool heldElsewhere_ = false;
 };
 
+// The per-user runtime folder: $XDG_RUNTIME_DIR when it names a folder, else the temporary folder.
+std::filesystem::path RuntimeFolder();
+
 // The lock file of an executable: in $XDG_RUNTIME_DIR, else in the temporary folder (with the user id in
 // its name), named after a hash of the executable's canonical path.
 std::filesystem::path InstanceLockPath(const std::filesystem::path& executable);

@@ -3,12 +3,21 @@
 #include "app/wiring.h"
 #include "engine/run_hooks.h"
 #include "params/file_hooks.h"
+#include "params/global_header.h"
 #include "shell/dialog_hooks.h"
+#include "shell/main_commands.h"
 #include "shell/startup.h"
 #include "shell/texts.h"
 #include "shell/ui/about_window.h"
+#include "support/temp_program_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include <string>
+#include <vector>
 
 namespace ignova {
 namespace {
@@ -24,6 +33,7 @@ class DialogWiring : public ::testing::Test {
     DialogHook() = DialogHooks{};
     Startup() = StartupHooks{};
     RunHook() = RunHooks{};
+    MainCommands() = MainCommandHooks{};
   }
 };
 
@@ -54,6 +64,29 @@ TEST_F(DialogWiring, StartUpPreparesTheWindowAndARefusedFileDiscardsIt) {
   EXPECT_EQ(AboutWindow()->LabelText(7), "AD board :Demo");
   FileHooks().hideSplash();  // what the loader calls when it refuses a newer file
   EXPECT_EQ(AboutWindow(), nullptr);
+}
+
+TEST_F(DialogWiring, TheCustomerCommandsOpenTheirDialogs) {
+  test::TempProgramFolder folder;
+  GlobalHeader().BasePath = Variant(folder.path().string());
+  std::vector<std::string> opened;
+  const auto closeNext = [&] {
+    QTimer::singleShot(0, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      opened.push_back(dialog->objectName().toStdString());
+      dialog->close();
+    });
+  };
+  closeNext();
+  RunToolbarCommand("ZEL_SetProject");
+  closeNext();
+  RunToolbarCommand("ZEL_Compare");
+  closeNext();
+  RunMenuCommand("m_Optionen");
+  EXPECT_EQ(opened, (std::vector<std::string>{"frmZEL_Project", "frmZEL_Compare", "frmOptionen"}));
+  EXPECT_TRUE(std::filesystem::exists(folder / "ZEL.ini"));  // the comparison keeps its reference
+  GlobalHeader() = GlobalHeaderRecord{};
 }
 
 }  // namespace
