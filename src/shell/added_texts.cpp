@@ -9,6 +9,7 @@ const std::vector<BuiltinText>& AddedTexts() {
       {64000, "Default layout"},
       {64050, "FlexPro is not available here: the comparison was recorded as calls in "},
       {64150, "Copy picture to clipboard"},
+      {64550, "Flexpro (call record)"},
   };
   return texts;
 }
