@@ -7,7 +7,8 @@
 #include "params/cycle_records.h"
 #include "params/parameter_records.h"
 #include "params/structures.h"
-#include "platform/norn/demo_engine_model.h"
+
+#include "demo_blocks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,18 +64,9 @@ void Configure(const BenchSetup& s) {
 
 void KernelPerCycle(benchmark::State& state, BenchSetup setup) {
   Configure(setup);
-  DemoConfiguration config;
-  config.cycleDegrees = 720;
-  config.samplesPerCycle = setup.cdmPerCycle;
-  config.cylinders = setup.cylinders;
-  config.channels = setup.cylinders + setup.additional;
-  DemoEngineModel model(DemoSourceSettings{}, config);
-  std::vector<Array2D> blocks;
-  for (int64_t c = 0; c < 8; ++c) blocks.push_back(model.Block(c, 2000.0));
-
-  KernelSettings settings;
-  settings.syncCheck = SyncCheckSettings{false, true, false};
-  settings.zeroCorrectionAvePoints = 4;
+  const std::vector<Array2D> blocks =
+      DemoBlocks(setup.cylinders, static_cast<int16_t>(setup.cylinders + setup.additional), setup.cdmPerCycle);
+  const KernelSettings settings = BenchKernelSettings();
   KernelWorkspace workspace;
   KernelRunState run;
   bool measureDataOK = true;
