@@ -4,6 +4,7 @@
 #include "calc/filters.h"
 #include "calc/heat_release.h"
 #include "calc/result_values.h"
+#include "calc/worker_pool.h"
 #include "calc_test_support.h"
 
 #include <cmath>
@@ -206,6 +207,37 @@ TEST_F(BerechnungenTest, OtherFailuresGoToTheErrorHandler) {
   EXPECT_EQ(user->messages.size(), 1U);
   EXPECT_TRUE(Cycles()[0].PressureMax[0].IsEmpty());
   EXPECT_EQ(windows.rows[10], "previous");
+}
+
+// A stage that fails for one cylinder on a worker is asked about once, on the calling thread, as that
+// cylinder's failure; Ignore skips it there and every other cylinder and stage goes on, whether the
+// cylinders run side by side or one after the other.
+TEST_F(BerechnungenTest, AFailureOfOneCylinderIsAskedOnceWithAnyNumberOfThreads) {
+  const int threads = CalculationThreads();
+  MessParameter().KnockOn = true;
+  MessParameter().StatisticsOn = true;
+  constexpr double kMarker = 123.456;  // the first sample of cylinder 2 only
+  CalcHooks().signalFilter = [](std::span<const double> curve, int16_t order) {
+    if (curve.size() > 100 && curve[0] == kMarker) throw Error(err::kInvalidProcedureCall, "filter failed");
+    return SmoothingLowPass(curve, order);
+  };
+  for (const int n : {1, 2, kMostCalculationThreads}) {
+    SCOPED_TRACE(testing::Message() << n << " calculation threads");
+    SetCalculationThreads(n);
+    StoreFiredCycle(0);
+    Cycles()[0].Curves(2, 0) = kMarker;
+    for (int c = 0; c < 4; ++c) Cycles()[0].KnockEvent[c] = 9.0F;
+    user->messages.clear();
+    user->answers = {MsgIgnore};
+    Berechnungen(0);
+    ASSERT_EQ(user->messages.size(), 1U);
+    EXPECT_NE(user->messages[0].text.find("filter failed"), std::string::npos) << user->messages[0].text;
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_EQ(Cycles()[0].KnockEvent[c] == 9.0F, c == 2) << c;
+      EXPECT_FALSE(Cycles()[0].PressureMax[c].IsEmpty()) << c;
+    }
+  }
+  SetCalculationThreads(threads);
 }
 
 TEST_F(BerechnungenTest, WithoutErrorTrappingFailuresGoToTheCaller) {
