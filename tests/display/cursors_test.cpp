@@ -5,6 +5,7 @@
 #include "display/cursors.h"
 #include "display/diagram_toolbar.h"
 #include "display/init_layouts.h"
+#include "display/install_display.h"
 #include "display/layout_registry.h"
 #include "display/replot.h"
 #include "display_test_support.h"
@@ -35,6 +36,7 @@ class CursorsTest : public DisplayTest {
     InstallCursorInfoFactory({});
     ShellHook() = ShellHooks{};
     StateInputs() = MainStateInputs{};
+    ParamHooks() = ParamsHooks{};
     DisplayTest::TearDown();
   }
   static void Build(std::vector<DisplayLayout> records) { BuildHidden(std::move(records)); }
@@ -384,6 +386,24 @@ TEST_F(CursorsTest, StartMeasureOfACyclesWindowWithACursorUnloadsTheReadOut) {
   EXPECT_EQ(GraphOf(0).CursorCount(), 0);
   Diagram(0).StopMeasure();
   EXPECT_FALSE(Diagram(0).ButtonEnabled("KEY6"));
+}
+
+TEST_F(CursorsTest, TheProgramReachesTheCursorsThroughItsHooks) {
+  InstallDisplayHooks();
+  Build({Record("C", 5, {Channel(1, 10)})});
+  for (int k = 0; k < 5; ++k) GraphOf(0).ChartAppend(0, k);
+  CurrentCycle() = 1;
+  MainCommands().showCursor();
+  ASSERT_EQ(GraphOf(0).CursorCount(), 1);
+  EXPECT_TRUE(ShellHook().cursorInfoVisible());
+  EXPECT_TRUE(DisplayHook().cursorInfoVisible());
+  CurrentCycle() = 3;
+  ShellHook().refreshCursorInfo();  // the cycle stepping: MoveCursor(0, 0)
+  EXPECT_EQ(CursorOf(0).pointIndex, 3);
+  ParamHooks().closeCursorInfo();  // a loader closes the read-out
+  EXPECT_EQ(LoadedCursorInfo(), nullptr);
+  EXPECT_EQ(GraphOf(0).CursorCount(), 0);
+  EXPECT_FALSE(ShellHook().cursorInfoVisible());
 }
 
 }  // namespace

@@ -255,6 +255,13 @@ TEST_F(CursorInteractionTest, TheReadOutListsTheCurvesFollowsTheKeysAndItsCloseR
   QTest::keyRelease(readout, Qt::Key_Left, Qt::ShiftModifier);
   EXPECT_EQ(Diagram(1).Model().Cursors()[0].pointIndex, start - 9);
   EXPECT_EQ(LabelText(readout, "PositionV"), "-9.000");
+  // A shift key seen going down counts even when the release reports no modifier.
+  QTest::keyPress(readout, Qt::Key_Shift);
+  QTest::keyRelease(readout, Qt::Key_Right);
+  EXPECT_EQ(Diagram(1).Model().Cursors()[0].pointIndex, start + 1);
+  QTest::keyRelease(readout, Qt::Key_Shift);
+  QTest::keyRelease(readout, Qt::Key_Right);
+  EXPECT_EQ(Diagram(1).Model().Cursors()[0].pointIndex, start + 2);
 
   readout->close();
   FlushDisplayPaint();

@@ -5,6 +5,7 @@
 #include "display/window_geometry.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -103,13 +104,38 @@ int16_t ReadoutShiftState(Qt::KeyboardModifiers modifiers) {
   return shift;
 }
 
+int16_t ShiftBitOfKey(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Shift: return kShiftKey;
+    case Qt::Key_Control: return kCtrlKey;
+    case Qt::Key_Alt: return 4;
+    default: return 0;
+  }
+}
+
+void CursorInfoFrame::keyPressEvent(QKeyEvent* event) {
+  held_ = static_cast<int16_t>(held_ | ShiftBitOfKey(event->key()));
+  QWidget::keyPressEvent(event);
+}
+
 void CursorInfoFrame::keyReleaseEvent(QKeyEvent* event) {
+  if (const int16_t bit = ShiftBitOfKey(event->key())) {
+    held_ = static_cast<int16_t>(held_ & ~bit);
+    return;
+  }
   const int16_t key = ReadoutKeyCode(event->key());
   if (key == 0 || event->isAutoRepeat()) {
     QWidget::keyReleaseEvent(event);
     return;
   }
-  CursorInfoKeyUp(key, ReadoutShiftState(event->modifiers()));
+  // The event's modifiers can lag behind a shift key pressed just before (X keyboard state arrives on
+  // its own); the shift keys this window saw go down count too.
+  CursorInfoKeyUp(key, static_cast<int16_t>(ReadoutShiftState(event->modifiers()) | held_));
+}
+
+void CursorInfoFrame::focusOutEvent(QFocusEvent* event) {
+  held_ = 0;
+  QWidget::focusOutEvent(event);
 }
 
 void CursorInfoFrame::closeEvent(QCloseEvent* event) {

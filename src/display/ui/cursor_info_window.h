@@ -27,15 +27,21 @@ class CursorInfoFrame final : public QWidget, public CursorInfoWindow {
 
  protected:
   void LabelChanged(const CursorLabel& label) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   bool disposed_ = false;
+  // Shift keys held down, as seen by this window's own key events (shift state bits).
+  int16_t held_ = 0;
 };
 
 // The key code and shift state the read-out's key handling knows for a key event (0 for other keys).
 int16_t ReadoutKeyCode(int qtKey);
 int16_t ReadoutShiftState(Qt::KeyboardModifiers modifiers);
+// The shift-state bit a modifier key stands for (0 for other keys).
+int16_t ShiftBitOfKey(int qtKey);
 
 }  // namespace ignova
