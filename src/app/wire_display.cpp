@@ -1,7 +1,11 @@
 #include "app/wiring.h"
 
 #include "display/install_display.h"
+#include "display/display_hooks.h"
 #include "display/ui/display_windows.h"
+#include "export/ui/colors_dialog.h"
+#include "export/ui/graph_settings_dialog.h"
+#include "shell/main_commands.h"
 #include "shell/startup.h"
 #include "shell/ui/install_main_window.h"
 
@@ -9,6 +13,8 @@ namespace ignova::app {
 
 void WireDisplay() {
   InstallDisplayHooks();
+  DisplayHook().graphSettings = RunGraphSettings;
+  MainCommands().showColors = [] { RunColors(-1, nullptr); };
   StartupHooks& s = Startup();
   auto loadMainWindow = s.LoadMainWindow;
   s.LoadMainWindow = [loadMainWindow] {

@@ -7,6 +7,7 @@
 #include "calc/calc_hooks.h"
 #include "calc/result_statistics.h"
 #include "display/display_hooks.h"
+#include "display/graph_settings.h"
 #include "display/channel_captions.h"
 #include "display/display_window.h"
 #include "display/graph_model.h"
@@ -123,6 +124,8 @@ StartupOutcome ProgramFixture::StartProgram() {
   });
 
   app::WireProgram();
+  // The settings dialog confirms at once here, so no test waits on a window.
+  DisplayHook().graphSettings = PlaceholderGraphSettings;
 
   auto loadMainWindow = Startup().LoadMainWindow;
   Startup().LoadMainWindow = [this, loadMainWindow] {
