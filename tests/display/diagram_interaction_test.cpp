@@ -219,7 +219,13 @@ TEST_F(CursorInteractionTest, DraggingTheCursorOverCyclesSelectsACycleForTheOthe
   QCustomPlot* plot = PlotOf(0);
   const int y = plot->axisRect()->center().y();
   const auto px = [&](double x) { return static_cast<int>(plot->xAxis->coordToPixel(x)); };
-  QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, QPoint(px(5), y));
+  // A press away from the cursor does not take it.
+  QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, QPoint(px(2), y));
+  QTest::mouseMove(plot, QPoint(px(3), y));
+  QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, QPoint(px(3), y));
+  EXPECT_EQ(c.Model().Cursors()[0].x, 5);
+  EXPECT_EQ(CurrentCycle(), 4);
+  QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, QPoint(px(5) + 3, y));
   QTest::mouseMove(plot, QPoint(px(3.2), y));
   QTest::mouseMove(plot, QPoint(px(2.1), y));
   QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, QPoint(px(2.1), y));

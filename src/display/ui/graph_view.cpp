@@ -167,7 +167,7 @@ class InteractivePlot final : public QCustomPlot {
     QCustomPlot::mousePressEvent(event);
     const QPoint pos = event->position().toPoint();
     if (view_.model_ != nullptr && event->button() == Qt::LeftButton &&
-        view_.model_->TrackMode() == kTrackCursorMode && view_.model_->CursorCount() > 0 &&
+        view_.model_->TrackMode() == kTrackCursorMode && view_.NearCursor(pos.x()) &&
         axisRect()->rect().contains(pos)) {
       view_.dragging_ = true;
       view_.DragCursorTo(pos.x(), pos.y());
@@ -431,6 +431,13 @@ void GraphView::WriteBackRanges() {
     edit.maximum = shown.upper;
     if (zoomed) edit.autoScale = false;
   }
+}
+
+bool GraphView::NearCursor(int pixelX) const {
+  // The cursor is taken where it stands; a click elsewhere leaves it.
+  constexpr double kGrip = 8;
+  if (model_ == nullptr || model_->CursorCount() == 0 || axes_.empty()) return false;
+  return std::abs(axes_[0]->coordToPixel(model_->Cursors().front().x) - pixelX) <= kGrip;
 }
 
 void GraphView::DragCursorTo(int pixelX, int pixelY) {

@@ -62,6 +62,7 @@ class GraphView {
   void SyncCursors(const GraphModel& model);
   void RememberRanges();
   void WriteBackRanges();
+  bool NearCursor(int pixelX) const;
   void DragCursorTo(int pixelX, int pixelY);
 
   void Rebuild(const GraphModel& model);
