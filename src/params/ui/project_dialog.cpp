@@ -204,6 +204,7 @@ QWidget* frmZEL_Project::BuildSensors() {
     grid->addWidget(AddSwitch(frame, "chkVibSensor_Acc", {}, nullptr, &ZELProjectRecord::VibSensor_Acc, c), row, 2);
     grid->addWidget(AddText(frame, "txtVibSensor_Loc", nullptr, &ZELProjectRecord::VibSensor_Loc, c), row, 3);
   }
+  grid->setRowStretch(top + 1 + kDialogCylinders, 1);  // the rows stay together at the top
   return frame;
 }
 
