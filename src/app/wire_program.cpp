@@ -13,6 +13,7 @@ void WireProgram() {
   WireRuns();
   WireFiles();
   WireDialogs();
+  WireTestbed();
 }
 
 }  // namespace ignova::app

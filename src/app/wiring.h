@@ -14,6 +14,7 @@ void WireCalc();
 void WireRuns();
 void WireFiles();
 void WireDialogs();
+void WireTestbed();
 // All of the above, in that order: what main() and the in-process integration tests call.
 void WireProgram();
 // After the event loop has ended, before the main window goes.

@@ -320,7 +320,7 @@ int16_t ToInt16(int32_t v) {
   return static_cast<int16_t>(std::clamp<int32_t>(v, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
-void ReloadResultOutputSettings(bool isAutosave) {
+ResultOutputSettings ReadResultOutputKeys() {
   ResultOutputSettings s;
   s.Seriell = IniFlag("Seriell");
   s.SeriellControl = IniFlag("SeriellControl");
@@ -332,6 +332,11 @@ void ReloadResultOutputSettings(bool isAutosave) {
   s.UseSchenkControlMode = s.SeriellControl ? IniWhole("UseSchenkControlMode") : 0;
   s.SchenkTransferMode = ToInt16(IniWhole("SchenkTransferMode"));
   if (s.SeriellControl) s.Seriell = false;
+  return s;
+}
+
+void ReloadResultOutputSettings(bool isAutosave) {
+  const ResultOutputSettings s = ReadResultOutputKeys();
   FileHooks().applyResultOutputSettings(s);
   if (isAutosave) FileHooks().showSchenkModeButton(s.SeriellControl || s.Seriell, s.Log);
 }
@@ -469,6 +474,8 @@ std::optional<std::filesystem::path> ChooseLoadPath(const LoadRequest& request, 
 }
 
 }  // namespace
+
+ResultOutputSettings ReadResultOutputSettings() { return ReadResultOutputKeys(); }
 
 void SetCycleBufferLimit(int64_t bytes) { CycleBufferLimitSetting() = bytes; }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "params/data_file_format.h"
+#include "params/file_hooks.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -48,6 +49,10 @@ void ReportFileNotLoaded(const std::filesystem::path& path, const std::string& p
 // added when that name is taken), so that the close does not write over it, and the parameter set gets
 // its defaults as when there is no autosave file.
 LoadOutcome LoadAutosave();
+
+// The result-output switches of [ResultsOutput] in "Ignova.ini" as the loader re-reads them after a file:
+// missing keys as "0", serial output off while serial control is on.
+ResultOutputSettings ReadResultOutputSettings();
 
 // The load once the file's bytes are in memory (`path` names the file for messages, its folder and its
 // date). For tests and the fuzzing target.

@@ -43,6 +43,8 @@ class HeadlessControls : public MainControls {
   void SetMenuCaption(std::string_view name, const std::string& caption, int index) override {
     Menu(name, index).caption = caption;
   }
+  bool MenuChecked(std::string_view name, int index) const override { return Menu(name, index).checked; }
+  void SetMenuChecked(std::string_view name, bool checked, int index) override { Menu(name, index).checked = checked; }
   std::string MenuTag(std::string_view name, int index) const override { return Menu(name, index).tag; }
   void SetMenuTag(std::string_view name, const std::string& tag, int index) override {
     Menu(name, index).tag = tag;
@@ -76,6 +78,8 @@ class HeadlessControls : public MainControls {
     return tip.empty() ? StatusPanelToolTip(panel) : tip;
   }
   void SetPanelToolTip(int panel, const std::string& tip) override { Panel(panel).tooltip = tip; }
+  int PanelBevel(int panel) const override { return Panel(panel).bevel; }
+  void SetPanelBevel(int panel, int bevel) override { Panel(panel).bevel = bevel; }
 
   std::string Title() const override { return title_; }
   void SetTitle(const std::string& title) override { title_ = title; }
@@ -88,6 +92,7 @@ class HeadlessControls : public MainControls {
     bool visible;
     std::string caption;
     std::string tag;
+    bool checked = false;
   };
   struct ButtonState {
     bool enabled;
@@ -100,6 +105,7 @@ class HeadlessControls : public MainControls {
     std::string text;
     std::string tooltip;
     bool visible;
+    int bevel = 1;
   };
 
   static std::string MenuKey(std::string_view name, int index) {

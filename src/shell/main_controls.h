@@ -31,6 +31,9 @@ class MainControls {
   virtual void SetMenuVisible(std::string_view name, bool visible, int index = 0) = 0;
   virtual std::string MenuCaption(std::string_view name, int index = 0) const = 0;
   virtual void SetMenuCaption(std::string_view name, const std::string& caption, int index = 0) = 0;
+  // The check mark of an entry (the test-bed coupling entry shows whether the host link is open).
+  virtual bool MenuChecked(std::string_view name, int index = 0) const = 0;
+  virtual void SetMenuChecked(std::string_view name, bool checked, int index = 0) = 0;
   // The tag of an entry: the full path behind a recent-file entry.
   virtual std::string MenuTag(std::string_view name, int index = 0) const = 0;
   virtual void SetMenuTag(std::string_view name, const std::string& tag, int index = 0) = 0;
@@ -63,6 +66,10 @@ class MainControls {
   // sensor panel); an empty text gives the load-time tooltip back.
   virtual std::string PanelToolTip(int panel) const = 0;
   virtual void SetPanelToolTip(int panel, const std::string& tip) = 0;
+  // The bevel of a panel: 1 inset (as designed), 2 raised. The host link flips panel 3's at every
+  // telegram, so the host's activity shows as a blinking panel.
+  virtual int PanelBevel(int panel) const = 0;
+  virtual void SetPanelBevel(int panel, int bevel) = 0;
 
   virtual std::string Title() const = 0;
   virtual void SetTitle(const std::string& title) = 0;

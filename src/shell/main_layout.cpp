@@ -67,6 +67,8 @@ std::vector<MenuDef> BuildMenuTable() {
   t.push_back(Entry("m_GlobalHeader", "hm_Einstellungen", "GlobalHeader ...|10042"));
   t.push_back(Separator("hm_Einstellungen"));
   t.push_back(Entry("m_Resultatausgabe", "hm_Einstellungen", "Resultatausgabe ...|10014"));
+  // The test-bed coupling entry is never shown; its check mark tells whether the host link is open.
+  t.push_back(MenuDef{"m_Prüfstandskopplung", 0, "hm_Einstellungen", MenuKind::Entry, "Prüfstandskopplung", "", false, true});
   t.push_back(Separator("hm_Einstellungen"));
   t.push_back(Entry("m_Farben", "hm_Einstellungen", "Farben ...|10015"));
   // Programs

@@ -356,6 +356,12 @@ void MainWindow::SetMenuEnabled(std::string_view name, bool enabled, int index) 
   SetEnabledFlag(MenuOrThrow(name, index), enabled);
 }
 bool MainWindow::MenuVisible(std::string_view name, int index) const { return MenuOrThrow(name, index).isVisible(); }
+bool MainWindow::MenuChecked(std::string_view name, int index) const { return MenuOrThrow(name, index).isChecked(); }
+void MainWindow::SetMenuChecked(std::string_view name, bool checked, int index) {
+  QAction& a = MenuOrThrow(name, index);
+  a.setCheckable(true);
+  a.setChecked(checked);
+}
 void MainWindow::SetMenuVisible(std::string_view name, bool visible, int index) {
   MenuOrThrow(name, index).setVisible(visible);
 }
@@ -411,6 +417,14 @@ void MainWindow::SetToolbarEnabled(bool enabled) { toolbar_->setEnabled(enabled)
 std::string MainWindow::PanelText(int panel) const { return PanelOrThrow(panel).text().toStdString(); }
 void MainWindow::SetPanelText(int panel, const std::string& text) { PanelOrThrow(panel).setText(Q(text)); }
 bool MainWindow::PanelVisible(int panel) const { return !PanelOrThrow(panel).isHidden(); }
+int MainWindow::PanelBevel(int panel) const {
+  return PanelOrThrow(panel).frameShadow() == QFrame::Raised ? 2 : 1;
+}
+void MainWindow::SetPanelBevel(int panel, int bevel) {
+  QLabel& label = PanelOrThrow(panel);
+  label.setFrameShape(QFrame::Panel);
+  label.setFrameShadow(bevel == 2 ? QFrame::Raised : QFrame::Sunken);
+}
 void MainWindow::SetPanelVisible(int panel, bool visible) { PanelOrThrow(panel).setVisible(visible); }
 
 std::string MainWindow::Title() const { return windowTitle().toStdString(); }

@@ -46,6 +46,8 @@ class MainWindow : public QMainWindow, public MainControls {
   // MainControls
   bool MenuEnabled(std::string_view name, int index = 0) const override;
   void SetMenuEnabled(std::string_view name, bool enabled, int index = 0) override;
+  bool MenuChecked(std::string_view name, int index = 0) const override;
+  void SetMenuChecked(std::string_view name, bool checked, int index = 0) override;
   bool MenuVisible(std::string_view name, int index = 0) const override;
   void SetMenuVisible(std::string_view name, bool visible, int index = 0) override;
   std::string MenuCaption(std::string_view name, int index = 0) const override;
@@ -70,6 +72,8 @@ class MainWindow : public QMainWindow, public MainControls {
   void SetPanelText(int panel, const std::string& text) override;
   bool PanelVisible(int panel) const override;
   void SetPanelVisible(int panel, bool visible) override;
+  int PanelBevel(int panel) const override;
+  void SetPanelBevel(int panel, int bevel) override;
   std::string PanelToolTip(int panel) const override;
   void SetPanelToolTip(int panel, const std::string& tip) override;
   std::string Title() const override;

@@ -1,0 +1,33 @@
+// Wiring of the test-bed coupling: the result-output switches after a file load, the host link's
+// release at close, and the host's result tables read from the open table windows.
+#include "app/wiring.h"
+
+#include "display/layout_registry.h"
+#include "display/table_window.h"
+#include "params/file_hooks.h"
+#include "shell/shell_hooks.h"
+#include "testbed/cls_phost.h"
+#include "testbed/result_output_flags.h"
+#include "testbed/testbed_hooks.h"
+
+namespace ignova::app {
+
+void WireTestbed() {
+  FileHooks().applyResultOutputSettings = [](const ResultOutputSettings& s) { ApplyResultOutputSettings(s); };
+  FileHooks().showSchenkModeButton = [](bool open, bool log) { ShowSchenkModeButton(open, log); };
+  ShellHook().releasePHost = [] { ReleasePHost(); };
+  TestbedHooks().hostTable = [](int32_t index) -> std::optional<HostTableTexts> {
+    const auto* table = dynamic_cast<const TableWindow*>(FindLayout(index));
+    if (table == nullptr) return std::nullopt;
+    HostTableTexts texts;
+    for (const TableControl& label : table->RowLabels()) texts.labels.push_back(label.text);
+    for (int c = 0; c < kTableValueColumns; ++c) {
+      std::vector<std::string> column;
+      for (const TableControl& cell : table->Cells(c)) column.push_back(cell.text);
+      texts.values.push_back(std::move(column));
+    }
+    return texts;
+  };
+}
+
+}  // namespace ignova::app

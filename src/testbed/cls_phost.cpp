@@ -1,0 +1,228 @@
+#include "testbed/cls_phost.h"
+
+#include "engine/messen.h"
+#include "params/parameter_records.h"
+#include "params/cycle_records.h"
+#include "shell/codec.h"
+#include "shell/errors.h"
+#include "shell/events.h"
+#include "shell/log.h"
+#include "shell/messages.h"
+#include "shell/program.h"
+#include "shell/program_settings.h"
+#include "shell/settings.h"
+#include "shell/texts.h"
+#include "shell/utilities.h"
+#include "testbed/result_output_flags.h"
+#include "testbed/testbed_hooks.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace ignova {
+namespace {
+
+constexpr int32_t kPollMilliseconds = 500;
+constexpr int32_t kDefaultReplyTimeout = 250;
+
+std::string HostKey(const char* key, const char* fallback) {
+  return ReadIni(Program().ProgIni, "ResultsOutput", key, fallback);
+}
+
+// "Port": 1 to 4 are the first four serial ports, a value holding "/" is a device path, 5 (or anything
+// else that is no port) means none.
+std::string PortDevice(const std::string& port) {
+  if (port.find('/') != std::string::npos) return port;
+  const double n = ParseNumber(port);
+  if (n >= 1 && n <= 4 && n == static_cast<int>(n)) return "/dev/ttyS" + std::to_string(static_cast<int>(n) - 1);
+  return {};
+}
+
+QSerialPort::Parity ParityOf(const std::string& p) {
+  if (p == "E") return QSerialPort::EvenParity;
+  if (p == "O") return QSerialPort::OddParity;
+  if (p == "M") return QSerialPort::MarkParity;
+  if (p == "S") return QSerialPort::SpaceParity;
+  return QSerialPort::NoParity;
+}
+
+// A short nested event loop: timers, automation calls and the port's notifiers run, nothing sleeps.
+void RunEventsFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+}  // namespace
+
+ClsPHost::ClsPHost() {
+  CommControl.SetIntervall(kPollMilliseconds);
+  QObject::connect(&CommControl, &frmControls::OnComm, &CommControl, [this] { OnComm(); });
+  QObject::connect(&CommControl, &frmControls::OnTime, &CommControl, [this] { OnTime(); });
+}
+
+ClsPHost::~ClsPHost() = default;
+
+ClsRemote& ClsPHost::RemoteCtl() {
+  if (remote_ == nullptr) remote_ = std::make_unique<ClsRemote>();
+  return *remote_;
+}
+
+void ClsPHost::WriteHostLog(const std::string& text, const std::string& tag) const {
+  if (LogOn) AppendLogLine("$CPHost.log", tag, text, std::nullopt);
+}
+
+void ClsPHost::SetPoll(bool on) {
+  if (on) CommControl.StartTimer();
+  else CommControl.StopTimer();
+}
+
+void ClsPHost::OpenCommPort() {
+  QSerialPort& port = CommControl.MSComm1;
+  const std::string device = PortDevice(HostKey("Port", "5"));
+  const std::string baud = HostKey("Baud", "9600");
+  std::string parity = HostKey("Parity", "N");
+  for (char& c : parity) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string data = HostKey("Data", "8");
+  const std::string stop = HostKey("StopBits", "1");
+  const std::string shake = HostKey("Shake", "1");
+  const std::string key = device + "|" + baud + "," + parity + "," + data + "," + stop + "|" + shake;
+  if (port.isOpen() && key == portKey_) return;  // same line: keep it and what it has received
+  if (port.isOpen()) port.close();
+  portKey_.clear();
+  ReceiveBuffer.clear();
+  if (device.empty()) return;
+  port.setPortName(QString::fromStdString(device));
+  const int handshake = static_cast<int>(ParseNumber(shake));
+  port.setBaudRate(static_cast<qint32>(ParseNumber(baud)));
+  port.setParity(ParityOf(parity));
+  port.setDataBits(static_cast<QSerialPort::DataBits>(static_cast<int>(ParseNumber(data))));
+  port.setStopBits(ParseNumber(stop) == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+  port.setFlowControl(handshake >= 2 ? QSerialPort::HardwareControl
+                                     : handshake == 1 ? QSerialPort::SoftwareControl : QSerialPort::NoFlowControl);
+  if (!port.open(QIODevice::ReadWrite)) {
+    throw Error(err::kPathFileAccess, GetText(64700, device, port.errorString().toStdString()));
+  }
+  portKey_ = key;
+}
+
+bool ClsPHost::Init() {
+  WriteHostLog("Start", "Init");
+  OpenCommPort();
+  Started = true;
+  return false;
+}
+
+void ClsPHost::Kill() {
+  WriteHostLog("Stop", "Kill");
+  if (CommControl.MSComm1.isOpen()) CommControl.MSComm1.close();
+  portKey_.clear();
+  Started = false;
+}
+
+void ClsPHost::Send(const std::string& text) {
+  QSerialPort& port = CommControl.MSComm1;
+  if (!port.isOpen()) return;
+  const std::string bytes = Utf8ToCp1252(text) + "\r\n";
+  port.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  port.waitForBytesWritten(100);
+}
+
+std::string ClsPHost::AnswerRequest(const std::string& answer, const std::optional<std::string>& waitFor,
+                                    std::optional<int32_t> timeoutMs) {
+  if (Settings().DebugMode) AddMessage("AnswerRequest: " + answer, false);
+  WriteHostLog(answer, "AnswerRequest");
+  if (waitFor) waitingForReply_ = true;
+  Send(answer);
+  std::string result;
+  if (waitFor) {
+    QSerialPort& port = CommControl.MSComm1;
+    const size_t n = waitFor->size();
+    const int32_t timeout = timeoutMs.value_or(kDefaultReplyTimeout);
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+      if (port.isOpen() && static_cast<size_t>(port.bytesAvailable()) >= n) {
+        const std::string got = Cp1252ToUtf8(port.readAll().toStdString());
+        result = got.compare(0, n, *waitFor) == 0 ? std::string() : got;
+        break;
+      }
+      if (clock.elapsed() > timeout) {
+        result = "TIMEOUT";
+        WriteHostLog("Timeout: " + answer + " (" + *waitFor + ")", "AnswerRequest");
+        SetPoll(false);
+        break;
+      }
+      if (port.isOpen()) port.waitForReadyRead(10);
+      else RunEventsFor(5);
+      LetMessagesRun();
+    }
+    waitingForReply_ = false;
+  }
+  return result;
+}
+
+void ClsPHost::OnComm() {
+  QSerialPort& port = CommControl.MSComm1;
+  if (waitingForReply_ || !port.isOpen()) return;
+  HandleRequest(Cp1252ToUtf8(port.readAll().toStdString()));
+}
+
+void ClsPHost::OnTime() {
+  if (Busy) {
+    AnswerRequest("BSY      ");
+    LetMessagesRun();
+    return;
+  }
+  LetMessagesRun();
+  const size_t items = TransferList.size();
+  const int16_t kind = RemoteCtl().MessArt;
+  const bool running = Messen().ScopeOn();
+  if (running && (kind == 1 || (kind == 0 && items == 0))) {
+    AnswerRequest("BSY      ");
+  } else if (kind != 0) {
+    MakeList();
+  }
+}
+
+bool ClsPHost::CheckFileNameOk(const std::string& input) const {
+  for (size_t i = 0; i + 2 < input.size(); ++i) {
+    if (static_cast<unsigned char>(input[i]) < 32) return false;
+  }
+  return true;
+}
+
+bool ClsPHost::ClearTransferList() {
+  SetPoll(false);
+  TransferList.clear();
+  return false;
+}
+
+bool ClsPHost::OnlineTransferWanted() { return PollRunning() && RemoteCtl().MessArt == 0 && !Busy; }
+
+int32_t ClsPHost::GetAverageNumber() const {
+  const int32_t buffer = MessParameter().ScopeBuffer;
+  if (ResultOutputFlags().SchenkControl && CyclesRecorded() >= buffer) return 2;
+  return buffer;
+}
+
+static std::unique_ptr<ClsPHost>& PHostInstance() {
+  static std::unique_ptr<ClsPHost> host;
+  return host;
+}
+
+ClsPHost& PHost() {
+  auto& host = PHostInstance();
+  if (host == nullptr) host = std::make_unique<ClsPHost>();
+  return *host;
+}
+
+void ReleasePHost() { PHostInstance().reset(); }
+
+TestbedHooksRecord& TestbedHooks() {
+  static TestbedHooksRecord hooks;
+  return hooks;
+}
+
+}  // namespace ignova

@@ -1,0 +1,388 @@
+// The host protocol: framing what the port delivers into telegrams and carrying out each command.
+#include "testbed/cls_phost.h"
+
+#include "engine/messen.h"
+#include "params/cycle_records.h"
+#include "params/global_header.h"
+#include "params/load_data.h"
+#include "params/parameter_records.h"
+#include "params/reload_setup.h"
+#include "params/save_data.h"
+#include "shell/events.h"
+#include "shell/main_controls.h"
+#include "shell/messages.h"
+#include "shell/program.h"
+#include "shell/program_settings.h"
+#include "shell/startup.h"
+#include "shell/texts.h"
+#include "shell/utilities.h"
+#include "testbed/host_text.h"
+#include "testbed/result_output_flags.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <set>
+
+namespace ignova {
+namespace {
+
+constexpr char kAck[] = "ACK      ";
+constexpr char kBusy[] = "BSY      ";
+constexpr char kNext[] = "NXT";
+constexpr char kReset[] = "\x03\r\n";
+// Longest text kept while waiting for a line end; anything longer is noise.
+constexpr size_t kReceiveLimit = 1024;
+
+bool EndsWith(const std::string& s, std::string_view tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The next complete telegram at the front of `buffer`, taken out of it: text up to and including the
+// first CR LF, or, when the buffer begins with code 3 that is not the reset telegram, up to its first
+// CR LF or all of it.
+std::optional<std::string> TakeTelegram(std::string& buffer) {
+  if (buffer.empty()) return std::nullopt;
+  const size_t end = buffer.find("\r\n");
+  if (buffer[0] == '\x03' && buffer.compare(0, 3, kReset) != 0) {
+    const size_t take = end == std::string::npos ? buffer.size() : end + 2;
+    std::string t = buffer.substr(0, take);
+    buffer.erase(0, take);
+    return t;
+  }
+  if (end == std::string::npos) return std::nullopt;
+  std::string t = buffer.substr(0, end + 2);
+  buffer.erase(0, end + 2);
+  return t;
+}
+
+// Everything after the first comma, the closing CR LF included; nothing without a comma.
+std::optional<std::string> Rest(const std::string& telegram) {
+  const size_t comma = telegram.find(',');
+  if (comma == std::string::npos) return std::nullopt;
+  return telegram.substr(comma + 1);
+}
+
+// A name field: up to the first blank, or else the first CR.
+std::string NameField(const std::string& rest) {
+  size_t end = rest.find(' ');
+  if (end == std::string::npos) end = rest.find('\r');
+  return end == std::string::npos ? rest : rest.substr(0, end);
+}
+
+std::string CutAtCr(const std::string& text) { return text.substr(0, text.find('\r')); }
+
+// A host names files only inside the analyser's folders.
+bool IsBareName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\\') == std::string::npos;
+}
+
+GlobalHeaderEntry* HeaderEntryNamed(const std::string& variable) {
+  auto& rows = HeaderEntries();
+  const size_t count = std::min(rows.size(), static_cast<size_t>(std::max<int16_t>(GlobalHeader().EntryCount, 0)));
+  for (size_t i = 0; i < count; ++i) {
+    if (rows[i].VariableName == variable) return &rows[i];
+  }
+  return nullptr;
+}
+
+// A whole text as a number; nothing when any of it is not part of the number.
+std::optional<double> WholeNumber(const std::string& text) {
+  double v = 0;
+  const char* first = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
+  const auto res = std::from_chars(first, text.data() + text.size(), v);
+  if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+// The leading number of a text ("." the decimal point); 0 when it does not begin with one.
+double LeadingValue(const std::string& text) {
+  double v = 0;
+  const char* first = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
+  std::from_chars(first, text.data() + text.size(), v);
+  return v;
+}
+
+std::optional<int16_t> ToInt16(double v) {
+  const double r = std::nearbyint(v);
+  if (!std::isfinite(r) || r < std::numeric_limits<int16_t>::min() || r > std::numeric_limits<int16_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<int16_t>(r);
+}
+
+bool IsGuarded(const std::string& command) {
+  static const std::set<std::string> guarded = {"REM", "LOC", "EVA", "RESET", "BEG", "END", "D03", "CLC"};
+  return guarded.count(command) > 0;
+}
+
+void BlinkHostPanel() {
+  try {
+    MainControls& c = Controls();
+    c.SetPanelBevel(3, c.PanelBevel(3) == 2 ? 1 : 2);
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+void ClsPHost::HandleRequest(const std::string& request) {
+  if (!Program().ProgramStarted) return;
+  ReceiveBuffer += request;
+  for (;;) {
+    std::optional<std::string> telegram = TakeTelegram(ReceiveBuffer);
+    if (!telegram) {
+      if (ReceiveBuffer.size() > kReceiveLimit) {
+        WriteHostLog("receive buffer overflow", "HandleRequest");
+        ReceiveBuffer.clear();
+      }
+      LetMessagesRun();
+      return;
+    }
+    Dispatch(*telegram);
+  }
+}
+
+void ClsPHost::Dispatch(const std::string& telegram) {
+  if (Settings().DebugMode) {
+    AddMessage("HandleRequest: " + (telegram.size() > 2 ? telegram.substr(0, telegram.size() - 2) : telegram), false);
+  }
+  WriteHostLog(telegram, "HandleRequest");
+  BlinkHostPanel();
+  const std::string command = EndsWith(telegram, kReset) ? "RESET" : telegram.substr(0, 3);
+  const bool busyBefore = Busy;
+  if (IsGuarded(command)) {
+    if (!GuardBusy(command, telegram)) return;
+    Busy = true;
+  }
+  try {
+    if (command == "IDN") {
+      const std::string identity = GetText(22);
+      AnswerRequest(identity.empty() ? GetText(1, BuildVersionString()) : identity);
+    } else if (command == "REM" || command == "LOC" || command == "EVA" || command == "RESET") {
+      ReturnToRemote(command);
+    } else if (command == "SET" || command == "S02" || command == "TAB" || command == "DAT") {
+      AnswerRequest(kNext);
+    } else if (command == "SYN" || command == "RTR") {
+      AnswerRequest(kAck);
+    } else if (command == "S01") {
+      LoadParameterFile(telegram);
+    } else if (command == "S03" || command == "T03") {
+      SetHeaderEntry(telegram);
+    } else if (command == "T01") {
+      MeasurementRequest(telegram);
+    } else if (command == "BEG") {
+      RemoteCtl().StartScope();
+      AnswerRequest(kAck);
+    } else if (command == "DRQ") {
+      SetPoll(true);
+    } else if (command == "END") {
+      RemoteCtl().StopScope(RemoteCtl().MessArt == 0 ? 0 : 2);
+      AnswerRequest(kAck);
+    } else if (command == "D01") {
+      NameDataFile(telegram);
+    } else if (command == "D02") {
+      SetComment(telegram);
+    } else if (command == "D03") {
+      SaveDataFile();
+    } else if (command == "NXT") {
+      SendNextItem();
+    } else if (command == "CLC") {
+      Recalculate();
+    }
+  } catch (const std::exception& e) {
+    // A command that fails never ends the program or the link; the host hears nothing and asks again.
+    WriteHostLog(e.what(), "HandleRequest");
+  }
+  Busy = busyBefore;
+  LetMessagesRun();
+}
+
+bool ClsPHost::GuardBusy(const std::string& command, const std::string& telegram) {
+  if (!Busy) return true;
+  if (Settings().DebugMode) AddMessage(command + " received but IGN still busy.", false);
+  WriteHostLog(telegram, "no action because IGN = busy.");
+  AnswerRequest(kBusy);
+  return false;
+}
+
+void ClsPHost::ReturnToRemote(const std::string& command) {
+  SetPoll(false);
+  Messen().SetTransferToCOMPort(false);
+  ClearTransferList();
+  if (Messen().ScopeOn()) RemoteCtl().StopScope(command == "REM" ? -1 : 0);
+  if (Controls().ButtonEnabled("Return")) ReloadCurrentSetup();
+  if (command == "LOC") {
+    RemoteCtl().MessType = 0;
+    RemoteCtl().MessArt = 0;
+    RemoteCtl().StartScope();
+  }
+  AnswerRequest(kAck);
+}
+
+void ClsPHost::LoadParameterFile(const std::string& telegram) {
+  const std::optional<std::string> rest = Rest(telegram);
+  if (!rest) {
+    AnswerRequest(kNext);
+    return;
+  }
+  // A load rebuilds the cycle buffer: never under a running measurement.
+  if (Messen().ScopeOn()) {
+    AnswerRequest(kBusy);
+    return;
+  }
+  const std::string name = NameField(*rest);
+  const std::filesystem::path path = Settings().SetupPath / (name + ".cap");
+  std::error_code ec;
+  const bool loaded = IsBareName(name) && std::filesystem::is_regular_file(path, ec) &&
+                      LoadData(true, false, path, true, true) == LoadOutcome::Loaded;
+  AnswerRequest(loaded ? kNext : "NAK000017");
+}
+
+void ClsPHost::SetHeaderEntry(const std::string& telegram) {
+  const std::optional<std::string> rest = Rest(telegram);
+  const size_t comma = rest ? rest->find(',') : std::string::npos;
+  if (comma != std::string::npos && comma >= 2) {
+    std::string variable = rest->substr(0, comma);
+    const size_t blank = variable.find(' ', 1);
+    if (blank != std::string::npos) variable.erase(blank);
+    if (GlobalHeaderEntry* e = HeaderEntryNamed(variable)) e->Entry = CutAtCr(rest->substr(comma + 1));
+  }
+  AnswerRequest(kNext);
+}
+
+void ClsPHost::MeasurementRequest(const std::string& telegram) {
+  const std::optional<std::string> rest = Rest(telegram);
+  if (!rest) {
+    AnswerRequest(kNext);
+    return;
+  }
+  ClsRemote& remote = RemoteCtl();
+  const int32_t buffer = MessParameter().ScopeBuffer;
+  size_t pos = 0;
+  for (int field = 1; field <= 4; ++field) {
+    const size_t comma = rest->find(',', pos);
+    if (comma == std::string::npos || comma == pos) {
+      AnswerRequest(kNext);
+      return;
+    }
+    const std::string value = RemoveBlanks(rest->substr(pos, comma - pos));
+    pos = comma + 1;
+    if (field == 1) remote.MessType = value == "1" ? 1 : 0;
+    if (field == 2) remote.MessArt = value == "0" ? 0 : 1;
+    if (field == 3) {
+      // A count that is no 16-bit number leaves the request's count as it was.
+      const std::optional<double> number = WholeNumber(value);
+      if (const std::optional<int16_t> n16 = number ? ToInt16(*number) : std::nullopt) {
+        int32_t n = *n16;
+        if (n < 1) n = buffer;
+        if (n < 2) n = 2;
+        if (n > buffer) n = buffer;
+        remote.Zyklenzahl = n;
+      }
+    }
+  }
+  const double v = LeadingValue(RemoveBlanks(CutAtCr(rest->substr(pos))));
+  if (v < 0) remote.Mittelung = 0;
+  else if (v < 2) remote.Mittelung = 1;
+  else if (v > buffer) remote.Mittelung = static_cast<int16_t>(buffer);
+  else remote.Mittelung = static_cast<int16_t>(std::nearbyint(v));
+  AnswerRequest(kNext);
+}
+
+void ClsPHost::NameDataFile(const std::string& telegram) {
+  const std::optional<std::string> rest = Rest(telegram);
+  if (!rest) {
+    AnswerRequest(kNext);
+    return;
+  }
+  std::string name = NameField(*rest);
+  std::string checked = *rest;
+  if (ResultOutputFlags().UseAlternativeSaveName > 0) {
+    if (const GlobalHeaderEntry* fkom = HeaderEntryNamed("FKOM")) {
+      name = fkom->Entry;
+      const size_t colon = name.find(':');
+      if (colon != std::string::npos) name.erase(0, colon + 1);
+    }
+    if (const GlobalHeaderEntry* op = HeaderEntryNamed("OP_P03")) {
+      const std::optional<int16_t> number = ToInt16(ParseNumber(op->Entry));
+      if (!number) {
+        AnswerRequest("NAK000005");
+        return;
+      }
+      char digits[16];
+      std::snprintf(digits, sizeof digits, "%04d", static_cast<int>(*number));
+      name += "_" + std::string(digits);
+    }
+    checked = name + "\r\n";
+  }
+  if (!CheckFileNameOk(checked) || !IsBareName(name)) {
+    AnswerRequest("NAK000005");
+    return;
+  }
+  std::filesystem::path folder = Settings().DataPath;
+  std::error_code ec;
+  const std::string* stored = GlobalHeader().BasePath.TextIf();
+  const std::string headerFolder = stored != nullptr ? *stored : std::string();
+  if (!headerFolder.empty() && std::filesystem::is_directory(headerFolder, ec)) folder = headerFolder;
+  const std::string full = (folder / (name + ".cad")).string();
+  RemoteCtl().filename = full;
+  if (std::filesystem::exists(full, ec)) {
+    AnswerRequest("NAK000023");
+    return;
+  }
+  if (GlobalHeaderEntry* e = HeaderEntryNamed("DAT_FILENAME")) e->Entry = full;
+  AnswerRequest(kNext);
+}
+
+void ClsPHost::SetComment(const std::string& telegram) {
+  if (const std::optional<std::string> rest = Rest(telegram)) {
+    if (GlobalHeaderEntry* e = HeaderEntryNamed("DAT_COMMENT")) e->Entry = CutAtCr(*rest);
+  }
+  AnswerRequest(kNext);
+}
+
+void ClsPHost::SaveDataFile() {
+  SetPoll(true);
+  const std::string name = RemoteCtl().filename;
+  std::error_code ec;
+  // The host's name never replaces a stored file, and a save that did not write says so.
+  const bool saved = !std::filesystem::exists(name, ec) && SaveData(false, false, name, true) == SaveOutcome::Saved;
+  SetPoll(false);
+  AnswerRequest(saved ? kAck : "NAK000023");
+}
+
+void ClsPHost::SendNextItem() {
+  const int16_t kind = RemoteCtl().MessArt;
+  const bool running = Messen().ScopeOn();
+  const bool due = !TransferList.empty() && ((kind == 0 && running) || (kind == 1 && !running));
+  if (!due) {
+    AnswerRequest(kAck);
+    return;
+  }
+  SetPoll(false);
+  LetMessagesRun();
+  if (TransferList.empty()) {
+    AnswerRequest(kAck);
+    return;
+  }
+  const std::string item = TransferList.front();
+  TransferList.pop_front();
+  AnswerRequest(item);
+}
+
+void ClsPHost::Recalculate() {
+  if (Messen().ScopeOn()) {
+    AnswerRequest(kBusy);
+    return;
+  }
+  SetPoll(true);
+  if (!Cycles().empty() && Cycles()[0].SampleStep >= 1) Messen().ReCalculate(0, -1);
+  SetPoll(false);
+  AnswerRequest(kAck);
+}
+
+}  // namespace ignova
