@@ -24,7 +24,7 @@ namespace ignova {
 
 namespace {
 
-constexpr int kClientWidth = 9300;  // twips; the right column holds the longer default-export caption
+constexpr int kClientWidth = 10000;  // twips; the right column holds the longer default-export caption
 constexpr int kClientHeight = 6804;
 
 int Px(int twips) { return static_cast<int>(twips / kTwipsPerPixel + 0.5); }
@@ -172,8 +172,8 @@ void GraphSettingsDialog::Build() {
   Place(new QLineEdit, exp, "txtCycleFrom", 360, 965, 720, 285);
   Label(exp, "lbldummy", "-", 1130, 965, 150, 285);
   Place(new QLineEdit, exp, "txtCycleTo", 1320, 965, 720, 285);
-  Label(exp, "lblCycleFromMin", {}, 360, 1250, 720, 165)->setStyleSheet("font-size: 7pt");
-  Label(exp, "lblCycleToMax", {}, 1320, 1250, 720, 165)->setStyleSheet("font-size: 7pt");
+  Label(exp, "lblCycleFromMin", {}, 360, 1250, 900, 165)->setStyleSheet("font-size: 7pt");
+  Label(exp, "lblCycleToMax", {}, 1320, 1250, 900, 165)->setStyleSheet("font-size: 7pt");
 
   QGroupBox* options = Frame(this, "frmGraphSettings", "Display options ", 4680, 1890, 3275, 1455);
   Check(options, "chkMajorGrid", Q(GetText(61049)), 120, 300, 1600);
@@ -195,7 +195,7 @@ void GraphSettingsDialog::Build() {
   for (QListWidget* l : {available_, chosen_}) l->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
   Button(this, "cmdColors", Q(GetText(40917)), 6850, 3645, 1300);
-  Place(new QCheckBox("make this the default export"), this, "chkMakeDefaultExport", 6850, 4300, 2400, 315);
+  Place(new QCheckBox("make this the default export"), this, "chkMakeDefaultExport", 6850, 4300, 3100, 315);
   Button(this, "cmdCancel", Q(GetText(50001)), 6850, 5300, 1300);
   Button(this, "cmdOK", Q(GetText(50000)), 6850, 5800, 1300);
 
