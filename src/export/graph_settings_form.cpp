@@ -102,7 +102,7 @@ bool PrepareLayoutMode(GraphSettingsForm& f, bool& noChannels) {
   noChannels = r.ChannelCount < 1;
   f.txtBezeichnung = r.Name;
   switch (f.DialogMode) {
-    case kModeDiagram:
+    case kSettingsDiagram:
       f.Control(kChannelProperties).enabled = true;
       f.Control("frmxachse").visible = true;
       f.Control("frmStatistik").enabled = false;
@@ -124,7 +124,7 @@ bool PrepareLayoutMode(GraphSettingsForm& f, bool& noChannels) {
       f.Control("frmExport").visible = false;
       f.Control("cmdColors").visible = true;
       break;
-    case kModeTable: {
+    case kSettingsTable: {
       f.Control("frmGlobalExportSettings").visible = false;
       f.Control(kDisplayOptions).visible = false;
       f.Control(kChannelProperties).enabled = false;
@@ -150,7 +150,7 @@ bool PrepareLayoutMode(GraphSettingsForm& f, bool& noChannels) {
       f.Control("cmdColors").visible = true;
       break;
     }
-    case kModeBarChart:
+    case kSettingsBarChart:
       f.Control("frmGlobalExportSettings").visible = false;
       f.Control(kChannelProperties).enabled = true;
       f.Control("frmxachse").visible = true;
@@ -260,7 +260,7 @@ std::vector<DisplayChannel> ChannelsFromChosenList(const GraphSettingsForm& f) {
 // The window type the chosen graph-type item stands for. A table's dialog has no type list; made the
 // default export, it exports values per cycle.
 int16_t ChosenWindowType(const GraphSettingsForm& f) {
-  if (f.DialogMode == kModeTable) return 5;
+  if (f.DialogMode == kSettingsTable) return 5;
   if (f.typeIndex < 0 || f.typeIndex > 4) ThrowSubscriptOutOfRange();
   return static_cast<int16_t>(f.IndexToType[static_cast<size_t>(f.typeIndex)] + 1);
 }
@@ -312,7 +312,7 @@ bool InitGraphSettings(GraphSettingsForm& f, int16_t layoutIndex, int32_t mode, 
   f.AllowTypeChange = allowTypeChange;
   f.DialogMode = mode;
   f.LastYLimitBox = kFormName;
-  if (mode == kModeExport) {
+  if (mode == kSettingsExport) {
     f.TypeToIndex = {0, 0, 0, 0, 1};
     f.IndexToType = {0, 4, 0, 0, 0};
   } else {
@@ -327,16 +327,16 @@ bool InitGraphSettings(GraphSettingsForm& f, int16_t layoutIndex, int32_t mode, 
   f.Label0 = GetText(40901);
 
   bool noChannels = true;
-  if (mode == kModeDiagram || mode == kModeTable || mode == kModeBarChart) {
+  if (mode == kSettingsDiagram || mode == kSettingsTable || mode == kSettingsBarChart) {
     if (!PrepareLayoutMode(f, noChannels)) {
       f.Cancelled = true;
       return false;
     }
-  } else if (mode == kModeExport) {
+  } else if (mode == kSettingsExport) {
     PrepareExportMode(f, noChannels);
   }
 
-  f.Control("cboGrafikTypen").enabled = f.AllowTypeChange || mode == kModeExport;
+  f.Control("cboGrafikTypen").enabled = f.AllowTypeChange || mode == kSettingsExport;
   const bool defaultExport = f.LayoutIndex < -1;
   f.chkMakeDefaultExport = Checked(defaultExport);
   f.Control("chkMakeDefaultExport").enabled = !defaultExport;
@@ -397,9 +397,9 @@ void FillKanalCombos(GraphSettingsForm& f, bool onlyAvailable) {
   f.available = FormList{};
   int32_t lo = 10;
   int32_t hi = 100;
-  if (f.DialogMode != kModeTable) {
+  if (f.DialogMode != kSettingsTable) {
     const MessParameterRecord& mp = MessParameter();
-    const bool exportMode = f.DialogMode == kModeExport;
+    const bool exportMode = f.DialogMode == kSettingsExport;
     if (EqualsNoCase(f.typeText, GetText(5004))) {
       lo = 0;
       hi = 9;
@@ -435,7 +435,7 @@ void FillKanalCombos(GraphSettingsForm& f, bool onlyAvailable) {
     if (!chosen) f.available.lines.push_back(FormListLine{c.text, ComposeLineKey(c.kind, c.channel, kNewLineIndex)});
   }
 
-  if (f.DialogMode == kModeExport) {
+  if (f.DialogMode == kSettingsExport) {
     f.ChosenKindFlags = {false, false};
     for (const FormListLine& l : f.chosen.lines) {
       f.ChosenKindFlags[SplitLineKey(l.key).kind < 10 ? 0 : 1] = true;
@@ -485,7 +485,7 @@ void RemoveColumn(GraphSettingsForm& f, int32_t lineKey) {
 }
 
 void ShowChannelLimits(GraphSettingsForm& f, bool enable) {
-  if (f.DialogMode == kModeExport) return;
+  if (f.DialogMode == kSettingsExport) return;
   bool free = true;
   const int32_t first = f.chosen.FirstSelected();
   if (first >= 0) {
@@ -560,7 +560,7 @@ void MajorGridClicked(GraphSettingsForm& f) { f.Control("chkMinorGrid").enabled 
 
 void ExportAverageOnlyClicked(GraphSettingsForm& f) {
   const bool average = f.chkExportAverageOnly != 0;
-  f.Control("chkXaxe_ExportType").enabled = (f.ChosenKindFlags[0] || f.DialogMode != kModeExport) && !average;
+  f.Control("chkXaxe_ExportType").enabled = (f.ChosenKindFlags[0] || f.DialogMode != kSettingsExport) && !average;
   f.Control("cmbExportedCycles").enabled = !average;
   ExportedCyclesClicked(f);
 }
@@ -634,20 +634,20 @@ bool SaveLayout(GraphSettingsForm& f, bool apply) {
     const bool makeDefault = f.chkMakeDefaultExport != 0;
     if (apply) {
       // The graph type is looked up before anything is written, so a missing one changes nothing.
-      const int16_t windowType = f.DialogMode == kModeDiagram || makeDefault ? ChosenWindowType(f) : 0;
+      const int16_t windowType = f.DialogMode == kSettingsDiagram || makeDefault ? ChosenWindowType(f) : 0;
       r.Name = f.txtBezeichnung;
-      if (f.DialogMode == kModeDiagram || f.DialogMode == kModeBarChart) {
-        r.WindowType = f.DialogMode == kModeDiagram ? windowType : 7;
+      if (f.DialogMode == kSettingsDiagram || f.DialogMode == kSettingsBarChart) {
+        r.WindowType = f.DialogMode == kSettingsDiagram ? windowType : 7;
         r.XStart = static_cast<float>(ParseNumber(std::string_view(f.xstart)));
         r.XEnd = static_cast<float>(ParseNumber(std::string_view(f.xende)));
       }
-      if (f.DialogMode == kModeDiagram) {
+      if (f.DialogMode == kSettingsDiagram) {
         r.Show3D = f.chk3D;
         r.MajorGrid = f.chkMajorGrid;
         r.MinorGrid = f.chkMinorGrid;
         r.LogScale = f.chkLogScale;
       }
-      if (f.DialogMode == kModeTable) {
+      if (f.DialogMode == kSettingsTable) {
         const bool noneTicked =
             f.chkMax == 0 && f.chkMin == 0 && f.chkMit == 0 && f.chkSTA == 0 && f.chkVarCoeff == 0 && f.chkAkt == 0;
         const bool statisticsEnabled = f.Control("chkMax").enabled && f.Control("chkMin").enabled &&

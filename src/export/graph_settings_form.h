@@ -7,6 +7,7 @@
 // Layouts, or -1 export, -2 define the default export, -3 automatic export.
 #pragma once
 
+#include "display/graph_settings.h"
 #include "params/layout_records.h"
 
 #include <array>
@@ -16,11 +17,6 @@
 #include <vector>
 
 namespace ignova {
-
-inline constexpr int32_t kModeDiagram = 1;
-inline constexpr int32_t kModeTable = 2;
-inline constexpr int32_t kModeExport = 3;
-inline constexpr int32_t kModeBarChart = 4;
 
 struct FormControl {
   bool visible = true;

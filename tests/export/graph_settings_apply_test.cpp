@@ -14,7 +14,7 @@ TEST_F(ApplySettingsTest, OkWritesADiagramRecord) {
   const int16_t index = AddRecord(old);
   Program().CurrentDataName = "data.cad";
   GraphSettingsForm f;
-  InitGraphSettings(f, index, kModeDiagram, true);
+  InitGraphSettings(f, index, kSettingsDiagram, true);
   f.txtBezeichnung = "Pressures";
   GraphTypeChosen(f, 1);  // Volume
   f.xstart = "0,5";
@@ -56,7 +56,7 @@ TEST_F(ApplySettingsTest, TableStatisticsAndActual) {
     MessParameter().StatisticsOn = c.statisticsOn;
     const int16_t index = AddRecord(Record("T", 6, {Entry(10, 1)}));
     GraphSettingsForm f;
-    InitGraphSettings(f, index, kModeTable, false);
+    InitGraphSettings(f, index, kSettingsTable, false);
     EXPECT_EQ(f.Control("chkMit").enabled, c.statisticsOn);
     EXPECT_TRUE(f.Control("chkAkt").enabled);
     f.chkMit = c.ave;
@@ -72,7 +72,7 @@ TEST_F(ApplySettingsTest, TableStatisticsAndActual) {
 TEST_F(ApplySettingsTest, ABarChartBecomesType7AndATableMadeTheDefaultExportGivesType5) {
   const int16_t bars = AddRecord(Record("B", 6, {Entry(10, 1)}));
   GraphSettingsForm f;
-  InitGraphSettings(f, bars, kModeBarChart, true);
+  InitGraphSettings(f, bars, kSettingsBarChart, true);
   EXPECT_EQ(f.typeIndex, 2);
   EXPECT_FALSE(f.Control("xstart").visible);
   f.chkMakeDefaultExport = 1;
@@ -84,7 +84,7 @@ TEST_F(ApplySettingsTest, ABarChartBecomesType7AndATableMadeTheDefaultExportGive
   ExportLayout() = {};
   const int16_t table = AddRecord(Record("T", 6, {Entry(33, 2)}));
   GraphSettingsForm t;
-  InitGraphSettings(t, table, kModeTable, false);
+  InitGraphSettings(t, table, kSettingsTable, false);
   t.chkMakeDefaultExport = 1;
   ASSERT_TRUE(ConfirmLayout(t));
   EXPECT_EQ(ExportLayout().WindowType, 5);
@@ -96,7 +96,7 @@ TEST_F(ApplySettingsTest, ABarChartBecomesType7AndATableMadeTheDefaultExportGive
 TEST_F(ApplySettingsTest, ATypedTypeIsReportedOnOkAndNothingIsWritten) {
   const int16_t index = AddRecord(Record("D", 1, {Entry(0, 1)}));
   GraphSettingsForm f;
-  InitGraphSettings(f, index, kModeDiagram, true);
+  InitGraphSettings(f, index, kSettingsDiagram, true);
   GraphTypeTyped(f, "Polar");
   f.txtBezeichnung = "Changed";
   user->answers = {MsgAbort};
@@ -110,7 +110,7 @@ TEST_F(ApplySettingsTest, ATypedTypeIsReportedOnOkAndNothingIsWritten) {
 TEST_F(ApplySettingsTest, OkWithoutChannelsKeepsTheDialogOpen) {
   const int16_t index = AddRecord(Record("D", 1, {}));
   GraphSettingsForm f;
-  InitGraphSettings(f, index, kModeDiagram, true);
+  InitGraphSettings(f, index, kSettingsDiagram, true);
   f.txtBezeichnung = "X";
   EXPECT_FALSE(ConfirmLayout(f));
   EXPECT_EQ(user->messages.back().text, "No channels were selected.");
@@ -121,19 +121,19 @@ TEST_F(ApplySettingsTest, InitRefusesARecordOutsideTheLayoutsAndOutOfRangeValues
   AddRecord(Record("D", 1, {}));
   for (int16_t bad : {int16_t{1}, int16_t{40}}) {
     GraphSettingsForm f;
-    EXPECT_FALSE(InitGraphSettings(f, bad, kModeDiagram, false));
+    EXPECT_FALSE(InitGraphSettings(f, bad, kSettingsDiagram, false));
     EXPECT_TRUE(f.Cancelled);
   }
   const int16_t odd = AddRecord(Record("D", 9, {}));
   GraphSettingsForm f;
-  ASSERT_TRUE(InitGraphSettings(f, odd, kModeDiagram, false));
+  ASSERT_TRUE(InitGraphSettings(f, odd, kSettingsDiagram, false));
   EXPECT_EQ(f.typeIndex, 0);
 
   ExportLayout().WindowType = 12;
   ExportLayout().ExportOption = 7;
   ExportLayout().ExportRangeMode = Variant(int16_t{9});
   GraphSettingsForm e;
-  ASSERT_TRUE(InitGraphSettings(e, -1, kModeExport, false));
+  ASSERT_TRUE(InitGraphSettings(e, -1, kSettingsExport, false));
   EXPECT_EQ(e.typeIndex, 0);
   EXPECT_EQ(e.cboExport, 0);
   EXPECT_EQ(e.cmbExportedCycles, 0);
@@ -148,7 +148,7 @@ TEST_F(ApplySettingsTest, TheExportModesFillTheirControls) {
   ExportLayout().ExportOption = 2;
   CyclesRecorded() = 5;
   GraphSettingsForm f;
-  ASSERT_TRUE(InitGraphSettings(f, -2, kModeExport, false));
+  ASSERT_TRUE(InitGraphSettings(f, -2, kSettingsExport, false));
   EXPECT_EQ(f.Caption, "Data Export");
   EXPECT_EQ(f.Label0, "Comment");
   EXPECT_EQ(f.txtBezeichnung, "Comment");

@@ -57,10 +57,10 @@ TEST_F(GraphSettingsDialogTest, WhatEachModeShows) {
     bool xFrame, properties, statistics, options, exportFrames, colors;
     int typeItems;
   } cases[] = {
-      {d, kModeDiagram, "Layout properties", "Designation", true, true, false, true, false, true, 3},
-      {t, kModeTable, "Layout properties", "Designation", false, false, true, false, false, true, 0},
-      {-1, kModeExport, "Data Export", "Comment", true, false, false, false, true, false, 2},
-      {b, kModeBarChart, "Layout properties", "Designation", true, true, false, false, false, true, 3},
+      {d, kSettingsDiagram, "Layout properties", "Designation", true, true, false, true, false, true, 3},
+      {t, kSettingsTable, "Layout properties", "Designation", false, false, true, false, false, true, 0},
+      {-1, kSettingsExport, "Data Export", "Comment", true, false, false, false, true, false, 2},
+      {b, kSettingsBarChart, "Layout properties", "Designation", true, true, false, false, false, true, 3},
   };
   for (const auto& c : cases) {
     for (bool allowTypeChange : {false, true}) {
@@ -80,37 +80,37 @@ TEST_F(GraphSettingsDialogTest, WhatEachModeShows) {
       EXPECT_FALSE(Shown(&dialog, "chk3D"));
       auto* types = Child<QComboBox>(&dialog, "cboGrafikTypen");
       EXPECT_EQ(types->count(), c.typeItems);
-      EXPECT_EQ(types->isEnabled(), allowTypeChange || c.mode == kModeExport);
+      EXPECT_EQ(types->isEnabled(), allowTypeChange || c.mode == kSettingsExport);
       auto* makeDefault = Child<QCheckBox>(&dialog, "chkMakeDefaultExport");
       EXPECT_TRUE(makeDefault->isVisibleTo(&dialog));
       EXPECT_FALSE(makeDefault->isChecked());
       EXPECT_TRUE(makeDefault->isEnabled());
       EXPECT_FALSE(Child(&dialog, "txtYLimit(0)")->isEnabled());
-      if (c.mode == kModeDiagram) {
+      if (c.mode == kSettingsDiagram) {
         EXPECT_EQ(types->currentText().toStdString(), "Volume");
         EXPECT_TRUE(Shown(&dialog, "chkLogScale"));
         EXPECT_FALSE(Child(&dialog, "chkMinorGrid")->isEnabled());
         EXPECT_TRUE(Child<QCheckBox>(&dialog, "chkMinorGrid")->isChecked());
         EXPECT_TRUE(Shown(&dialog, "xstart"));
       }
-      if (c.mode == kModeTable) {
+      if (c.mode == kSettingsTable) {
         EXPECT_EQ(Child(&dialog, "frmStatistik")->x(), 278 / 15 + 1);
         EXPECT_TRUE(Child<QCheckBox>(&dialog, "chkMax")->isChecked());
         EXPECT_FALSE(Child(&dialog, "chkMax")->isEnabled());
         EXPECT_TRUE(Child(&dialog, "chkAkt")->isEnabled());
       }
-      if (c.mode == kModeExport) {
+      if (c.mode == kSettingsExport) {
         EXPECT_FALSE(Shown(&dialog, "xstart"));
         EXPECT_FALSE(Shown(&dialog, "lblXEnde"));
       }
-      if (c.mode == kModeBarChart) {
+      if (c.mode == kSettingsBarChart) {
         EXPECT_EQ(types->currentText().toStdString(), "Cycles");
         EXPECT_FALSE(Shown(&dialog, "xstart"));
       }
     }
   }
   GraphSettingsDialog defaults;
-  ASSERT_TRUE(defaults.Init(-2, kModeExport, false));
+  ASSERT_TRUE(defaults.Init(-2, kSettingsExport, false));
   EXPECT_TRUE(Child<QCheckBox>(&defaults, "chkMakeDefaultExport")->isChecked());
   EXPECT_FALSE(Child(&defaults, "chkMakeDefaultExport")->isEnabled());
 }
@@ -118,7 +118,7 @@ TEST_F(GraphSettingsDialogTest, WhatEachModeShows) {
 TEST_F(GraphSettingsDialogTest, MovingLinesWithTheButtonsAndDoubleClicks) {
   const int16_t index = AddRecord(Record("D", 1, {Entry(0, 1)}));
   GraphSettingsDialog dialog;
-  ASSERT_TRUE(dialog.Init(index, kModeDiagram, false));
+  ASSERT_TRUE(dialog.Init(index, kSettingsDiagram, false));
   auto* available = Child<QListWidget>(&dialog, "lstKanäleChoice");
   auto* chosen = Child<QListWidget>(&dialog, "lstKanäle");
   EXPECT_EQ(available->selectionMode(), QAbstractItemView::ExtendedSelection);
@@ -146,7 +146,7 @@ TEST_F(GraphSettingsDialogTest, MovingLinesWithTheButtonsAndDoubleClicks) {
 TEST_F(GraphSettingsDialogTest, APendingYLimitEditWithTheKeyboard) {
   const int16_t index = AddRecord(Record("D", 1, {Entry(0, 1, false, 0, 10), Entry(0, 2, false, 0, 20)}));
   GraphSettingsDialog dialog;
-  ASSERT_TRUE(dialog.Init(index, kModeDiagram, false));
+  ASSERT_TRUE(dialog.Init(index, kSettingsDiagram, false));
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
   auto* chosen = Child<QListWidget>(&dialog, "lstKanäle");
@@ -209,7 +209,7 @@ TEST_F(GraphSettingsDialogTest, OkRebuildsTheRecordAndCancelStoresNothing) {
   const int16_t index = AddRecord(Record("D", 1, {Entry(0, 1)}));
   {
     GraphSettingsDialog dialog;
-    ASSERT_TRUE(dialog.Init(index, kModeDiagram, false));
+    ASSERT_TRUE(dialog.Init(index, kSettingsDiagram, false));
     Child<QLineEdit>(&dialog, "txtBezeichnung")->setText("ignored");
     QTest::keyClicks(Child<QLineEdit>(&dialog, "txtBezeichnung"), "X");
     QTest::mouseClick(Child<QPushButton>(&dialog, "cmdCancel"), Qt::LeftButton);
@@ -217,7 +217,7 @@ TEST_F(GraphSettingsDialogTest, OkRebuildsTheRecordAndCancelStoresNothing) {
     EXPECT_EQ(Layouts()[static_cast<size_t>(index)].Name, "D");
   }
   GraphSettingsDialog dialog;
-  ASSERT_TRUE(dialog.Init(index, kModeDiagram, false));
+  ASSERT_TRUE(dialog.Init(index, kSettingsDiagram, false));
   auto* name = Child<QLineEdit>(&dialog, "txtBezeichnung");
   name->selectAll();
   QTest::keyClicks(name, "Renamed");

@@ -12,7 +12,7 @@ class ChannelChoiceTest : public GraphSettingsTest {};
 TEST_F(ChannelChoiceTest, ANewCrankAngleDiagramOffersTheSpeedCurveFirstThenTheCurvesTheOptionsAllow) {
   const int16_t index = AddRecord(Record("New", 1, {}));
   GraphSettingsForm f;
-  ASSERT_TRUE(InitGraphSettings(f, index, kModeDiagram, true));
+  ASSERT_TRUE(InitGraphSettings(f, index, kSettingsDiagram, true));
   EXPECT_TRUE(f.chosen.lines.empty());
   const Lines expected = {"n",     "1P_Cyl_", "2P_Cyl_", "3P_Cyl_", "4P_Cyl_", "1VOL_",
                           "2VOL_", "3VOL_",   "4VOL_",   "Add1",    "Add2"};
@@ -43,7 +43,7 @@ TEST_F(ChannelChoiceTest, TheGraphTypeDecidesKindsAndXControls) {
   MessParameter().XmepOn = true;
   const int16_t index = AddRecord(Record("D", 1, {Entry(0, 1)}));
   GraphSettingsForm f;
-  InitGraphSettings(f, index, kModeDiagram, true);
+  InitGraphSettings(f, index, kSettingsDiagram, true);
 
   GraphTypeChosen(f, 2);  // "Cycles"
   EXPECT_EQ(f.available.lines.front().text, "N");
@@ -74,7 +74,7 @@ TEST_F(ChannelChoiceTest, ATableOffersValuesPerCycleAndLeavesTheXControlsAlone) 
   MessParameter().HeatReleaseOn = true;
   const int16_t index = AddRecord(Record("T", 6, {Entry(10, 2)}));
   GraphSettingsForm f;
-  InitGraphSettings(f, index, kModeTable, false);
+  InitGraphSettings(f, index, kSettingsTable, false);
   EXPECT_EQ(Texts(f.chosen), Lines{"2Max_"});
   EXPECT_EQ(f.chosen.lines[0].key, ComposeLineKey(10, 2, 0));
   EXPECT_EQ(Find(f.available, "2Max_"), -1);
@@ -92,7 +92,7 @@ TEST_F(ChannelChoiceTest, LinesOfEveryClass) {
   BerechnungsParameter().SoiChannel[1] = 6.0F;
   const int16_t index = AddRecord(Record("T", 6, {}));
   GraphSettingsForm f;
-  InitGraphSettings(f, index, kModeTable, false);
+  InitGraphSettings(f, index, kSettingsTable, false);
   const struct {
     const char* text;
     int32_t key;
@@ -114,7 +114,7 @@ TEST_F(ChannelChoiceTest, LinesOfEveryClass) {
 TEST_F(ChannelChoiceTest, MovingLinesKeepsOrderKeysAndCurrentLines) {
   const int16_t index = AddRecord(Record("D", 1, {Entry(0, 2, false, -1, 50)}));
   GraphSettingsForm f;
-  InitGraphSettings(f, index, kModeDiagram, false);
+  InitGraphSettings(f, index, kSettingsDiagram, false);
   ASSERT_EQ(Texts(f.chosen), Lines{"2P_Cyl_"});
 
   // ">>" with two lines: appended in list order, entries built with the defaults, keys fresh.
@@ -171,7 +171,7 @@ TEST_F(ChannelChoiceTest, TwoChannelsWithTheSameCylinderLabelCanBothBeChosen) {
   MotorGeometry().CylinderOfChannel[1] = 0;  // channels 1 and 2 both on cylinder 1
   const int16_t index = AddRecord(Record("D", 1, {Entry(0, 1)}));
   GraphSettingsForm f;
-  InitGraphSettings(f, index, kModeDiagram, false);
+  InitGraphSettings(f, index, kSettingsDiagram, false);
   const int32_t other = Find(f.available, "1P_Cyl_");
   ASSERT_GE(other, 0);
   EXPECT_EQ(f.available.lines[static_cast<size_t>(other)].key, ComposeLineKey(0, 2, 99));
@@ -184,7 +184,7 @@ TEST_F(ChannelChoiceTest, TheChosenListHoldsAtMost99Lines) {
   MessParameter().HeatReleaseOn = MessParameter().StatisticsOn = MessParameter().KnockOn = MessParameter().XmepOn = true;
   const int16_t index = AddRecord(Record("T", 6, {}));
   GraphSettingsForm f;
-  InitGraphSettings(f, index, kModeTable, false);
+  InitGraphSettings(f, index, kSettingsTable, false);
   ASSERT_GT(f.available.lines.size(), 99U);
   for (FormListLine& l : f.available.lines) l.selected = true;
   ChooseLines(f);
@@ -196,7 +196,7 @@ TEST_F(ChannelChoiceTest, AnEntryTheListCannotShowIsSetAsideAndWrittenBack) {
   const int16_t index = AddRecord(Record("D", 1, {Entry(0, 1), Entry(54, 1), Entry(7, 7), Entry(0, 3)}));
   Program().WindowEndInclusive = 0;  // the speed curve cannot be shown either
   GraphSettingsForm f;
-  InitGraphSettings(f, index, kModeDiagram, false);
+  InitGraphSettings(f, index, kSettingsDiagram, false);
   EXPECT_EQ(Texts(f.chosen), (Lines{"1P_Cyl_", "3P_Cyl_"}));
   ASSERT_EQ(f.EditChannels.size(), 2U);
   EXPECT_EQ(f.chosen.lines[1].key, ComposeLineKey(0, 3, 1));
@@ -220,7 +220,7 @@ TEST_F(ChannelChoiceTest, AnEntryTheListCannotShowIsSetAsideAndWrittenBack) {
 TEST_F(ChannelChoiceTest, ChannelPropertiesShowAndStoreIntoEverySelectedEntry) {
   const int16_t index = AddRecord(Record("D", 1, {Entry(0, 1, false, -5, 80), Entry(0, 2, true), Entry(0, 3, false)}));
   GraphSettingsForm f;
-  InitGraphSettings(f, index, kModeDiagram, false);
+  InitGraphSettings(f, index, kSettingsDiagram, false);
   EXPECT_FALSE(f.Control("ChkAutoScale").enabled);  // nothing selected yet
 
   Select(f.chosen, {0});
@@ -268,7 +268,7 @@ TEST_F(ChannelChoiceTest, ChannelPropertiesShowAndStoreIntoEverySelectedEntry) {
 TEST_F(ChannelChoiceTest, APendingYLimitEdit) {
   const int16_t index = AddRecord(Record("D", 1, {Entry(0, 1, false, 0, 10), Entry(0, 2, false, 0, 20)}));
   GraphSettingsForm f;
-  InitGraphSettings(f, index, kModeDiagram, false);
+  InitGraphSettings(f, index, kSettingsDiagram, false);
   Select(f.chosen, {0, 1});
   ChosenLineClicked(f);
   EXPECT_EQ(f.txtYLimit[1], "20");  // the last selected line is shown
@@ -337,7 +337,7 @@ TEST_F(ChannelChoiceTest, APendingYLimitEdit) {
 TEST_F(ChannelChoiceTest, ANewLineCountsAsAutoscaledUntilItHasItsEntry) {
   const int16_t index = AddRecord(Record("D", 1, {Entry(0, 1, false)}));
   GraphSettingsForm f;
-  InitGraphSettings(f, index, kModeDiagram, false);
+  InitGraphSettings(f, index, kSettingsDiagram, false);
   f.chosen.lines.push_back(FormListLine{"2P_Cyl_", ComposeLineKey(0, 2, 99), true});
   ShowChannelLimits(f, true);
   EXPECT_FALSE(f.Control("txtYLimit(0)").enabled);

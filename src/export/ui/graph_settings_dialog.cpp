@@ -113,6 +113,20 @@ void FillList(QListWidget* w, const FormList& model) {
   }
 }
 
+// Gives a combo box its items (only when they changed) and its selected item, without running its handlers.
+void FillCombo(QComboBox* box, const std::vector<std::string>& items, int32_t index) {
+  const QSignalBlocker block(box);
+  QStringList wanted;
+  for (const std::string& s : items) wanted << Q(s);
+  QStringList current;
+  for (int i = 0; i < box->count(); ++i) current << box->itemText(i);
+  if (current != wanted) {
+    box->clear();
+    box->addItems(wanted);
+  }
+  box->setCurrentIndex(index);
+}
+
 void SetText(QLineEdit* e, const std::string& text) {
   if (e && e->text() != Q(text)) e->setText(Q(text));
 }
@@ -393,18 +407,10 @@ void GraphSettingsDialog::Refresh() {
   auto check = [this](const char* name) { return findChild<QCheckBox*>(QString::fromUtf8(name)); };
   auto label = [this](const char* name) { return findChild<QLabel*>(QString::fromUtf8(name)); };
   SetText(edit("txtBezeichnung"), form_.txtBezeichnung);
-  {
+  FillCombo(types_, form_.typeItems, form_.typeIndex);
+  if (types_->currentText() != Q(form_.typeText)) {
     const QSignalBlocker block(types_);
-    QStringList items;
-    for (const std::string& s : form_.typeItems) items << Q(s);
-    QStringList current;
-    for (int i = 0; i < types_->count(); ++i) current << types_->itemText(i);
-    if (current != items) {
-      types_->clear();
-      types_->addItems(items);
-    }
-    types_->setCurrentIndex(form_.typeIndex);
-    if (types_->currentText() != Q(form_.typeText)) types_->setEditText(Q(form_.typeText));
+    types_->setEditText(Q(form_.typeText));
   }
   SetText(edit("xstart"), form_.xstart);
   SetText(edit("xende"), form_.xende);
@@ -429,22 +435,8 @@ void GraphSettingsDialog::Refresh() {
       {"chkExportAverageOnly", form_.chkExportAverageOnly}, {"chkXaxe_ExportType", form_.chkXaxe_ExportType},
       {"chkMakeDefaultExport", form_.chkMakeDefaultExport}};
   for (const auto& [name, value] : checks) SetChecked(check(name), value);
-  {
-    auto* exportFormat = findChild<QComboBox*>("cboExport");
-    const QSignalBlocker block(exportFormat);
-    if (exportFormat->count() != static_cast<int>(form_.exportItems.size())) {
-      exportFormat->clear();
-      for (const std::string& s : form_.exportItems) exportFormat->addItem(Q(s));
-    }
-    exportFormat->setCurrentIndex(form_.cboExport);
-    auto* cycles = findChild<QComboBox*>("cmbExportedCycles");
-    const QSignalBlocker blockCycles(cycles);
-    if (cycles->count() != static_cast<int>(form_.cycleItems.size())) {
-      cycles->clear();
-      for (const std::string& s : form_.cycleItems) cycles->addItem(Q(s));
-    }
-    cycles->setCurrentIndex(form_.cmbExportedCycles);
-  }
+  FillCombo(findChild<QComboBox*>("cboExport"), form_.exportItems, form_.cboExport);
+  FillCombo(findChild<QComboBox*>("cmbExportedCycles"), form_.cycleItems, form_.cmbExportedCycles);
   SetText(edit("txtCycleFrom"), form_.txtCycleFrom);
   SetText(edit("txtCycleTo"), form_.txtCycleTo);
   label("lblCycleFromMin")->setText(Q(form_.lblCycleFromMin));
@@ -468,7 +460,7 @@ void GraphSettingsDialog::Refresh() {
 }
 
 void GraphSettingsDialog::OnOk() {
-  if (form_.DialogMode == kModeExport) {
+  if (form_.DialogMode == kSettingsExport) {
     if (ExportOkHandler() && ExportOkHandler()(form_)) accept();
     Refresh();
     return;
@@ -496,7 +488,7 @@ bool RunGraphSettings(int16_t layoutIndex, int16_t mode, bool allowTypeChange, c
   if (!dialog.Init(layoutIndex, mode, allowTypeChange)) return dialog.form().Cancelled;
   const bool confirmed = dialog.exec() == QDialog::Accepted;
   const GraphSettingsForm& f = dialog.form();
-  if (confirmed && f.DialogMode != kModeExport) {
+  if (confirmed && f.DialogMode != kSettingsExport) {
     UpdateKanaldaten();
     InitLayouts(f.LayoutIndex, true, f.AllowTypeChange, false);
   }
