@@ -628,11 +628,12 @@ void ConfirmYLimit(GraphSettingsForm& f, int32_t index) {
 
 bool SaveLayout(GraphSettingsForm& f, bool apply) {
   if (LayoutMode(f)) {
-    std::vector<DisplayLayout>& layouts = Layouts();
-    if (f.LayoutIndex >= static_cast<int32_t>(layouts.size())) ThrowSubscriptOutOfRange();
-    DisplayLayout& r = layouts[static_cast<size_t>(f.LayoutIndex)];
     const bool makeDefault = f.chkMakeDefaultExport != 0;
     if (apply) {
+      // Only the store needs the record; the moves between the lists work on the dialog alone.
+      std::vector<DisplayLayout>& layouts = Layouts();
+      if (f.LayoutIndex >= static_cast<int32_t>(layouts.size())) ThrowSubscriptOutOfRange();
+      DisplayLayout& r = layouts[static_cast<size_t>(f.LayoutIndex)];
       // The graph type is looked up before anything is written, so a missing one changes nothing.
       const int16_t windowType = f.DialogMode == kSettingsDiagram || makeDefault ? ChosenWindowType(f) : 0;
       r.Name = f.txtBezeichnung;
