@@ -11,6 +11,7 @@ const std::vector<BuiltinText>& AddedTexts() {
       {64150, "Copy picture to clipboard"},
       {64550, "Flexpro (call record)"},
       {64700, "Host link: cannot open $1 ($2)"},
+      {64750, "Data file exists, saved as $1"},
   };
   return texts;
 }

@@ -63,6 +63,7 @@ class ClsPHost {
 
   // The host protocol.
   void Dispatch(const std::string& telegram);
+  void CarryOut(const std::string& command, const std::string& telegram);
   bool GuardBusy(const std::string& command, const std::string& telegram);
   void ReturnToRemote(const std::string& command);
   void LoadParameterFile(const std::string& telegram);
@@ -73,6 +74,14 @@ class ClsPHost {
   void SaveDataFile();
   void SendNextItem();
   void Recalculate();
+
+  // The Schenck dialect.
+  static bool IsSchenckGuarded(const std::string& command);
+  void CarryOutSchenck(const std::string& command, const std::string& telegram);
+  void ReturnToLocal(const std::string& command);
+  void SingleRunStore();
+  void SchenckMeasurementRequest(const std::string& telegram);
+  void SchenckNameDataFile(const std::string& telegram);
 
   mutable frmControls CommControl;
   std::unique_ptr<ClsRemote> remote_;

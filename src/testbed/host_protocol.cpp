@@ -16,6 +16,7 @@
 #include "shell/startup.h"
 #include "shell/texts.h"
 #include "shell/utilities.h"
+#include "testbed/host_fields.h"
 #include "testbed/host_text.h"
 #include "testbed/result_output_flags.h"
 
@@ -29,9 +30,6 @@
 namespace ignova {
 namespace {
 
-constexpr char kAck[] = "ACK      ";
-constexpr char kBusy[] = "BSY      ";
-constexpr char kNext[] = "NXT";
 constexpr char kReset[] = "\x03\r\n";
 // Longest text kept while waiting for a line end; anything longer is noise.
 constexpr size_t kReceiveLimit = 1024;
@@ -56,62 +54,6 @@ std::optional<std::string> TakeTelegram(std::string& buffer) {
   std::string t = buffer.substr(0, end + 2);
   buffer.erase(0, end + 2);
   return t;
-}
-
-// Everything after the first comma, the closing CR LF included; nothing without a comma.
-std::optional<std::string> Rest(const std::string& telegram) {
-  const size_t comma = telegram.find(',');
-  if (comma == std::string::npos) return std::nullopt;
-  return telegram.substr(comma + 1);
-}
-
-// A name field: up to the first blank, or else the first CR.
-std::string NameField(const std::string& rest) {
-  size_t end = rest.find(' ');
-  if (end == std::string::npos) end = rest.find('\r');
-  return end == std::string::npos ? rest : rest.substr(0, end);
-}
-
-std::string CutAtCr(const std::string& text) { return text.substr(0, text.find('\r')); }
-
-// A host names files only inside the analyser's folders.
-bool IsBareName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-         name.find('\\') == std::string::npos;
-}
-
-GlobalHeaderEntry* HeaderEntryNamed(const std::string& variable) {
-  auto& rows = HeaderEntries();
-  const size_t count = std::min(rows.size(), static_cast<size_t>(std::max<int16_t>(GlobalHeader().EntryCount, 0)));
-  for (size_t i = 0; i < count; ++i) {
-    if (rows[i].VariableName == variable) return &rows[i];
-  }
-  return nullptr;
-}
-
-// A whole text as a number; nothing when any of it is not part of the number.
-std::optional<double> WholeNumber(const std::string& text) {
-  double v = 0;
-  const char* first = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
-  const auto res = std::from_chars(first, text.data() + text.size(), v);
-  if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
-  return v;
-}
-
-// The leading number of a text ("." the decimal point); 0 when it does not begin with one.
-double LeadingValue(const std::string& text) {
-  double v = 0;
-  const char* first = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
-  std::from_chars(first, text.data() + text.size(), v);
-  return v;
-}
-
-std::optional<int16_t> ToInt16(double v) {
-  const double r = std::nearbyint(v);
-  if (!std::isfinite(r) || r < std::numeric_limits<int16_t>::min() || r > std::numeric_limits<int16_t>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<int16_t>(r);
 }
 
 bool IsGuarded(const std::string& command) {
@@ -153,52 +95,58 @@ void ClsPHost::Dispatch(const std::string& telegram) {
   WriteHostLog(telegram, "HandleRequest");
   BlinkHostPanel();
   const std::string command = EndsWith(telegram, kReset) ? "RESET" : telegram.substr(0, 3);
+  const bool schenck = ResultOutputFlags().SchenkControl;
   const bool busyBefore = Busy;
-  if (IsGuarded(command)) {
+  if (schenck ? IsSchenckGuarded(command) : IsGuarded(command)) {
     if (!GuardBusy(command, telegram)) return;
     Busy = true;
   }
   try {
-    if (command == "IDN") {
-      const std::string identity = GetText(22);
-      AnswerRequest(identity.empty() ? GetText(1, BuildVersionString()) : identity);
-    } else if (command == "REM" || command == "LOC" || command == "EVA" || command == "RESET") {
-      ReturnToRemote(command);
-    } else if (command == "SET" || command == "S02" || command == "TAB" || command == "DAT") {
-      AnswerRequest(kNext);
-    } else if (command == "SYN" || command == "RTR") {
-      AnswerRequest(kAck);
-    } else if (command == "S01") {
-      LoadParameterFile(telegram);
-    } else if (command == "S03" || command == "T03") {
-      SetHeaderEntry(telegram);
-    } else if (command == "T01") {
-      MeasurementRequest(telegram);
-    } else if (command == "BEG") {
-      RemoteCtl().StartScope();
-      AnswerRequest(kAck);
-    } else if (command == "DRQ") {
-      SetPoll(true);
-    } else if (command == "END") {
-      RemoteCtl().StopScope(RemoteCtl().MessArt == 0 ? 0 : 2);
-      AnswerRequest(kAck);
-    } else if (command == "D01") {
-      NameDataFile(telegram);
-    } else if (command == "D02") {
-      SetComment(telegram);
-    } else if (command == "D03") {
-      SaveDataFile();
-    } else if (command == "NXT") {
-      SendNextItem();
-    } else if (command == "CLC") {
-      Recalculate();
-    }
+    if (schenck) CarryOutSchenck(command, telegram);
+    else CarryOut(command, telegram);
   } catch (const std::exception& e) {
     // A command that fails never ends the program or the link; the host hears nothing and asks again.
     WriteHostLog(e.what(), "HandleRequest");
   }
   Busy = busyBefore;
   LetMessagesRun();
+}
+
+void ClsPHost::CarryOut(const std::string& command, const std::string& telegram) {
+  if (command == "IDN") {
+    const std::string identity = GetText(22);
+    AnswerRequest(identity.empty() ? GetText(1, BuildVersionString()) : identity);
+  } else if (command == "REM" || command == "LOC" || command == "EVA" || command == "RESET") {
+    ReturnToRemote(command);
+  } else if (command == "SET" || command == "S02" || command == "TAB" || command == "DAT") {
+    AnswerRequest(kNext);
+  } else if (command == "SYN" || command == "RTR") {
+    AnswerRequest(kAck);
+  } else if (command == "S01") {
+    LoadParameterFile(telegram);
+  } else if (command == "S03" || command == "T03") {
+    SetHeaderEntry(telegram);
+  } else if (command == "T01") {
+    MeasurementRequest(telegram);
+  } else if (command == "BEG") {
+    RemoteCtl().StartScope();
+    AnswerRequest(kAck);
+  } else if (command == "DRQ") {
+    SetPoll(true);
+  } else if (command == "END") {
+    RemoteCtl().StopScope(RemoteCtl().MessArt == 0 ? 0 : 2);
+    AnswerRequest(kAck);
+  } else if (command == "D01") {
+    NameDataFile(telegram);
+  } else if (command == "D02") {
+    SetComment(telegram);
+  } else if (command == "D03") {
+    SaveDataFile();
+  } else if (command == "NXT") {
+    SendNextItem();
+  } else if (command == "CLC") {
+    Recalculate();
+  }
 }
 
 bool ClsPHost::GuardBusy(const std::string& command, const std::string& telegram) {
@@ -323,12 +271,8 @@ void ClsPHost::NameDataFile(const std::string& telegram) {
     AnswerRequest("NAK000005");
     return;
   }
-  std::filesystem::path folder = Settings().DataPath;
   std::error_code ec;
-  const std::string* stored = GlobalHeader().BasePath.TextIf();
-  const std::string headerFolder = stored != nullptr ? *stored : std::string();
-  if (!headerFolder.empty() && std::filesystem::is_directory(headerFolder, ec)) folder = headerFolder;
-  const std::string full = (folder / (name + ".cad")).string();
+  const std::string full = (HostDataFolder() / (name + ".cad")).string();
   RemoteCtl().filename = full;
   if (std::filesystem::exists(full, ec)) {
     AnswerRequest("NAK000023");
