@@ -4,6 +4,7 @@
 #include "engine/recalculate.h"
 #include "export/diadem_export.h"
 #include "export/excel_export.h"
+#include "export/flexpro_export.h"
 #include "export/export_run.h"
 #include "export/text_export.h"
 #include "export/value_table.h"
@@ -42,26 +43,14 @@ int32_t CountValidCycles(int32_t scopeBuffer) {
 
 int32_t RoundToInt(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
-// FlexPro needs an automation server this program does not reach yet: the preparation ends as when the
-// server cannot be created.
-class UnavailableServerWriter : public ExportWriter {
- public:
-  bool Prepare(ExportRun& run) override {
-    MsgBox(GetText(7019), MsgButtons::Ok, MsgIcon::None, GetText(7020));
-    return false;
-  }
-  void WriteRows(ExportRun&) override {}
-  bool Finish(ExportRun&) override { return false; }
-  void Abandon(ExportRun&) override {}
-};
-
 std::unique_ptr<ExportWriter> MakeWriter(int16_t format) {
   switch (format) {
     case kExportText:
     case kExportAscii: return MakeTextWriter();
     case kExportDiadem: return MakeDiademWriter();
     case kExportExcel: return MakeExcelWriter();
-    default: return std::make_unique<UnavailableServerWriter>();
+    case kExportFlexPro: return MakeFlexProWriter();
+    default: return MakeTextWriter();
   }
 }
 

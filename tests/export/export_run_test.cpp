@@ -361,13 +361,5 @@ TEST_F(ValueTableTest, AMissingSourceEndsTheRunWithNoDataAndKeepsTheOldFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
-TEST_F(ValueTableTest, FlexProEndsAtPreparationUntilItsServerExists) {
-  std::string name = PathOf("x.fpd");
-  EXPECT_EQ(Export(kExportFlexPro, {Item(10, 1)}, name), ExportOutcome::Failed);
-  ASSERT_EQ(user->messages.size(), 1u);
-  EXPECT_EQ(user->messages[0].text, "Can't open Flexpro for export ?");
-  EXPECT_EQ(user->messages[0].title, "Export error ...");
-}
-
 }  // namespace
 }  // namespace ignova::test

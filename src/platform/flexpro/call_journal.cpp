@@ -39,6 +39,17 @@ void AppendString(std::string& out, std::string_view s) {
   out += '"';
 }
 
+// The shortest decimal that reads back as the same 32-bit float.
+void AppendSingle(std::string& out, float f) {
+  if (!std::isfinite(f)) {
+    out += "null";
+    return;
+  }
+  char buffer[32];
+  const auto res = std::to_chars(buffer, buffer + sizeof buffer, f);
+  out.append(buffer, res.ptr);
+}
+
 void AppendData(std::string& out, const CallValue::Data& data) {
   if (const bool* b = std::get_if<bool>(&data)) {
     out += *b ? "true" : "false";
@@ -52,6 +63,15 @@ void AppendData(std::string& out, const CallValue::Data& data) {
     char buffer[32];
     const auto res = std::to_chars(buffer, buffer + sizeof buffer, *d);
     out.append(buffer, res.ptr);
+  } else if (const float* f = std::get_if<float>(&data)) {
+    AppendSingle(out, *f);
+  } else if (const auto* singles = std::get_if<std::vector<float>>(&data)) {
+    out += '[';
+    for (size_t k = 0; k < singles->size(); ++k) {
+      if (k > 0) out += ',';
+      AppendSingle(out, (*singles)[k]);
+    }
+    out += ']';
   } else if (const std::string* s = std::get_if<std::string>(&data)) {
     AppendString(out, *s);
   } else if (const auto* list = std::get_if<std::vector<std::string>>(&data)) {
@@ -86,13 +106,19 @@ CallValue ValueFrom(const QJsonValue& json, size_t lineNumber) {
     v.value = static_cast<int64_t>(value.toInteger());
   } else if (v.type == "double") {
     v.value = value.toDouble();
+  } else if (v.type == "single") {
+    v.value = static_cast<float>(value.toDouble());
+  } else if (v.type == "singles") {
+    std::vector<float> list;
+    for (const QJsonValue& item : value.toArray()) list.push_back(static_cast<float>(item.toDouble()));
+    v.value = std::move(list);
   } else if (v.type == "text" || v.type == "object") {
     v.value = value.toString().toStdString();
   } else if (v.type == "texts") {
     std::vector<std::string> list;
     for (const QJsonValue& item : value.toArray()) list.push_back(item.toString().toStdString());
     v.value = std::move(list);
-  } else if (v.type != "empty") {
+  } else if (v.type != "empty" && v.type != "null") {
     throw std::runtime_error("journal line " + std::to_string(lineNumber) + ": unknown value type \"" + v.type + "\"");
   }
   return v;

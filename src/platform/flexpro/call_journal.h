@@ -14,14 +14,19 @@
 
 namespace ignova {
 
-// A value passed to or returned from a call. Types: "empty", "bool", "int16", "int32", "double",
-// "text", "texts" (a list of texts) and "object" (the id of an object, as a text).
+// A value passed to or returned from a call. Types: "empty", "null", "bool", "int16", "int32", "single"
+// (written as the shortest decimal that reads back as the same 32-bit float), "singles" (a list of
+// them), "double", "text", "texts" (a list of texts) and "object" (the id of an object, as a text).
 struct CallValue {
-  using Data = std::variant<std::monostate, bool, int64_t, double, std::string, std::vector<std::string>>;
+  using Data = std::variant<std::monostate, bool, int64_t, double, std::string, std::vector<std::string>, float,
+                            std::vector<float>>;
   std::string type = "empty";
   Data value;
 
   static CallValue Empty() { return {}; }
+  static CallValue Null() { return {"null", std::monostate{}}; }
+  static CallValue Single(float v) { return {"single", v}; }
+  static CallValue Singles(std::vector<float> v) { return {"singles", std::move(v)}; }
   static CallValue Bool(bool v) { return {"bool", v}; }
   static CallValue Int16(int16_t v) { return {"int16", int64_t{v}}; }
   static CallValue Int32(int32_t v) { return {"int32", int64_t{v}}; }
