@@ -51,7 +51,11 @@ TEST(HostLinkEndToEnd, AHostDrivesARunNamesAndSavesItsData) {
   ASSERT_GE(host, 0);
 
   const std::string ack = "ACK      \r\n";
-  EXPECT_EQ(Ask(host, "IDN\r\n"), "Ignova V" + GetVersionString() + "\r\n");
+  // The log's start line can come before the port is open, and opening a port drops what waited on
+  // it: ask until the program answers.
+  std::string identity;
+  for (int attempt = 0; attempt < 30 && identity.empty(); ++attempt) identity = Ask(host, "IDN\r\n", 1000);
+  EXPECT_EQ(identity, "Ignova V" + GetVersionString() + "\r\n");
   EXPECT_EQ(Ask(host, "\x03\r\n"), ack);
   EXPECT_EQ(Ask(host, "REM\r\n"), ack);
   EXPECT_EQ(Ask(host, "SET\r\n"), "NXT\r\n");
