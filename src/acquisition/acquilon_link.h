@@ -7,6 +7,7 @@
 #pragma once
 
 #include "acquisition/acquilon_window.h"
+#include "acquisition/tachyx_protocol.h"
 #include "platform/acquilon/acquilon.h"
 
 #include <memory>
@@ -58,6 +59,9 @@ class FrmAcquilon : private acquilon::TolvEvents {
   void AQSetTachyxOff();
   // False when the active sensor cannot be programmed (told to the user): the run must not start.
   bool AQSetTachyxActSensor();
+  // The same programming for callers that handle its failures themselves: a sensor that cannot be
+  // programmed and a failing module command throw.
+  void ProgramActiveSensor();
 
   // Events of the host window.
   void OnResize();
@@ -80,6 +84,8 @@ class FrmAcquilon : private acquilon::TolvEvents {
   void CentreInMainWindow();
   std::string Exchange(const std::string& command);
   bool SendSequence(const std::vector<std::string>& commands, const char* source);
+  // The commands for the active sensor, or the reason it cannot be programmed (logged and told).
+  TachyxProgram ActiveSensorProgram(std::string& refusal);
 
   std::unique_ptr<acquilon::Application> app_;
   std::unique_ptr<HeadlessAcquilonWindow> headless_;

@@ -30,6 +30,7 @@ struct AcquisitionHooks {
   // Parameter records.
   std::function<int32_t()> CdmPerCycle = [] { return 3600; };   // MessParameter.CdmPerCycle
   std::function<int32_t()> TriggerPulses = [] { return 0; };    // MessParameter.TriggerPulses, empty = 0
+  std::function<void(int32_t)> SetTriggerPulses = [](int32_t) {};
   std::function<int32_t()> EngineType = [] { return 0; };       // MotorData.EngineType, 0 four-stroke
   std::function<int32_t()> SensorType = [] { return 0; };       // MessParameter.SensorType
   std::function<void(int32_t)> SetSensorType = [](int32_t) {};

@@ -127,21 +127,44 @@ bool FrmAcquilon::AQSetTachyxActSensor() {
   // Every run tells its own status failures, even when the last run ended with the same one.
   lastStatusFailure_.clear();
   Debug("Crank Angle CPU: start programming ...");
-  SensorTableState& table = SensorTable();
-  const int index = FindSensor(table.ActiveSensorName);
-  const SensorDef sensor = ActiveSensor();
-  const TachyxProgramInputs inputs{AcqHooks().CdmPerCycle(), AcqHooks().TriggerPulses(), AcqHooks().EngineType()};
-  const TachyxProgram program = BuildSensorProgram(sensor, index, table.TachyxOutputs, inputs);
-  if (!program.refusal.empty()) {
-    const std::string message = "Crank Angle CPU: the sensor \"" + sensor.Name +
-                                "\" cannot be programmed: " + program.refusal + ". Nothing was sent to the module.";
-    WriteLog(message, "frmAcquilon AQSetTachyxActSensor", 0);
-    AcquisitionMessage(message, true);
+  std::string refusal;
+  const TachyxProgram program = ActiveSensorProgram(refusal);
+  if (!refusal.empty()) {
+    WriteLog(refusal, "frmAcquilon AQSetTachyxActSensor", 0);
+    AcquisitionMessage(refusal, true);
     return false;
   }
   const bool sent = SendSequence(program.commands, "frmAcquilon AQSetTachyxActSensor");
   Debug("Crank Angle CPU: finished programming ...");
   return sent;
+}
+
+TachyxProgram FrmAcquilon::ActiveSensorProgram(std::string& refusal) {
+  SensorTableState& table = SensorTable();
+  const int index = FindSensor(table.ActiveSensorName);
+  const SensorDef sensor = ActiveSensor();
+  const TachyxProgramInputs inputs{AcqHooks().CdmPerCycle(), AcqHooks().TriggerPulses(), AcqHooks().EngineType()};
+  TachyxProgram program = BuildSensorProgram(sensor, index, table.TachyxOutputs, inputs);
+  if (!program.refusal.empty()) {
+    refusal = "Crank Angle CPU: the sensor \"" + sensor.Name + "\" cannot be programmed: " + program.refusal +
+              ". Nothing was sent to the module.";
+  }
+  return program;
+}
+
+void FrmAcquilon::ProgramActiveSensor() {
+  if (!linkActive_ || !Program().TachyxActive) return;
+  lastStatusFailure_.clear();
+  Debug("Crank Angle CPU: start programming ...");
+  std::string refusal;
+  const TachyxProgram program = ActiveSensorProgram(refusal);
+  if (!refusal.empty()) throw Error(err::kInvalidProcedureCall, refusal);
+  for (const std::string& command : program.commands) {
+    const std::string reply = Exchange(command);
+    Debug(command);
+    Debug(WithoutCarriageReturn(reply));
+  }
+  Debug("Crank Angle CPU: finished programming ...");
 }
 
 }  // namespace ignova

@@ -30,6 +30,7 @@ void WireAcquisitionRecords() {
   AcquisitionHooks& h = AcqHooks();
   h.CdmPerCycle = [] { return static_cast<int32_t>(MessParameter().CdmPerCycle); };
   h.TriggerPulses = [] { return static_cast<int32_t>(MessParameter().TriggerPulses.NumberOr(0)); };
+  h.SetTriggerPulses = [](int32_t pulses) { MessParameter().TriggerPulses = Variant(static_cast<int16_t>(pulses)); };
   h.EngineType = [] { return static_cast<int32_t>(MotorData().EngineType.NumberOr(0)); };
   h.SensorType = [] { return static_cast<int32_t>(MessParameter().SensorType.NumberOr(0)); };
   h.SetSensorType = [](int32_t type) { MessParameter().SensorType = Variant(static_cast<int16_t>(type)); };

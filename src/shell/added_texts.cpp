@@ -9,6 +9,7 @@ const std::vector<BuiltinText>& AddedTexts() {
       {64000, "Default layout"},
       {64050, "FlexPro is not available here: the comparison was recorded as calls in "},
       {64150, "Copy picture to clipboard"},
+      {64350, "The sensor name '$1' is not valid."},
       {64550, "Flexpro (call record)"},
       {64650, "FlexPro is not available here: the export was recorded as calls in "},
       {64700, "Host link: cannot open $1 ($2)"},
