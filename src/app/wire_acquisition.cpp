@@ -8,6 +8,7 @@
 #include "acquisition/sensors_ini.h"
 #include "acquisition/tachyx_status.h"
 #include "acquisition/ui/acquilon_window_widget.h"
+#include "acquisition/ui/clock_module_dialogs.h"
 #include "display/layout_registry.h"
 #include "shell/main_commands.h"
 #include "shell/main_controls.h"
@@ -62,6 +63,8 @@ void WireAcquisitionHooks() {
       if (QLabel* label = w->Panel(panel)) label->setMinimumWidth(twips / kTwipsPerPixel);
     }
   };
+  h.ShowTXOptions = [] { ShowTXOptionsDialog(TheMainWindow()); };
+  h.ShowTXSettings = [] { ShowTXSettingsDialog(TheMainWindow()); };
   h.SetSensorPanel = [](const std::string& text, const std::string& tooltip) {
     std::string tip = tooltip;
     std::replace(tip.begin(), tip.end(), '\r', '\n');
