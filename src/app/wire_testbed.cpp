@@ -4,9 +4,11 @@
 
 #include "display/layout_registry.h"
 #include "display/table_window.h"
+#include "engine/run_hooks.h"
 #include "params/file_hooks.h"
 #include "shell/shell_hooks.h"
 #include "testbed/cls_phost.h"
+#include "testbed/result_output.h"
 #include "testbed/result_output_flags.h"
 #include "testbed/testbed_hooks.h"
 
@@ -16,6 +18,9 @@ void WireTestbed() {
   FileHooks().applyResultOutputSettings = [](const ResultOutputSettings& s) { ApplyResultOutputSettings(s); };
   FileHooks().showSchenkModeButton = [](bool open, bool log) { ShowSchenkModeButton(open, log); };
   ShellHook().releasePHost = [] { ReleasePHost(); };
+  FileHooks().setupAcquilonOutputChannels = [] { SetupAcquilonOutputChannels(); };
+  RunHook().resultatausgabeInit = [] { Resultatausgabe_Init(); };
+  RunHook().resultateTransferData = [](int32_t cycle) { Resultate_TransferData(cycle); };
   TestbedHooks().hostTable = [](int32_t index) -> std::optional<HostTableTexts> {
     const auto* table = dynamic_cast<const TableWindow*>(FindLayout(index));
     if (table == nullptr) return std::nullopt;

@@ -21,6 +21,12 @@ struct TestbedHooksRecord {
   std::function<std::optional<HostTableTexts>(int32_t index)> hostTable = [](int32_t) {
     return std::optional<HostTableTexts>();
   };
+  // The acquisition software's result channels: a value for the channel of that name, one channel
+  // created, all removed.
+  std::function<void(const std::string& name, float value)> aqSendData = [](const std::string&, float) {};
+  std::function<void(const std::string& name, const std::string& unit)> aqAddChannel = [](const std::string&,
+                                                                                          const std::string&) {};
+  std::function<void()> aqDelAllChannels = [] {};
 };
 
 TestbedHooksRecord& TestbedHooks();

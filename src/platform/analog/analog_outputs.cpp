@@ -1,0 +1,73 @@
+#include "platform/analog/analog_outputs.h"
+
+#include "shell/errors.h"
+
+#include <charconv>
+#include <optional>
+#include <cstdio>
+#include <fstream>
+
+namespace ignova::analog {
+namespace {
+
+constexpr int32_t kInvalidArgument = 5;
+
+std::optional<int32_t> WholeNumber(const std::string& text) {
+  int32_t v = 0;
+  const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+AnalogOutputs::AnalogOutputs() : devices_{{"Ignova analog output stand-in", 8}} {}
+
+void AnalogOutputs::SetDevices(std::vector<AnalogOutputDevice> devices) { devices_ = std::move(devices); }
+
+int32_t AnalogOutputs::DeviceInformation(int32_t device, std::string& information) const {
+  if (device < 1 || device > static_cast<int32_t>(devices_.size())) return kNoSuchDevice;
+  information = devices_[device - 1].information;
+  return 0;
+}
+
+void AnalogOutputs::SetDevice(int32_t device) {
+  if (device < 1 || device > static_cast<int32_t>(devices_.size())) {
+    throw Error(kInvalidArgument, "No analog output device " + std::to_string(device));
+  }
+  device_ = device;
+}
+
+void AnalogOutputs::SetChannel(const std::string& channel) {
+  if (channel.find(',') == std::string::npos) {
+    const std::optional<int32_t> number = WholeNumber(channel);
+    const int32_t count = device_ >= 1 ? devices_[device_ - 1].channels : 0;
+    if (!number || *number < 0 || *number >= count) {
+      throw Error(kInvalidArgument, "No analog output channel " + channel + " on device " + std::to_string(device_));
+    }
+  }
+  channel_ = channel;
+}
+
+void AnalogOutputs::WriteValue(double volts) {
+  const std::optional<int32_t> channel = WholeNumber(channel_);
+  if (device_ < 1 || device_ > static_cast<int32_t>(devices_.size()) || !channel || *channel < 0 ||
+      *channel >= devices_[device_ - 1].channels) {
+    throw Error(kInvalidArgument, "No analog output channel " + channel_ + " on device " + std::to_string(device_));
+  }
+  writes_.push_back({device_, *channel, volts});
+  if (writes_.size() > kKeptWrites) writes_.pop_front();
+  if (!logFile_.empty()) {
+    std::ofstream out(logFile_, std::ios::app | std::ios::binary);
+    char line[96];
+    std::snprintf(line, sizeof line, "%d;%d;%.6g\n", device_, *channel, volts);
+    out << line;
+  }
+}
+
+AnalogOutputs& AnalogOut() {
+  static AnalogOutputs outputs;
+  return outputs;
+}
+
+}  // namespace ignova::analog
