@@ -1,11 +1,14 @@
 // Ignova: wires the subsystems together and runs the start-up.
 #include "shell/instance_lock.h"
+#include "shell/messages.h"
 #include "shell/program.h"
 #include "shell/startup.h"
+#include "shell/texts.h"
 #include "shell/ui/install_main_window.h"
 #include "shell/ui/window_user_interface.h"
 #include "app/set_up_demo_source.h"
 #include "app/wiring.h"
+#include "testbed/automation/automation_bus.h"
 
 #include <QApplication>
 
@@ -27,7 +30,11 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   ignova::Main();
   QApplication::setQuitOnLastWindowClosed(true);
+  // Automation clients reach the program once it has started.
+  QString busError;
+  if (!ignova::PublishAutomation(&busError)) ignova::AddMessage(ignova::GetText(64752, busError.toStdString()));
   const int code = QApplication::exec();
+  ignova::WithdrawAutomation();
   ignova::app::ReleaseDisplay();
   ignova::ReleaseMainWindow();
   return code;

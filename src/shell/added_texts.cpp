@@ -14,6 +14,8 @@ const std::vector<BuiltinText>& AddedTexts() {
       {64650, "FlexPro is not available here: the export was recorded as calls in "},
       {64700, "Host link: cannot open $1 ($2)"},
       {64750, "Data file exists, saved as $1"},
+      {64751, "ClsRemote Init refused: measurement running"},
+      {64752, "Automation is not available on the session bus: $1"},
   };
   return texts;
 }

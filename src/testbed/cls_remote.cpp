@@ -4,10 +4,14 @@
 #include "engine/run_hooks.h"
 #include "params/cycle_records.h"
 #include "params/parameter_records.h"
+#include "platform/samplehub/samplehub_data.h"
 #include "shell/events.h"
 #include "shell/main_controls.h"
+#include "shell/messages.h"
 #include "shell/program.h"
 #include "shell/program_settings.h"
+#include "shell/startup.h"
+#include "shell/texts.h"
 
 namespace ignova {
 
@@ -41,6 +45,18 @@ void ClsRemote::StartScope() {
   }
   engine.RemoteStarted = true;
   timer_.StartTimer();
+}
+
+bool ClsRemote::Init(const std::string& samplehubHost) {
+  if (Messen().ScopeOn()) {
+    // A second start-up reloads the set-up and rebuilds the cycle buffer: never under a run.
+    AddMessage(GetText(64751), false);
+    return false;
+  }
+  const bool blank = samplehubHost.find_first_not_of(' ') == std::string::npos;
+  Messen().SetSamplehub(std::make_shared<SamplehubData>(blank ? std::string() : samplehubHost));
+  Main();
+  return false;
 }
 
 void ClsRemote::StopScope(int16_t mode) {

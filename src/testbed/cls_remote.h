@@ -30,6 +30,9 @@ class ClsRemote {
   // running scope run to stream; marks the run as remotely started.
   void StartScope();
   void StopScope(int16_t mode);
+  // Hands the engine a data server on `samplehubHost` (this computer when it is blank) and runs the
+  // program start-up again. During a run it only says that it refused. Returns false.
+  bool Init(const std::string& samplehubHost);
 
   bool TimerRunning() const { return timer_.TimerEnabled(); }
 
