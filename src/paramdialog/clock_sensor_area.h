@@ -1,14 +1,15 @@
-// What the store of the parameter dialog needs of the dialog's clock-sensor area. The area's own page
-// replaces the first form below with its real controls.
+// What the store of the parameter dialog needs of the dialog's clock-sensor area.
 #pragma once
 
 #include "acquisition/sensor_table.h"
+#include "paramdialog/dialog_snapshot.h"
 #include "params/parameter_records.h"
 
 #include <cstdint>
-#include <string>
 
 namespace ignova {
+
+struct ClockSensorPage;
 
 class ClockSensorArea {
  public:
@@ -21,16 +22,19 @@ class ClockSensorArea {
   virtual int16_t SetSensorTypeIndex() = 0;
 };
 
-// The first form: the sensor options stay as they are; the type code follows the entry's text
-// ("CDM-Sensor" 0, text 49 1, "TRG-Sensor" 2, any other 0).
-class SensorTypeTextArea : public ClockSensorArea {
+// The measurement page's clock-sensor area as the store sees it.
+class ClockSensorPageArea : public ClockSensorArea {
  public:
-  explicit SensorTypeTextArea(std::string sensorTypeText) : text_(std::move(sensorTypeText)) {}
-  void StoreSensorSettings(SensorDef&, MessParameterRecord&) override {}
+  explicit ClockSensorPageArea(const ClockSensorPage& page) : page_(page) {}
+  void StoreSensorSettings(SensorDef& selected, MessParameterRecord& messParameter) override;
   int16_t SetSensorTypeIndex() override;
 
  private:
-  std::string text_;
+  const ClockSensorPage& page_;
 };
+
+// Copies the area's controls into the snapshot: pulse count, resolution, trigger pair, both edges, the
+// module's sensor and the sensor type.
+void TakeClockSensorPage(const ClockSensorPage& page, ParamDialogSnapshot& dialog);
 
 }  // namespace ignova

@@ -77,7 +77,6 @@ struct ParamDialogSnapshot {
   bool cdmBothEdgesEnabled = false;
   int tachyxSensor = -1;               // TachyxCombo list index
   std::string tachyxSensorText;        // TachyxCombo selected text
-  std::string sensorTypeText;          // SensorType selected text
   int simulation = 0;                  // chkSimulation
   std::string simulationFile;          // txtSimulationsFile
   int overwriteMessParameter = 0;      // chkOverWriteMessParameter

@@ -42,7 +42,7 @@ class CheckAndStoreTest : public test::DialogTest {
   }
 
   OkResult Ok() {
-    SensorTypeTextArea area(dialog.sensorTypeText);
+    test::PlainSensorArea area;
     return CheckAndStoreParameter(dialog, env, area, rebuilds);
   }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "acquisition/sensor_table.h"
+#include "paramdialog/clock_sensor_area.h"
 #include "paramdialog/dialog_snapshot.h"
 #include "paramdialog/store_environment.h"
 #include "shell/errors.h"
@@ -32,7 +33,6 @@ inline ParamDialogSnapshot ValidDialog() {
   d.preCycles = "0";
   d.triggerOffset = "0";
   d.postTriggerOffset = "0";
-  d.sensorTypeText = "CDM-Sensor";
   d.refPoint1 = "-60";
   d.refPoint2 = "-30";
   d.acqChannelCount = "0";
@@ -81,6 +81,14 @@ inline void SetChannelCounts(ParamDialogSnapshot& d, int cylinders, int addition
   d.channels.resize(static_cast<size_t>(cylinders + additional));
   for (size_t i = 0; i < d.channels.size(); ++i) d.channels[i].inputChannel = Variant(static_cast<int16_t>(i));
 }
+
+// A clock-sensor area without options of its own: the sensor type code is `code`.
+class PlainSensorArea : public ClockSensorArea {
+ public:
+  void StoreSensorSettings(SensorDef&, MessParameterRecord&) override {}
+  int16_t SetSensorTypeIndex() override { return code; }
+  int16_t code = 0;
+};
 
 class DialogTest : public ::testing::Test {
  protected:

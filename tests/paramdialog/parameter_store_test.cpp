@@ -2,6 +2,7 @@
 // records it starts from.
 #include "dialog_fixture.h"
 #include "paramdialog/dialog_numbers.h"
+#include "paramdialog/clock_sensor_page.h"
 #include "paramdialog/parameter_store.h"
 
 #include <cmath>
@@ -205,12 +206,39 @@ TEST_F(ParameterStoreTest, TriggerPulsesAndSensorType) {
   EXPECT_EQ(plan.records.messParameter.TriggerPulses.ToInt16(), 3);  // as the area set it
 }
 
-TEST_F(ParameterStoreTest, SensorTypeTextsGiveTheirCodes) {
-  for (const auto& [text, code] : std::vector<std::pair<std::string, int16_t>>{
-           {"CDM-Sensor", 0}, {"CA-Sensor", 1}, {"TRG-Sensor", 2}, {"60-2 Sensor", 0}, {"", 0}}) {
-    SensorTypeTextArea a(text);
-    EXPECT_EQ(a.SetSensorTypeIndex(), code) << text;
-  }
+TEST_F(ParameterStoreTest, ThePageAreaWritesTheScratchSensorAndLeavesTheLiveOne) {
+  Program().TachyxActive = env.tachyxActive = true;
+  SensorTable().Sensors = {Sensor("CDM Sensor", kSensorCdmA, 0), Sensor("Wheel", kSensorCdmA, 0)};
+  MessParameter().TriggerPulses = Variant(int16_t{1});
+  ClockSensorPage page;
+  page.SensorType.items = {"CDM-Sensor", "TRG-Sensor", "Tachyx CA", "Tachyx CDM", "Tachyx Encoder"};
+  page.SensorType.selected = kPosTachyxCdm;
+  page.TachyxCombo.items = {"CDM Sensor", "Wheel"};
+  page.TachyxCombo.selected = 1;
+  page.rows[1].list.selected = 2;  // both edges
+  page.rows[5].list.selected = 0;  // one trigger pulse per revolution
+  page.txtCDMCount = "360";
+  page.Resolution.items = {"0.5", "1", "2"};
+  page.Resolution.selected = 1;
+
+  ParamDialogSnapshot d = ValidDialog();
+  TakeClockSensorPage(page, d);
+  EXPECT_EQ(d.cdmCount, "360");
+  EXPECT_EQ(d.resolution, "1");
+  EXPECT_EQ(d.tachyxSensor, 1);
+  EXPECT_EQ(d.tachyxSensorText, "Wheel");
+
+  ParameterRecords current = LiveParameterRecords();
+  ClockSensorPageArea pageArea(page);
+  const StorePlan plan = BuildStorePlan(d, current, env, pageArea);
+  // The edge chosen on the page doubles the pulses of this very store.
+  EXPECT_EQ(plan.records.sensors[1].Edge, 2);
+  EXPECT_EQ(plan.records.messParameter.CdmPerCycle, 720);
+  EXPECT_EQ(plan.records.messParameter.TriggerPulses.ToInt16(), 0);
+  EXPECT_EQ(plan.records.messParameter.SensorType.ToInt16(), 0);
+  EXPECT_EQ(plan.records.activeSensorName, "Wheel");
+  EXPECT_EQ(SensorTable().Sensors[1].Edge, 0);
+  EXPECT_EQ(MessParameter().TriggerPulses.ToInt16(), 1);
 }
 
 TEST_F(ParameterStoreTest, WhatCannotBeStoredIsAnErrorNotAHalfStore) {
