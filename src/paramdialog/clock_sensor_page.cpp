@@ -23,6 +23,7 @@ constexpr const char* kTachyxCdmEntry = "TachyxCDM";
 constexpr const char* kTachyxEncoderEntry = "TachyxENCODER";
 constexpr int kCaSensorText = 49;
 constexpr int kMinPulseCount = 120;
+constexpr int kMaxPulseCount = 32000;
 constexpr int kRowEdge = 1;
 constexpr int kRowEncoderMode = 0;
 constexpr int kRowHysteresis = 3;
@@ -254,6 +255,21 @@ void TrgPulsTypeClick(ClockSensorPage& page, int index) {
   SetTriggerBox(page, 1, index != 0);
   // Exactly one box changed and its nested click cleared the flag; it must never stay set.
   page.UpdatingRows = false;
+}
+
+void ApplyPulseCountEdit(ClockSensorPage& page) {
+  const double typed = ParseNumber(std::string_view(page.txtCDMCount));
+  if (typed < kMinPulseCount) page.txtCDMCount = std::to_string(kMinPulseCount);
+  else if (typed > kMaxPulseCount) page.txtCDMCount = std::to_string(kMaxPulseCount);
+  SensorType_Click(page);
+  Run(page.UpdateMaxCycles);
+}
+
+void BothEdgesClick(ClockSensorPage& page) {
+  if (!page.DialogReady) return;
+  SensorType_Click(page);
+  Run(page.EnableControls);
+  Run(page.UpdateMaxCycles);
 }
 
 void EnableSensorPageControls(ClockSensorPage& page) {

@@ -81,6 +81,11 @@ void ResolutionClick(ClockSensorPage& page);
 // The user clicked trigger box `index`; its new state is already in chkTrgPulsType.
 void TrgPulsTypeClick(ClockSensorPage& page, int index);
 
+// The dialog applies an edited pulse count: limited to 120..32000, then the lists follow.
+void ApplyPulseCountEdit(ClockSensorPage& page);
+// A click on chkCDMBothEdges (its new state already in the page).
+void BothEdgesClick(ClockSensorPage& page);
+
 // The page's share of EnableControls.
 void EnableSensorPageControls(ClockSensorPage& page);
 
