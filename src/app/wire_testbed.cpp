@@ -6,11 +6,13 @@
 #include "display/table_window.h"
 #include "engine/run_hooks.h"
 #include "params/file_hooks.h"
+#include "shell/main_commands.h"
 #include "shell/shell_hooks.h"
 #include "testbed/cls_phost.h"
 #include "testbed/result_output.h"
 #include "testbed/result_output_flags.h"
 #include "testbed/testbed_hooks.h"
+#include "testbed/ui/result_output_dialog.h"
 
 namespace ignova::app {
 
@@ -20,6 +22,7 @@ void WireTestbed() {
   ShellHook().releasePHost = [] { ReleasePHost(); };
   FileHooks().setupAcquilonOutputChannels = [] { SetupAcquilonOutputChannels(); };
   RunHook().resultatausgabeInit = [] { Resultatausgabe_Init(); };
+  MainCommands().showResultOutput = [] { frmResultatausgabe_init(); };
   RunHook().resultateTransferData = [](int32_t cycle) { Resultate_TransferData(cycle); };
   TestbedHooks().hostTable = [](int32_t index) -> std::optional<HostTableTexts> {
     const auto* table = dynamic_cast<const TableWindow*>(FindLayout(index));
