@@ -10,6 +10,8 @@
 #include "support/params_data_reset.h"
 #include "support/temp_program_folder.h"
 
+#include "result_choice_setup.h"
+
 #include <gtest/gtest.h>
 
 namespace ignova::test {
@@ -18,15 +20,7 @@ namespace {
 class ResultOutputChoiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InitDefaultTexts();
-    ResetParameterSetData();
-    Program().ProgramFolder = folder.path();
-    Program().ProgIni = folder / "Ignova.ini";
-    MotorData().CylinderCount = 2;
-    MotorData().ChannelName = BoundedArray<std::string>(0, 3);
-    MotorGeometry().CylinderOfChannel = BoundedArray<int16_t>(0, 3);
-    for (int16_t c = 0; c < 4; ++c) MotorGeometry().CylinderOfChannel[c] = c;
-    InitResultKindTable(0);
+    SetUpTwoCylinderResults(folder);
     analog::AnalogOut().SetDevices({{"first", 4}});
     analog::AnalogOut().ClearWrites();
   }

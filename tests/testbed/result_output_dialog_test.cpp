@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "result_choice_setup.h"
+
 #include <gtest/gtest.h>
 
 namespace ignova::test {
@@ -28,14 +30,7 @@ namespace {
 class ResultOutputDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InitDefaultTexts();
-    ResetParameterSetData();
-    Program().ProgramFolder = folder.path();
-    Program().ProgIni = folder / "Ignova.ini";
-    MotorData().CylinderCount = 2;
-    MotorGeometry().CylinderOfChannel = BoundedArray<int16_t>(0, 3);
-    for (int16_t c = 0; c < 4; ++c) MotorGeometry().CylinderOfChannel[c] = c;
-    InitResultKindTable(0);
+    SetUpTwoCylinderResults(folder);
     BoundedArray<Variant>& t = MessParameter().ResultOutput;
     t.ReDim2(50, 10);
     for (int32_t i = 0; i < 3; ++i) {
