@@ -21,12 +21,6 @@ void Keep(int position, int32_t& field) {
   if (position >= 0) field = position;
 }
 
-std::vector<std::string> Numbers(int last) {
-  std::vector<std::string> out;
-  for (int i = 0; i <= last; ++i) out.push_back(std::to_string(i));
-  return out;
-}
-
 // The hourglass for the span of one OK, restored on every way out.
 class BusyPointer {
  public:
@@ -37,6 +31,16 @@ class BusyPointer {
 };
 
 }  // namespace
+
+std::vector<std::string> FilterEntries() {
+  return {"bypass", "100 nsec", "200 nsec", "500 nsec", "1 µsec", "2 µsec", "4 µsec", "5 µsec"};
+}
+
+std::vector<std::string> NumberEntries(int last) {
+  std::vector<std::string> out;
+  for (int i = 0; i <= last; ++i) out.push_back(std::to_string(i));
+  return out;
+}
 
 std::vector<std::string> DirectionEntries() { return {"Input", "Output"}; }
 
@@ -83,8 +87,6 @@ void FillSettingCombos(TXSettingsForm& form, const std::string& setting, int row
       sensorIndex >= static_cast<int>(sensors.size()))
     return;
   const SensorDef& s = sensors[static_cast<size_t>(sensorIndex)];
-  static const std::vector<std::string> kFilters = {"bypass", "100 nsec", "200 nsec", "500 nsec",
-                                                    "1 µsec", "2 µsec",   "4 µsec",   "5 µsec"};
   std::string label;
   std::vector<std::string> entries;
   int64_t value = -1;
@@ -98,11 +100,11 @@ void FillSettingCombos(TXSettingsForm& form, const std::string& setting, int row
   else if (setting == "Edge") set("Edge", {"rising", "falling", "both"}, s.Edge);
   else if (setting == "TrgEdge") set("Edge", {"rising", "falling"}, s.CDM_Trg_Edge);
   else if (setting == "EncTrgEdge") set("Trg Edge", {"rising", "falling"}, s.CDM_Trg_Edge);
-  else if (setting == "Filter" || setting == "TrgFilter") set("Filter", kFilters, s.Filter);
+  else if (setting == "Filter" || setting == "TrgFilter") set("Filter", FilterEntries(), s.Filter);
   else if (setting == "Hysteresis") set("Hysteresis", {"small", "large"}, s.CA_Hystersis);
   else if (setting == "TrgPulse") set("TrgPulse", {"per Rev", "per Cycle"}, AcqHooks().TriggerPulses());
-  else if (setting == "Alpha") set("Alpha", Numbers(15), s.Weigthing_Alpha);
-  else if (setting == "Beta") set("Beta", Numbers(255), s.Weigthing_Beta);
+  else if (setting == "Alpha") set("Alpha", NumberEntries(15), s.Weigthing_Alpha);
+  else if (setting == "Beta") set("Beta", NumberEntries(255), s.Weigthing_Beta);
   else if (setting == "ENCODERMode") set("Mode", {"X1", "X2", "X4"}, s.Encoder_Mode);
   else return;
   SettingRow& r = form.rows[static_cast<size_t>(row)];

@@ -10,6 +10,10 @@
 
 namespace ignova {
 
+// Lists the module's settings share: the input filters and the numbers 0..last as text.
+std::vector<std::string> FilterEntries();
+std::vector<std::string> NumberEntries(int last);
+
 // Routing of AUX1, AUX2, DI6 and DI7.
 std::vector<std::string> DirectionEntries();
 std::vector<std::string> AuxSignalEntries();

@@ -1,5 +1,6 @@
 #include "paramdialog/clock_sensor_page.h"
 
+#include "acquisition/clock_module_forms.h"
 #include "acquisition/sensor_table.h"
 #include "acquisition/sensors_ini.h"
 #include "paramdialog/clock_sensor_lists.h"
@@ -117,12 +118,6 @@ void ClearRows(ClockSensorPage& page) {
   }
   page.frameVisible = {};
   page.frameCaption[0] = " Clock ";
-}
-
-std::vector<std::string> NumberEntries(int last) {
-  std::vector<std::string> out;
-  for (int i = 0; i <= last; ++i) out.push_back(std::to_string(i));
-  return out;
 }
 
 void ShowRows(ClockSensorPage& page, const SensorDef& sensor) {
@@ -335,8 +330,6 @@ void FillSensorCombo(ClockSensorPage& page, const std::string& tag, int row, int
   if (row < 0 || row >= kSensorOptionRows || sensorIndex < 0 || sensorIndex >= static_cast<int>(sensors.size()))
     return;
   const SensorDef& s = sensors[static_cast<size_t>(sensorIndex)];
-  static const std::vector<std::string> kFilters = {"bypass", "100 nsec", "200 nsec", "500 nsec",
-                                                    "1 µsec", "2 µsec",   "4 µsec",   "5 µsec"};
   std::string label;
   std::vector<std::string> entries;
   int64_t position = -1;
@@ -358,7 +351,7 @@ void FillSensorCombo(ClockSensorPage& page, const std::string& tag, int row, int
   } else if (tag == "EncTrgEdge") {
     set("Trg Edge", {"rising", "falling"}, s.CDM_Trg_Edge);
   } else if (tag == "Filter" || tag == "TrgFilter") {
-    set("Filter", kFilters, s.Filter);
+    set("Filter", FilterEntries(), s.Filter);
   } else if (tag == "TrgPulse") {
     set("TrgPulse", {"per Rev", "per Cycle"}, static_cast<int64_t>(MessParameter().TriggerPulses.NumberOr(-1)));
   } else if (tag == "Alpha") {

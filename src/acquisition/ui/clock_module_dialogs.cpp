@@ -1,5 +1,7 @@
 #include "acquisition/ui/clock_module_dialogs.h"
 
+#include "acquisition/ui/control_names.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,16 +13,6 @@
 
 namespace ignova {
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-QString Indexed(const char* name, size_t index) { return QString("%1(%2)").arg(QLatin1String(name)).arg(index); }
-
-template <typename W>
-W* Named(W* widget, const QString& name) {
-  widget->setObjectName(name);
-  return widget;
-}
 
 void Fill(QComboBox* box, const std::vector<std::string>& entries, int selected) {
   box->clear();

@@ -1,6 +1,7 @@
 #include "paramdialog/ui/clock_sensor_view.h"
 
 #include "acquisition/ui/clock_module_dialogs.h"
+#include "acquisition/ui/control_names.h"
 #include "shell/texts.h"
 
 #include <QCheckBox>
@@ -16,15 +17,6 @@
 
 namespace ignova {
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-QString Indexed(const char* name, size_t index) { return QString("%1(%2)").arg(QLatin1String(name)).arg(index); }
-
-template <typename W>
-W* Named(W* widget, const QString& name) {
-  widget->setObjectName(name);
-  return widget;
-}
 
 void Show(QComboBox* box, const PageList& list) {
   const QSignalBlocker block(box);
