@@ -7,6 +7,7 @@
 #include "shell/program.h"
 #include "shell/program_settings.h"
 #include "support/params_data_reset.h"
+#include "support/private_session_bus.h"
 #include "support/temp_program_folder.h"
 #include "testbed/automation/automation_objects.h"
 #include "testbed/cls_phost.h"
@@ -22,40 +23,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <unistd.h>
-
 namespace ignova::test {
 namespace {
 
-// Every run of this program gets a private session bus: it starts itself again under dbus-run-session
-// (before main, so before Qt looks for a bus).
-const bool kOnPrivateBus = [] {
-  if (std::getenv("IGNOVA_PRIVATE_BUS") != nullptr) return true;
-  ::setenv("IGNOVA_PRIVATE_BUS", "1", 1);
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::string> args = {"dbus-run-session", "--", "/proc/self/exe"};
-  bool first = true;
-  for (size_t p = 0; p < all.size(); p = all.find('\0', p) + 1) {
-    if (!first) args.push_back(all.substr(p, all.find('\0', p) - p));
-    first = false;
-  }
-  args[2] = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  ::execvp("dbus-run-session", argv.data());
-  return false;  // no dbus-run-session: the tests fail to publish and say so
-}();
+const bool kOnPrivateBus = RestartOnPrivateSessionBus();
 
 constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
 
 class AutomationBusTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(kOnPrivateBus);
     ResetParameterSetData();
     Program().ProgramFolder = folder.path();
     Program().ProgIni = folder / "Ignova.ini";

@@ -1,0 +1,120 @@
+// The real ignova on a private session bus, with its host link on a pseudo-terminal pair: an automation
+// client creates objects, starts a run and leaves; telegrams handed to the program's link are answered on
+// the serial line.
+#include "params/new_parameter_set.h"
+#include "params/save_data.h"
+#include "shell/program.h"
+#include "shell/program_settings.h"
+#include "support/private_session_bus.h"
+#include "support/program_copy.h"
+#include "testbed/host_link_fixture.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QProcess>
+#include <QThread>
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+namespace ignova::test {
+namespace {
+
+const bool kOnPrivateBus = RestartOnPrivateSessionBus();
+constexpr char kService[] = "Ignova.Automation";
+constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
+
+std::string Answer(int host, int timeoutMs = 15000) {
+  std::string got;
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < timeoutMs && got.find("\r\n") == std::string::npos) {
+    char buf[512];
+    const ssize_t n = ::read(host, buf, sizeof buf);
+    if (n > 0) got.append(buf, static_cast<size_t>(n));
+    else QThread::msleep(10);
+  }
+  return got;
+}
+
+QDBusMessage Call(QDBusConnection& bus, const QString& path, const QString& interface, const QString& method,
+                  const QList<QVariant>& args = {}) {
+  QDBusMessage m = QDBusMessage::createMethodCall(kService, path, interface, method);
+  m.setArguments(args);
+  return bus.call(m, QDBus::Block, 20000);
+}
+
+std::string Gdbus(const QStringList& args) {
+  QProcess p;
+  p.start("gdbus", args);
+  p.waitForFinished(20000);
+  return p.readAllStandardOutput().toStdString() + p.readAllStandardError().toStdString();
+}
+
+TEST(AutomationEndToEnd, AClientDrivesTheProgramOverTheSessionBus) {
+  ASSERT_TRUE(kOnPrivateBus);
+  ProgramCopy copy(IGNOVA_EXECUTABLE);
+  PtyPair pty;
+  ASSERT_TRUE(std::filesystem::exists(pty.b()));
+  Program().ProgramFolder = copy.folder();
+  Settings().UseWinUser = false;
+  NewParameterSet(true);
+  ASSERT_EQ(SaveData(true, true, "", false), SaveOutcome::Saved);
+  {
+    std::ofstream ini(copy / "Ignova.ini", std::ios::binary);
+    ini << "[ResultsOutput]\r\nSeriellControl=1\r\nPort=" << pty.a() << "\r\n";
+  }
+  QProcess& ignova = copy.Start();
+  ASSERT_TRUE(copy.WaitForLog("program start")) << ignova.readAllStandardError().toStdString();
+  QDBusConnection observer = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "observer");
+  ASSERT_TRUE(observer.isConnected());
+  for (int i = 0; i < 300 && !observer.interface()->isServiceRegistered(kService); ++i) QThread::msleep(50);
+  ASSERT_TRUE(observer.interface()->isServiceRegistered(kService));
+  const int host = ::open(pty.b().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(host, 0);
+
+  const std::string introspected =
+      Gdbus({"introspect", "--session", "--dest", kService, "--object-path", "/PHost"});
+  EXPECT_NE(introspected.find("interface Ignova.ClsPHost"), std::string::npos) << introspected;
+  EXPECT_NE(introspected.find("HandleRequest(in  s RequestString)"), std::string::npos) << introspected;
+
+  QString path;
+  {
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
+    const QDBusMessage created = Call(bus, "/", "Ignova.Automation", "CreateClsRemote");
+    ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage) << created.errorMessage().toStdString();
+    path = created.arguments().value(0).value<QDBusObjectPath>().path();
+    const QDBusMessage filename = Call(bus, path, kProperties, "Get", {"Ignova.ClsRemote", "filename"});
+    EXPECT_EQ(filename.arguments().value(0).value<QDBusVariant>().variant().toString().toStdString(),
+              (copy / "Data" / "RemoteFile.cad").string());
+    Call(bus, path, kProperties, "Set", {"Ignova.ClsRemote", "Zyklenzahl", QVariant::fromValue(QDBusVariant(50))});
+    Call(bus, path, kProperties, "Set",
+         {"Ignova.ClsRemote", "MessArt", QVariant::fromValue(QDBusVariant(QVariant::fromValue<short>(0)))});
+    EXPECT_EQ(Call(bus, path, "Ignova.ClsRemote", "StartScope").type(), QDBusMessage::ReplyMessage);
+
+    // A client's path in a file name is refused, as from the serial line.
+    Call(bus, "/PHost", "Ignova.ClsPHost", "HandleRequest", {QString("D01,../x\r\n")});
+    EXPECT_EQ(Answer(host), "NAK000005\r\n");
+  }
+
+  // The client leaves: its object goes, the run it started goes on (no load under a run).
+  QDBusConnection::disconnectFromBus("client");
+  QDBusMessage gone;
+  for (int i = 0; i < 100; ++i) {
+    gone = Call(observer, path, kProperties, "Get", {"Ignova.ClsRemote", "MessArt"});
+    if (gone.type() == QDBusMessage::ErrorMessage) break;
+    QThread::msleep(50);
+  }
+  EXPECT_EQ(gone.type(), QDBusMessage::ErrorMessage);
+  Call(observer, "/PHost", "Ignova.ClsPHost", "HandleRequest", {QString("S01,x\r\n")});
+  EXPECT_EQ(Answer(host), "BSY      \r\n");
+  ::close(host);
+  EXPECT_EQ(ignova.state(), QProcess::Running);
+}
+
+}  // namespace
+}  // namespace ignova::test
