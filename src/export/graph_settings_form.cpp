@@ -691,13 +691,28 @@ bool SaveLayout(GraphSettingsForm& f, bool apply) {
     MsgBox(GetText(500), MsgButtons::Ok, MsgIcon::Information);
     return false;
   }
+  const bool makeDefault = apply && f.chkMakeDefaultExport != 0;
+  // The graph type is looked up before anything is written, so a missing one changes nothing.
+  const int16_t windowType = makeDefault ? ChosenWindowType(f) : 0;
+  StoreExportCycles(f);
+  f.EditChannels = ChannelsFromChosenList(f);
+  if (makeDefault) {
+    DisplayLayout& e = ExportLayout();
+    e.Name = f.txtBezeichnung;
+    e.WindowType = windowType;
+    e.Channels = StoredChannels(f);
+    e.ChannelCount = static_cast<int16_t>(e.Channels.size());
+    e.ExportOption = static_cast<int16_t>(f.cboExport);
+  }
+  FillKanalCombos(f, false);
+  return true;
+}
+
+void StoreExportCycles(const GraphSettingsForm& f) {
   DisplayLayout& e = ExportLayout();
   e.ExportRangeMode = Variant(static_cast<int16_t>(f.cmbExportedCycles));
   e.ExportFirstCycle = Variant(static_cast<float>(ParseNumber(std::string_view(f.txtCycleFrom))));
   e.ExportLastCycle = Variant(static_cast<float>(ParseNumber(std::string_view(f.txtCycleTo))));
-  f.EditChannels = ChannelsFromChosenList(f);
-  FillKanalCombos(f, false);
-  return true;
 }
 
 bool ConfirmLayout(GraphSettingsForm& f) {

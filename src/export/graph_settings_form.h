@@ -144,6 +144,9 @@ std::string YLimitBoxName(int32_t box);
 // into ExportLayout). False when no channel is chosen (after the message).
 bool SaveLayout(GraphSettingsForm& f, bool apply);
 
+// The cycle-range controls into ExportLayout, as typed (the export clamps them).
+void StoreExportCycles(const GraphSettingsForm& f);
+
 // OK of the layout modes: stores and rebuilds the window. False when the dialog stays open.
 bool ConfirmLayout(GraphSettingsForm& f);
 

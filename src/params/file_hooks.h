@@ -30,6 +30,14 @@ struct ResultOutputSettings {
   bool operator==(const ResultOutputSettings&) const = default;
 };
 
+// What the automatic export after a data save did. Failed covers an export the user abandoned or that
+// already told the user why it failed.
+enum class AutoExportStatus { NotRun, Written, NoChannels, NothingToExport, Failed };
+struct AutoExportReport {
+  AutoExportStatus status = AutoExportStatus::NotRun;
+  std::filesystem::path path;  // the file written (a DIAdem export: its header file)
+};
+
 struct DataFileHooks {
   // Display windows and layouts (the others are in ParamHooks()).
   std::function<void()> storeMainWindowSize = [] {};       // main window size into MessParameter
@@ -65,9 +73,11 @@ struct DataFileHooks {
   std::function<void(bool show, bool log)> showSchenkModeButton = [](bool, bool) {};
   std::function<void()> setupAcquilonOutputChannels = [] {};
 
-  // Display settings and export: writes the current data to `path` in the format of
-  // ExportLayout().ExportOption without a dialog (frmGraphSettings_Init(-3, 3, 0, path)).
-  std::function<void(const std::filesystem::path& path)> autoExport = [](const std::filesystem::path&) {};
+  // Display settings and export: writes the current data with the default export to `path` without a
+  // dialog (frmGraphSettings_Init(-3, 3, 0, path)) and tells what it wrote.
+  std::function<AutoExportReport(const std::filesystem::path& path)> autoExport = [](const std::filesystem::path&) {
+    return AutoExportReport{};
+  };
 
   // About window: close the start-up splash when it is shown. Default: Startup().HideSplash.
   std::function<void()> hideSplash;

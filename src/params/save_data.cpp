@@ -9,6 +9,7 @@
 #include "shell/file_io.h"
 #include "shell/log.h"
 #include "shell/main_controls.h"
+#include "shell/messages.h"
 #include "shell/program.h"
 #include "shell/program_settings.h"
 #include "shell/prompt.h"
@@ -89,12 +90,20 @@ void ExportAfterSave(const std::filesystem::path& path) {
   const std::filesystem::path exportFolder = StoredPath(GlobalHeader().BaseExportPath);
   const std::filesystem::path folder = IsFolder(exportFolder) ? exportFolder : ParamHooks().exportPath();
   const std::filesystem::path exportPath = folder / name;
-  if (GuardedStep(kSource, [&] { FileHooks().autoExport(exportPath); }) == StepResult::Leave) return;
+  AutoExportReport report;
+  if (GuardedStep(kSource, [&] { report = FileHooks().autoExport(exportPath); }) == StepResult::Leave) return;
+  // The caption names only an export that was written; an empty default export or an empty range is
+  // logged instead of asked about, so a save the test-bed host asked for is never held up by a box.
   std::string caption = GetText(7015) + " " + path.string();
-  if (AveragePressed() || Settings().ExportAverageOnly) {
-    caption += " ; AutoExport(" + GetText(60046) + "): " + exportPath.string();
-  } else {
-    caption += " ; AutoExport: " + exportPath.string();
+  switch (report.status) {
+    case AutoExportStatus::Written:
+      // The export itself reads the stored average-only option, never the toolbar's Average button.
+      caption += Settings().ExportAverageOnly ? " ; AutoExport(" + GetText(60046) + "): " : " ; AutoExport: ";
+      caption += report.path.string();
+      break;
+    case AutoExportStatus::NoChannels: AddMessage("AutoExport: " + GetText(500)); break;
+    case AutoExportStatus::NothingToExport: AddMessage("AutoExport: " + GetText(7004)); break;
+    default: break;
   }
   UpdateMainCaption(caption);
 }

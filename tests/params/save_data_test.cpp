@@ -2,11 +2,22 @@
 // the automatic export show afterwards.
 #include "data_file_test_support.h"
 #include "support/child_process.h"
+#include "shell/messages.h"
 
 #include <gtest/gtest.h>
 
 namespace ignova {
 namespace {
+
+// The message window's lines as the save leaves them.
+class RecordingMessages : public MessageWindows {
+ public:
+  void AddMessage(const std::string& text, bool) override { lines.push_back(text); }
+  void ClearMessages() override { lines.clear(); }
+  void SetPerformanceRow(int, const std::string&) override {}
+  std::string PerformanceRow(int) const override { return {}; }
+  std::vector<std::string> lines;
+};
 
 class SaveDataTest : public test::DataFileTest {
  protected:
@@ -169,7 +180,10 @@ TEST_F(SaveDataTest, AutomaticExportAfterMeasuredData) {
   std::filesystem::create_directories(folder / "exports");
   GlobalHeader().BaseExportPath = Variant((folder / "exports").string());
   std::vector<std::filesystem::path> exported;
-  FileHooks().autoExport = [&exported](const std::filesystem::path& p) { exported.push_back(p); };
+  FileHooks().autoExport = [&exported](const std::filesystem::path& p) {
+    exported.push_back(p);
+    return AutoExportReport{AutoExportStatus::Written, p};
+  };
 
   ASSERT_EQ(SaveData(false, false, Path("run1.cad").string(), true), SaveOutcome::Saved);
   ASSERT_EQ(exported.size(), 1U);
@@ -177,18 +191,49 @@ TEST_F(SaveDataTest, AutomaticExportAfterMeasuredData) {
   EXPECT_EQ(Controls().Title(),
             "Datafile saved : " + Path("run1.cad").string() + " ; AutoExport: " + exported[0].string());
 
+  // The Average button does not reach the automatic export, so the caption does not claim an average.
   Controls().SetButtonPressed("Average", true);
   GlobalHeader().BaseExportPath = Variant("/no/such");
   ASSERT_EQ(SaveData(false, false, Path("run2.cad").string(), true), SaveOutcome::Saved);
   EXPECT_EQ(exported[1], ParamHooks().exportPath() / "run2.xlsx");
-  EXPECT_EQ(Controls().Title(), "Datafile saved : " + Path("run2.cad").string() + " ; AutoExport(Cycles average): " +
+  EXPECT_EQ(Controls().Title(), "Datafile saved : " + Path("run2.cad").string() + " ; AutoExport: " +
                                     exported[1].string());
+  Settings().ExportAverageOnly = true;
+  ASSERT_EQ(SaveData(false, false, Path("run2.cad").string(), true), SaveOutcome::Saved);
+  EXPECT_EQ(Controls().Title(), "Datafile saved : " + Path("run2.cad").string() + " ; AutoExport(Cycles average): " +
+                                    exported[2].string());
+  Settings().ExportAverageOnly = false;
+  exported.pop_back();
 
   // A viewed data file is not exported again.
   Controls().SetButtonEnabled("Return", true);
   ASSERT_EQ(SaveData(false, false, Path("run3.cad").string(), true), SaveOutcome::Saved);
   EXPECT_EQ(exported.size(), 2U);
   EXPECT_EQ(Controls().Title(), "Datafile saved : " + Path("run3.cad").string());
+}
+
+TEST_F(SaveDataTest, AnAutomaticExportThatWritesNothingIsLoggedAndLeftOutOfTheCaption) {
+  Settings().AutoExportActive = 1;
+  RecordingMessages log;
+  InstallMessageWindows(&log);
+  const struct {
+    AutoExportStatus status;
+    std::vector<std::string> logged;
+  } cases[] = {
+      {AutoExportStatus::NoChannels, {"AutoExport: No channels were selected."}},
+      {AutoExportStatus::NothingToExport, {"AutoExport: No data available"}},
+      {AutoExportStatus::Failed, {}},  // the export told the user itself
+      {AutoExportStatus::NotRun, {}},
+  };
+  for (const auto& c : cases) {
+    log.lines.clear();
+    FileHooks().autoExport = [&c](const std::filesystem::path&) { return AutoExportReport{c.status, {}}; };
+    ASSERT_EQ(SaveData(false, false, Path("run1.cad").string(), true), SaveOutcome::Saved);
+    EXPECT_EQ(Controls().Title(), "Datafile saved : " + Path("run1.cad").string());
+    EXPECT_EQ(log.lines, c.logged);
+    EXPECT_TRUE(user->messages.empty());
+  }
+  InstallMessageWindows(nullptr);
 }
 
 TEST_F(SaveDataTest, WindowGeometryIsStoredBeforeWriting) {
