@@ -14,6 +14,7 @@ void WireProgram() {
   WireFiles();
   WireDialogs();
   WireTestbed();
+  WireParamDialog();
 }
 
 }  // namespace ignova::app

@@ -15,6 +15,7 @@ void WireRuns();
 void WireFiles();
 void WireDialogs();
 void WireTestbed();
+void WireParamDialog();
 // All of the above, in that order: what main() and the in-process integration tests call.
 void WireProgram();
 // After the event loop has ended, before the main window goes.

@@ -27,7 +27,7 @@ struct ParamsHooks {
   std::function<bool()> averageViewOn;                  // the toolbar's "Average" is pressed
   std::function<void(const std::string&, bool)> addMessage;  // AddMessage(text, show): message window
   // Parameter dialog.
-  std::function<void(int16_t, bool)> openParameterDialog;  // frmParameter_Init(page, flag)
+  std::function<void(int16_t, bool)> openParameterDialog;  // frmParameter_Init(page, CancelAllowed)
   // Acquisition link.
   std::function<bool()> acquisitionLinkActive;          // AQLinkActive
   std::function<void()> startNewRackConfiguration;      // rack configuration screen: new configuration

@@ -208,7 +208,7 @@ void NewParameterSet(bool loaderCall) {
       [&hooks, loaderCall] {
         if (loaderCall) return;
         hooks.resetLayouts();
-        hooks.openParameterDialog(0, true);
+        hooks.openParameterDialog(0, false);
       },
   });
 }

@@ -155,6 +155,7 @@ const std::map<std::string, Command, std::less<>>& MenuCommands() {
       {"m_Berechnungen", [] { Hooks().showParameterDialog(1, true); }},
       {"m_Motorparameter", [] { Hooks().showParameterDialog(2, true); }},
       {"m_ChannelSetup", [] { Hooks().showParameterDialog(3, true); }},
+      {"m_Acquilon", [] { Hooks().showParameterDialog(4, true); }},
       {"m_GlobalHeader", [] { Hooks().editGlobalHeader(1); }},
       {"m_Resultatausgabe", [] { Hooks().showResultOutput(); }},
       {"m_Farben", [] { Hooks().showColors(); }},

@@ -60,8 +60,8 @@ struct MainCommandHooks {
   // is filled in, closing ends the program at once.
   std::function<bool()> closeApp = QuitApplication;
 
-  // Parameter dialog: frmParameter_Init(page, fromMenu).
-  std::function<void(int16_t page, bool fromMenu)> showParameterDialog = [](int16_t, bool) {};
+  // Parameter dialog: frmParameter_Init(page, CancelAllowed).
+  std::function<void(int16_t page, bool cancelAllowed)> showParameterDialog = [](int16_t, bool) {};
 
   // Measurement engine.
   std::function<void(std::optional<int16_t> mode)> startScope = [](std::optional<int16_t>) {};  // nothing: scope

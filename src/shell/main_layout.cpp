@@ -64,6 +64,7 @@ std::vector<MenuDef> BuildMenuTable() {
   t.push_back(Entry("m_Berechnungen", "hm_Einstellungen", "Berechnungen ...|10040"));
   t.push_back(Entry("m_Motorparameter", "hm_Einstellungen", "Motorparameter...|10012"));
   t.push_back(Entry("m_ChannelSetup", "hm_Einstellungen", "Kanaele ...|10041"));
+  t.push_back(Entry("m_Acquilon", "hm_Einstellungen", "Acquilon ...|61065", "", false));
   t.push_back(Entry("m_GlobalHeader", "hm_Einstellungen", "GlobalHeader ...|10042"));
   t.push_back(Separator("hm_Einstellungen"));
   t.push_back(Entry("m_Resultatausgabe", "hm_Einstellungen", "Resultatausgabe ...|10014"));

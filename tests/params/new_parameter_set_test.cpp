@@ -260,7 +260,7 @@ TEST_F(NewParameterSetTest, CommandResetsLayoutsAndOpensTheDialogOnItsFirstPage)
   ParamHooks().acquisitionLinkActive = [] { return true; };
   NewParameterSet(false);
   EXPECT_EQ(Layouts().size(), 3U);  // ResetLayouts of the display subsystem replaces them
-  EXPECT_EQ(calls, (std::vector<std::string>{"resetLayouts", "openParameterDialog 0 true"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"resetLayouts", "openParameterDialog 0 false"}));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ void Show(QComboBox* box, const PageList& list) {
 }  // namespace
 
 ClockSensorView::ClockSensorView(ClockSensorPage& page, QWidget* parent) : QWidget(parent), page_(page) {
-  setObjectName("ClockSensorArea");
+  setObjectName("DialogSensorArea");
   if (!page_.ShowAddSensor) page_.ShowAddSensor = [this] { ShowAddSensorDialog(window()); };
   Build();
   Refresh();

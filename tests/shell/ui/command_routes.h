@@ -25,6 +25,7 @@ inline const Route kMenuRoutes[] = {
     {"m_Berechnungen", 0, "showParameterDialog(1,1)"},
     {"m_Motorparameter", 0, "showParameterDialog(2,1)"},
     {"m_ChannelSetup", 0, "showParameterDialog(3,1)"},
+    {"m_Acquilon", 0, "showParameterDialog(4,1)"},
     {"m_GlobalHeader", 0, "editGlobalHeader(1)"},
     {"m_Resultatausgabe", 0, "showResultOutput"},
     {"m_Farben", 0, "showColors"},

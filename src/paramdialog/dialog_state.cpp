@@ -1,0 +1,10 @@
+#include "paramdialog/dialog_state.h"
+
+namespace ignova {
+
+ParamDialogState& ParamDialog() {
+  static ParamDialogState state;
+  return state;
+}
+
+}  // namespace ignova

@@ -1,0 +1,289 @@
+// The controls of the parameter dialog: five pages in a tab control, OK and Cancel below. Captions are
+// written "design text#text id" and translated by LocalizeForm; the tab captions are one text id.
+#include "paramdialog/ui/parameter_dialog.h"
+
+#include "shell/texts.h"
+#include "shell/ui/data_grid.h"
+#include "shell/ui/localize_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace ignova {
+namespace {
+
+constexpr int kPageCount = 5;
+
+// Builds the controls of one page or frame row by row, two label/control pairs to a row.
+class Form {
+ public:
+  explicit Form(QWidget* owner) : owner_(owner), grid_(new QGridLayout(owner)) {}
+
+  QGridLayout* Grid() { return grid_; }
+
+  QLabel* Label(const char* name, const char* caption) {
+    auto* label = new QLabel(QString::fromUtf8(caption), owner_);
+    if (name != nullptr) label->setObjectName(QString::fromUtf8(name));
+    return label;
+  }
+  QLineEdit* Field(const char* name, const char* caption, const char* labelName = nullptr,
+                   const char* unit = nullptr, const char* unitName = nullptr) {
+    auto* edit = new QLineEdit(owner_);
+    edit->setObjectName(QString::fromUtf8(name));
+    Place(Label(labelName, caption), edit, unit != nullptr ? Label(unitName, unit) : nullptr);
+    return edit;
+  }
+  QComboBox* Combo(const char* name, const char* caption) {
+    auto* combo = new QComboBox(owner_);
+    combo->setObjectName(QString::fromUtf8(name));
+    Place(caption != nullptr ? Label(nullptr, caption) : nullptr, combo, nullptr);
+    return combo;
+  }
+  QCheckBox* Check(const char* name, const char* caption) {
+    auto* box = new QCheckBox(QString::fromUtf8(caption), owner_);
+    box->setObjectName(QString::fromUtf8(name));
+    Whole(box);
+    return box;
+  }
+  QGroupBox* Frame(const char* name, const char* caption) {
+    auto* frame = new QGroupBox(QString::fromUtf8(caption), owner_);
+    frame->setObjectName(QString::fromUtf8(name));
+    Whole(frame);
+    return frame;
+  }
+  QPushButton* Button(const char* name, const char* caption) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), owner_);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setAutoDefault(false);
+    Place(nullptr, button, nullptr);
+    return button;
+  }
+  void Whole(QWidget* w) {
+    NextRowIfUsed();
+    grid_->addWidget(w, row_, 0, 1, 6);
+    ++row_;
+  }
+  void NextRow() {
+    if (column_ > 0) {
+      ++row_;
+      column_ = 0;
+    }
+  }
+
+ private:
+  void NextRowIfUsed() { NextRow(); }
+  void Place(QWidget* label, QWidget* control, QWidget* unit) {
+    if (column_ >= 6) NextRow();
+    if (label != nullptr) grid_->addWidget(label, row_, column_);
+    grid_->addWidget(control, row_, column_ + 1);
+    if (unit != nullptr) grid_->addWidget(unit, row_, column_ + 2);
+    column_ += 3;
+  }
+
+  QWidget* owner_;
+  QGridLayout* grid_;
+  int row_ = 0;
+  int column_ = 0;
+};
+
+DataGrid* NewGrid(QWidget* owner, const char* name) {
+  auto* grid = new DataGrid(owner);
+  grid->setObjectName(QString::fromUtf8(name));
+  return grid;
+}
+
+void BuildMeasurementPage(QWidget* page) {
+  Form f(page);
+  QGroupBox* cdm = f.Frame("frmCDM", "Sensor settings#40018");
+  Form s(cdm);
+  s.Combo("SensorType", nullptr);
+  s.Combo("TachyxCombo", nullptr);
+  s.Button("cmdAddSensor", "+");
+  s.Button("cmdRemoveSensor", "-");
+  s.NextRow();
+  s.Field("txtCDMCount", "CDM/Cycle#40006");
+  s.Combo("Resolution", "Resolution#40017");
+  s.Check("chkCDMBothEdges", "Clock on rising and falling#64300");
+  for (int i = 0; i < 8; ++i) {
+    auto* option = s.Combo(("cmbSensor" + std::to_string(i)).c_str(), nullptr);
+    option->setVisible(false);
+  }
+
+  QGroupBox* window = f.Frame("frmWindow", "Measurement window#40000");
+  Form w(window);
+  w.Field("txtFensterStart", "Starting point#40001", nullptr, "[°CA]#40003");
+  w.Field("txtFensterende", "Ending point#40002", nullptr, "[°CA]#40003");
+  w.NextRow();
+  w.Button("GetTDC", "TDC#50007");
+
+  f.Field("txtScopBuffer", "Scopebuffer#40004", nullptr, "[Cycles]#40009");
+  f.Field("txtPreCycles", "PreBuffer#40019", nullptr, "[Cycles]#40009");
+  f.NextRow();
+  f.Whole(f.Label("lblMaxCycles", ""));
+  f.Check("chkTrgPulsType0", "1 Trg.puls per revolution#50");
+  f.Check("chkTrgPulsType1", "1 Trg.puls per cycle#51");
+  f.Field("txtTriggerOffset", "Trigger-Offset#40005", nullptr, "[°CA]#40003");
+  f.Field("txtPostTriggerOffset", "PostTrigger-Offset#40020", "lblPostTriggerOffset", "[°CA]#40003",
+          "lblPostTriggerOffsetUnit");
+  f.NextRow();
+  f.Field("txtManDriftPos", "Correction position#40021", "lblManDriftPos", "[°CA]#40003");
+
+  QGroupBox* zero = f.Frame("frmZeroCorr", "Zero point correction#40010");
+  Form z(zero);
+  z.Check("chkNullpunktkorrektur", "Zero point correction#40010");
+  z.Field("txtTKP1", "First ref. point#40011", nullptr, "[°CA]#40003");
+  z.Field("txtTKP2", "Second ref. point#40012", nullptr, "[°CA]#40003");
+  z.NextRow();
+  z.Combo("cmbZeroCorrType", nullptr);
+  z.Combo("cmbZeroCorrChannel", "channel used#61069");
+  z.NextRow();
+  z.Field("txtZeroCorrPos", "position#61070", nullptr, "[°CA]#40003");
+  z.Field("txtZeroCorrFilter", "smooth +/-#61071", nullptr, "[ points ]#61072");
+  z.NextRow();
+  z.Field("txtZeroCorrValue", "correct to value#61068", nullptr, "[bar]#40214");
+
+  QGroupBox* simulation = f.Frame("frmSimulation", "Offline-Simulation#40014");
+  Form m(simulation);
+  m.Check("chkSimulation", "Offline-Simulation#40014");
+  m.Field("txtSimulationsFile", "");
+  m.Button("cmdSimulationsFile", "...");
+  m.Check("chkOverWriteMotorData", "Overwrite engine parameters in simulation mode#40015");
+  m.Check("chkOverWriteMessParameter", "Overwrite measurement parameters in simulation mode#40016");
+}
+
+void BuildCalculationsPage(QWidget* page) {
+  Form f(page);
+  f.Check("chkStatistik", "Statistic#40200");
+  f.Check("chkDiff", "Derivation#40201");
+  f.Check("chkEnergieumsatzpunkte", "Heat release#40202");
+  QGroupBox* heat = f.Frame("frmParameterThermodynamik", "Heat release#40202");
+  Form h(heat);
+  h.Field("txtTHXStart", "Starting point#40001", nullptr, "[°CA]#40003");
+  h.Field("txtTHXEnde", "Ending point#40002", nullptr, "[°CA]#40003");
+  h.NextRow();
+  h.Field("txtHR_FilterOrder", "smooth +/-#61071", nullptr, "[ points ]#61072");
+  h.Field("txtProzentEU", "Burn point#64301", nullptr, "%#41");
+
+  f.Check("ChkKlopferkennung", "Knock detection (energy ratio)#40203");
+  QGroupBox* knock = f.Frame("FrmParameterKE", "Knock detection (energy ratio)#40203");
+  Form k(knock);
+  k.Field("txtKEFOTP", "Filter order lowpassfilter#40204");
+  k.Field("txtKEFOHP", "Filter order highpassfilter#40205");
+  k.NextRow();
+  k.Field("txtSchwelleGrundrauschen", "Noise threshold#40206");
+  k.Field("txtSchwelleKE", "Threshold knock event#40209");
+  k.NextRow();
+  k.Field("txtFensterbreiteRP", "Window width referenz signal#40207", nullptr, "[°CA]#40003");
+  k.Field("txtFensterbreiteKP", "Window width knock signal#40208", nullptr, "[°CA]#40003");
+  k.NextRow();
+  k.Field("txtOffsetDrehzahl1", "Speed#40211", nullptr, "[rpm]#40213");
+  k.Field("txtOffsetWertDrehzahl1", "Correction#40212", nullptr, "[°CA]#40003");
+  k.NextRow();
+  k.Field("txtOffsetDrehzahl2", "Speed#40211", nullptr, "[rpm]#40213");
+  k.Field("txtOffsetWertDrehzahl2", "Correction#40212", nullptr, "[°CA]#40003");
+  k.NextRow();
+  k.Field("txtTAufloesung", "Resolution#40017", nullptr, "[°CA]#40003");
+  k.NextRow();
+  k.Field("txtKHMAXLimit", "KHMAX >#61074");
+  k.Field("txtEXAveLimit", "EXAVE >#61073");
+
+  f.Check("ChkMaximalerAnstieg", "max. pressure raise#40215");
+  f.Check("chkCalcxMEPs", "I,P,N-MEP#40217");
+  QGroupBox* meps = f.Frame("frmMEPS", "I,P,N-MEP#40217");
+  Form p(meps);
+  p.Field("txtAussetzerSchwelle", "misfire rate at IMEP <#40216", nullptr, "[bar]#40214");
+  p.NextRow();
+  p.Combo("TQ_Unit", "Torque unit#64302")->addItems({QStringLiteral("%"), QStringLiteral("kJ/m³Grd")});
+  p.Combo("TI_Unit", "TI unit#64303")->addItems({QStringLiteral("%"), QStringLiteral("kJ/m³")});
+
+  QGroupBox* soi = f.Frame("SOI_Frame", "SOI,EOI#40218");
+  auto* soiLayout = new QVBoxLayout(soi);
+  soiLayout->addWidget(NewGrid(soi, "DataGrid3"));
+}
+
+void BuildEnginePage(QWidget* page) {
+  Form f(page);
+  f.Combo("CboMotortyp", "Engine typ#10501");
+  f.Field("txtZylinderAnzahl", "Cylinder count#10507");
+  f.NextRow();
+  f.Field("txtMotorBezeichnung", "Designation#10500");
+  f.Field(kAdditionalChannelsField, "Additional channels#10506");
+  f.NextRow();
+  f.Combo("cboRefernzzylinder", "Reference cylinder#10511");
+  f.Combo("cmbMediumType", "Medium#64304");
+  f.NextRow();
+  f.Whole(f.Label("lblSuggestion", "suggested polytropic exponent :#61079"));
+  f.Whole(NewGrid(page, "DataGrid1"));
+}
+
+void BuildChannelsPage(QWidget* page) {
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(NewGrid(page, "DataGrid"));
+}
+
+void BuildAcquilonPage(QWidget* page) {
+  Form f(page);
+  f.Field("txtAcquilonChNr", "Nr.of Acquilon channels :#61075");
+  f.Whole(NewGrid(page, "DataGrid2"));
+}
+
+}  // namespace
+
+void ParameterDialog::BuildWindow() {
+  setObjectName(QStringLiteral("frmParameter"));
+  setWindowTitle(QStringLiteral("Parameters#40301"));
+  auto* layout = new QVBoxLayout(this);
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName(QStringLiteral("vsIndexTab1"));
+  layout->addWidget(tabs_);
+
+  static const char* const kFrames[kPageCount] = {"Frame1", "Frame2", "Frame4", "Frame3", "Frame5"};
+  static void (*const kBuilders[kPageCount])(QWidget*) = {BuildMeasurementPage, BuildCalculationsPage,
+                                                            BuildEnginePage, BuildChannelsPage, BuildAcquilonPage};
+  for (int i = 0; i < kPageCount; ++i) {
+    auto* page = new QWidget(tabs_);
+    page->setObjectName(QString::fromLatin1(kFrames[i]));
+    kBuilders[i](page);
+    tabs_->addTab(page, QString());
+  }
+
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch();
+  for (const auto& [name, caption] : {std::pair{"cmdOK", "Ok#50000"}, std::pair{"cmdCancel", "Cancel#50001"}}) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    buttons->addWidget(button);
+  }
+  layout->addLayout(buttons);
+
+  grids_[0] = Control<DataGrid>("DataGrid");
+  grids_[1] = Control<DataGrid>("DataGrid1");
+  grids_[2] = Control<DataGrid>("DataGrid2");
+  grids_[3] = Control<DataGrid>("DataGrid3");
+
+  connect(Control<QPushButton>("cmdOK"), &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+  connect(Control<QPushButton>("cmdCancel"), &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+  connect(Control<QPushButton>("GetTDC"), &QPushButton::clicked, this, [this] { GetTDC_Click(); });
+  connect(Control<QPushButton>("cmdSimulationsFile"), &QPushButton::clicked, this,
+          [this] { cmdSimulationsFile_Click(); });
+
+  LocalizeForm(this, "#");
+  LocalizeTabs();
+}
+
+void ParameterDialog::LocalizeTabs() {
+  const QStringList captions = QString::fromStdString(GetText(40302)).split(QLatin1Char('|'));
+  for (int i = 0; i < tabs_->count(); ++i) tabs_->setTabText(i, i < captions.size() ? captions[i] : QString());
+}
+
+}  // namespace ignova
