@@ -6,6 +6,7 @@
 #include "shell/program.h"
 #include "shell/program_settings.h"
 #include "support/private_session_bus.h"
+#include "host_link_set_up.h"
 #include "support/program_copy.h"
 #include "testbed/host_link_fixture.h"
 
@@ -60,14 +61,7 @@ TEST(AutomationEndToEnd, AClientDrivesTheProgramOverTheSessionBus) {
   ProgramCopy copy(IGNOVA_EXECUTABLE);
   PtyPair pty;
   ASSERT_TRUE(std::filesystem::exists(pty.b()));
-  Program().ProgramFolder = copy.folder();
-  Settings().UseWinUser = false;
-  NewParameterSet(true);
-  ASSERT_EQ(SaveData(true, true, "", false), SaveOutcome::Saved);
-  {
-    std::ofstream ini(copy / "Ignova.ini", std::ios::binary);
-    ini << "[ResultsOutput]\r\nSeriellControl=1\r\nPort=" << pty.a() << "\r\n";
-  }
+  ASSERT_TRUE(PrepareHostLinkSetUp(copy, "SeriellControl=1\r\n", pty.a()));
   QProcess& ignova = copy.Start();
   ASSERT_TRUE(copy.WaitForLog("program start")) << ignova.readAllStandardError().toStdString();
   QDBusConnection observer = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "observer");

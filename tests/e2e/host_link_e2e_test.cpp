@@ -5,6 +5,7 @@
 #include "shell/main_caption.h"
 #include "shell/program.h"
 #include "shell/program_settings.h"
+#include "host_link_set_up.h"
 #include "support/program_copy.h"
 #include "testbed/host_link_fixture.h"
 
@@ -36,15 +37,7 @@ TEST(HostLinkEndToEnd, AHostDrivesARunNamesAndSavesItsData) {
   ProgramCopy copy(IGNOVA_EXECUTABLE);
   PtyPair pty;
   ASSERT_TRUE(std::filesystem::exists(pty.b()));
-  // A set-up for the program to load at start-up: the link opens once it is loaded.
-  Program().ProgramFolder = copy.folder();
-  Settings().UseWinUser = false;
-  NewParameterSet(true);
-  ASSERT_EQ(SaveData(true, true, "", false), SaveOutcome::Saved);
-  {
-    std::ofstream ini(copy / "Ignova.ini", std::ios::binary);
-    ini << "[ResultsOutput]\r\nSeriellControl=1\r\nLog=1\r\nPort=" << pty.a() << "\r\n";
-  }
+  ASSERT_TRUE(PrepareHostLinkSetUp(copy, "SeriellControl=1\r\nLog=1\r\n", pty.a()));
   QProcess& ignova = copy.Start();
   ASSERT_TRUE(copy.WaitForLog("program start")) << ignova.readAllStandardError().toStdString();
   const int host = ::open(pty.b().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
