@@ -1,6 +1,6 @@
 // Steps that the opening sequence and OK call at fixed points, kept apart from the frame so that the
 // page logic that fills them stays in files of its own. In their present form they leave the controls as
-// the loading filled them, and OK's check-and-store stores nothing and lets the dialog close.
+// the loading filled them, OK's check-and-store is in dialog_ok.cpp.
 #include "paramdialog/ui/parameter_dialog.h"
 
 namespace ignova {
@@ -19,9 +19,5 @@ void ParameterDialog::EnableControls() {}
 
 // Rewrites the label of the cycles that fit into memory.
 void ParameterDialog::UpdateMaxCycles() {}
-
-// Validates the dialog's content, stores it into the parameter records and applies it; true when it was
-// valid and stored.
-bool ParameterDialog::CheckAndStoreParameter() { return true; }
 
 }  // namespace ignova
