@@ -5,6 +5,7 @@
 #include "shell/log.h"
 #include "shell/program.h"
 #include "shell/prompt.h"
+#include "shell/utilities.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,12 +19,6 @@ namespace {
 
 constexpr const char* kTooOldMessage = "To run Acquilon inside Ignova, it needs V6.4 or higher.";
 constexpr const char* kConfigCaption = "Please use [X] to close TolvConfig --->";
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // "major.minor..." compared as whole numbers, so that 6.10 counts as newer than 6.4. A text that does not
 // start with a number is version 0.
@@ -182,7 +177,7 @@ void FrmAcquilon::ReleaseSoftware() {
 // --- events ---
 
 void FrmAcquilon::OnException(const std::string& text) {
-  const std::string upper = Upper(text);
+  const std::string upper = AsciiUpper(text);
   if (AcqHooks().DebugMode() || upper.find("ACCESS VIOLATION") == std::string::npos) {
     AcquisitionMessage("Acquilon ERROR: " + text, true);
   }
@@ -278,7 +273,7 @@ void FrmAcquilon::ShowAcquilonScreens(bool visible) {
 
 void FrmAcquilon::OnToolbarButton(const std::string& key) {
   if (!app_) return;
-  const std::string k = Upper(key);
+  const std::string k = AsciiUpper(key);
   GuardedStep("frmAcquilon Toolbar1_ButtonClick", [&] {
     if (k == "AQ_MODE") {
       const int32_t mode = app_->DisplayMode();

@@ -53,6 +53,8 @@ struct AcquisitionHooks {
   // "hm_Extras", "Fenster" (disabled during configuration mode).
   std::function<void(bool)> EnableMainToolbar = [](bool) {};
   std::function<void(bool)> EnableMainMenus = [](bool) {};
+  // The main window as a whole (the rack window disables it while it is open).
+  std::function<void(bool)> EnableMainWindow = [](bool) {};
   // Width of a status-bar panel (1-based position) in twips.
   std::function<void(int, int)> SetStatusPanelWidth = [](int, int) {};
   // The sensor panel of the status bar: its text (empty: keep the main window's own) and its tooltip.
@@ -66,7 +68,16 @@ struct AcquisitionHooks {
   std::function<void()> HideAllLayouts = [] {};
   std::function<void()> ShowAllLayouts = [] {};
 
-  // Procedures of this subsystem that are not built yet; neutral until they arrive.
+  // The hardware detection with the engine's driver (DetectHardware); the parameter dialog
+  // (frmParameter_Init(page, 0)).
+  std::function<void()> DetectHardware = [] {};
+  std::function<void(int16_t page)> ShowParameterDialog = [](int16_t) {};
+
+  // Windows of this subsystem: modal, returning when closed.
+  std::function<void()> ShowHardwareDialog = [] {};             // frmHardwareSettings_init
+  std::function<void()> ShowComPortDialog = [] {};              // frmComPort_init
+
+  // Procedures of this subsystem reached from the link; wired to their implementations.
   std::function<void()> AddSLMChannelsInConfigMode = [] {};     // channel exchange
   std::function<void()> InitSetupScreen = [] {};                // module rack set-up control
   std::function<void()> ShowTXOptions = [] {};                  // routing dialog frmTXOptions

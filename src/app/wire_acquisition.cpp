@@ -4,12 +4,23 @@
 #include "acquisition/acquisition_entries.h"
 #include "acquisition/acquisition_hooks.h"
 #include "acquisition/acquilon_window.h"
+#include "acquisition/acquisition_channels.h"
+#include "acquisition/acquisition_setup.h"
+#include "acquisition/com_port_settings.h"
+#include "acquisition/hardware_detection.h"
+#include "acquisition/hardware_settings.h"
+#include "acquisition/rack_setup.h"
 #include "acquisition/sensor_table.h"
 #include "acquisition/sensors_ini.h"
 #include "acquisition/tachyx_status.h"
 #include "acquisition/ui/acquilon_window_widget.h"
 #include "acquisition/ui/clock_module_dialogs.h"
+#include "acquisition/ui/hardware_windows.h"
 #include "display/layout_registry.h"
+#include "engine/messen.h"
+#include "params/file_hooks.h"
+#include "params/hooks.h"
+#include "shell/shell_hooks.h"
 #include "shell/main_commands.h"
 #include "shell/main_controls.h"
 #include "shell/main_state_inputs.h"
@@ -65,6 +76,13 @@ void WireAcquisitionHooks() {
   };
   h.ShowTXOptions = [] { ShowTXOptionsDialog(TheMainWindow()); };
   h.ShowTXSettings = [] { ShowTXSettingsDialog(TheMainWindow()); };
+  h.EnableMainWindow = [](bool enabled) {
+    if (MainWindow* w = TheMainWindow()) w->setEnabled(enabled);
+  };
+  h.DetectHardware = [] { DetectHardware(Messen().Driver(), Messen().SignalFilter().InfoText()); };
+  h.ShowParameterDialog = [](int16_t page) { MainCommands().showParameterDialog(page, false); };
+  h.InitSetupScreen = [] { InitSetupScreen(); };
+  h.AddSLMChannelsInConfigMode = [] { AddSLMChannelsInConfigMode(); };
   h.SetSensorPanel = [](const std::string& text, const std::string& tooltip) {
     std::string tip = tooltip;
     std::replace(tip.begin(), tip.end(), '\r', '\n');
@@ -79,7 +97,12 @@ void WireAcquisitionStartup() {
   s.LoadMainWindow = [loadMainWindow] {
     if (loadMainWindow) loadMainWindow();
     InstallAcquilonWindow(TheMainWindow());
+    InstallHardwareWindows(TheMainWindow());
   };
+  s.DetectHardware = [] { AcqHooks().DetectHardware(); };
+  s.HardwarePresent = [] { return Hardware().HardwarePresent; };
+  s.ShowHardwareSettings = [] { ShowHardwareSettings(); };
+  s.ModuleRackOperation23 = [] { TolvSetupScreen().ApplySetup(); };
   s.StartAcquisitionLink = [] { frmAcquilon().frmAcquilon_Init(); };
   s.AcquisitionLinkActive = [] { return frmAcquilon().AQLinkActive(); };
   s.InitSetupScreen = [] { AcqHooks().InitSetupScreen(); };
@@ -105,6 +128,26 @@ void WireAcquisitionCommands() {
   };
   c.setActiveSensorName = [](const std::string& name) { SensorTable().ActiveSensorName = name; };
   StateInputs().activeSensorName = [] { return SensorTable().ActiveSensorName; };
+  c.showRackConfig = [] { frmTolvConfig().Init(); };
+  c.showComPortDialog = [] { return RunComPortDialog(); };
+  c.setAcquisitionComPort = [] { SetAcquisitionComPort(); };
+  c.showHardwareSettings = [] {
+    Hardware().HardwareTypeChanged = false;
+    ShowHardwareSettings();
+    return Hardware().HardwareTypeChanged;
+  };
+}
+
+// The acquisition set-up inside parameter files, the rack of a new parameter set and the channel list of
+// the acquisition channel grid.
+void WireAcquisitionSetup() {
+  FileHooks().readAcquisitionSetup = [] { ReadAcquisitionSetup(); };
+  FileHooks().storeAcquisitionSetup = [](bool isAutosave, bool toAcquisitionSoftware) {
+    bool useSoftware = toAcquisitionSoftware;
+    StoreAcquisitionSetup(isAutosave, useSoftware);
+  };
+  ParamHooks().startNewRackConfiguration = [] { TolvSetupScreen().ClearRack(); };
+  ShellHook().availableChannels = [](std::vector<GridValueItem>& items) { AQGetAvailChannelList(items); };
 }
 
 }  // namespace
@@ -113,6 +156,7 @@ void WireAcquisition() {
   WireAcquisitionHooks();
   WireAcquisitionStartup();
   WireAcquisitionCommands();
+  WireAcquisitionSetup();
 }
 
 }  // namespace ignova::app

@@ -4,6 +4,10 @@
 #include "app/wiring.h"
 
 #include "acquisition/acquilon_link.h"
+#include "acquisition/acquisition_channels.h"
+#include "acquisition/acquisition_setup.h"
+#include "acquisition/hardware_detection.h"
+#include "acquisition/rack_setup.h"
 #include "acquisition/sensor_table.h"
 #include "display/cursor_info.h"
 #include "display/display_hooks.h"
@@ -23,6 +27,7 @@
 #include "shell/call_stack.h"
 #include "shell/main_commands.h"
 #include "shell/main_state_inputs.h"
+#include "shell/program_settings.h"
 #include "shell/shell_hooks.h"
 #include "shell/ui/install_main_window.h"
 #include "shell/ui/main_window.h"
@@ -65,13 +70,36 @@ void WireAcquisition(RunHooks& h) {
   h.aqLinkActive = [] { return frmAcquilon().AQLinkActive(); };
   h.aqSetTachyxActSensor = [] { return frmAcquilon().AQSetTachyxActSensor(); };
   h.aqReadStatusTachyx = [] { return frmAcquilon().AQReadStatusTachyx(); };
-  h.aqMeasure = [] {
-    if (acquilon::Application* app = frmAcquilon().Application()) app->Measure(0);
-  };
+  h.aqMeasure = [] { AQMeasure(); };
   h.aqStop = [] {
     if (acquilon::Application* app = frmAcquilon().Application()) app->Stop();
   };
   h.activeSensorMode = [] { return ActiveSensor().Mode; };
+  h.aqCheckSLMChannelsActive = [] { return AQCheckSLMChannelsActive(); };
+  h.aqDaqTypeCheckOk = [](bool showMessage) { return AQDaqTypeCheckOk(showMessage); };
+  h.aqChangeADType = [](int16_t type, int16_t channels, bool force) { AQChangeADType(type, channels, force); };
+  h.aqGetData = [] {
+    const auto values = GetData();
+    return Variant::Array(BoundedArray<float>::FromValues(std::vector<float>(values.begin(), values.end())));
+  };
+  h.rackOperation24 = [] { TolvSetupScreen().StopActivity(); };
+  h.rackRestart = [] {
+    rack::SetupScreen& rack = TolvSetupScreen();
+    rack.SetBusy(false);
+    rack.ApplySetup();
+    rack.SetBusy(true);
+  };
+  h.hardware = [] {
+    const HardwareState& found = Hardware();
+    HardwareDescription d;
+    d.adType = Settings().ADType;
+    d.present = found.HardwarePresent;
+    d.channels = found.HardwareChannels;
+    d.maxSampleRate = found.MaxSampleRate;
+    d.nimxFullRate = found.NimxFullRate != 0;
+    d.boardChannelLimit = found.BoardChannelLimit;
+    return d;
+  };
 }
 
 void WireMainWindow(RunHooks& h) {

@@ -9,6 +9,8 @@ const std::vector<BuiltinText>& AddedTexts() {
       {64000, "Default layout"},
       {64050, "FlexPro is not available here: the comparison was recorded as calls in "},
       {64150, "Copy picture to clipboard"},
+      {64250, "Unable to write to $1"},
+      {64251, "Acquilon: only the first 25 of $1 acquisition channels are recorded."},
       {64300, "Clock on rising and falling"},
       {64301, "Burn point"},
       {64302, "Torque unit"},

@@ -103,6 +103,10 @@ ProgramSettings& Settings() {
   return settings;
 }
 
+std::string ComSettingsText(const ProgramSettings& s) {
+  return s.ComPort + ":" + s.BaudRate + "," + s.DataBits + "," + s.Parity + "," + s.StopBits;
+}
+
 bool ConvertB(std::string_view text) {
   const std::string_view s = TrimBlanks(text);
   if (EqualsNoCase(s, "true")) return true;

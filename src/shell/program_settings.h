@@ -38,6 +38,13 @@ struct ProgramSettings {
   bool Analog60_2Corr = false;
   bool Digital60_2Corr = false;
   bool Invert60_2 = false;
+  // The serial port of the acquisition modules, as read: "COM1".."COM4" or "None", the baud rate, "8" or
+  // "7", parity "0" none, "1" odd, "2" even, and "1" or "2" stop bits.
+  std::string ComPort = "None";
+  std::string BaudRate = "9600";
+  std::string DataBits = "8";
+  std::string Parity = "0";
+  std::string StopBits = "1";
 
   // [MATH]
   int32_t ZeroCorrectionAvePoints = 4;  // 1 to 360
@@ -50,6 +57,9 @@ struct ProgramSettings {
 };
 
 ProgramSettings& Settings();
+
+// The module port settings as one text, "port:baud,data,parity,stop" (Program().ComSettings).
+std::string ComSettingsText(const ProgramSettings& s);
 
 // The conversions of settings texts. B: a number gives false for 0 and true otherwise, True and False in
 // any letter case; any other text fails (Error 13). V: the number at the start of the text, 0 when there

@@ -15,11 +15,12 @@ std::string ReadIni(const std::filesystem::path& file, std::string_view section,
   return std::string(def);
 }
 
-void WriteIni(const std::filesystem::path& file, std::string_view section, std::string_view key,
+bool WriteIni(const std::filesystem::path& file, std::string_view section, std::string_view key,
               std::string_view value) {
   try {
-    ProfileWrite(file, section, key, value);
+    return ProfileWrite(file, section, key, value);
   } catch (...) {
+    return false;
   }
 }
 

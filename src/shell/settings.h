@@ -12,9 +12,9 @@ namespace ignova {
 std::string ReadIni(const std::filesystem::path& file, std::string_view section, std::string_view key,
                     std::string_view def);
 
-// Writes one value, creating file, section and key as needed. Failures are silent: the setting keeps its
-// value in memory.
-void WriteIni(const std::filesystem::path& file, std::string_view section, std::string_view key,
+// Writes one value, creating file, section and key as needed. False when the file could not be written
+// (it is then unchanged); callers that do not ask keep the setting in memory all the same.
+bool WriteIni(const std::filesystem::path& file, std::string_view section, std::string_view key,
               std::string_view value);
 
 }  // namespace ignova

@@ -207,13 +207,14 @@ std::vector<std::function<void()>> StartupOperations(bool& mainWindowShown) {
   add([] { Call(Startup().ResetZELProject); });
   add([] { Call(Startup().DetectHardware); });
   add([&s] { Call(Startup().InitResultKindTable, s.DebugMode); });
-  add([&p] {
+  add([&p, &s] {
     // Used as read, without checks: the module serial-port handling takes them as they are.
-    p.ComSettings = ReadIni(p.ProgIni, "Settings", "ComPort", "None") + ":" +
-                    ReadIni(p.ProgIni, "Settings", "BaudRate", "9600") + "," +
-                    ReadIni(p.ProgIni, "Settings", "DataBits", "8") + "," +
-                    ReadIni(p.ProgIni, "Settings", "Parity", "0") + "," +
-                    ReadIni(p.ProgIni, "Settings", "StopBits", "1");
+    s.ComPort = ReadIni(p.ProgIni, "Settings", "ComPort", "None");
+    s.BaudRate = ReadIni(p.ProgIni, "Settings", "BaudRate", "9600");
+    s.DataBits = ReadIni(p.ProgIni, "Settings", "DataBits", "8");
+    s.Parity = ReadIni(p.ProgIni, "Settings", "Parity", "0");
+    s.StopBits = ReadIni(p.ProgIni, "Settings", "StopBits", "1");
+    p.ComSettings = ComSettingsText(s);
   });
   add([&p] { p.WindowEndInclusive = 1; });
 

@@ -374,4 +374,12 @@ void WaitMs(int32_t milliseconds) {
 
 std::string SpacedNumber(int64_t value) { return (value >= 0 ? " " : "") + std::to_string(value); }
 
+std::string AsciiUpper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
 }  // namespace ignova

@@ -42,6 +42,9 @@ std::string GetFileTitle(std::string_view path);
 std::string StripFileName(std::string_view path);
 std::string RemoveExtension(std::string_view path);
 
+// The text with its ASCII letters in upper case (the comparisons "without regard to case").
+std::string AsciiUpper(std::string_view text);
+
 // An empty text counts as contained; otherwise exact comparison with letter case.
 bool ListContainsText(const std::vector<std::string>& list, std::string_view text);
 

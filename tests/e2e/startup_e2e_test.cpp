@@ -206,6 +206,9 @@ TEST(StartupEndToEnd, ExistingSettingsFilesKeepTheirKeys) {
   const std::string setup6 =
       "[Hardware]\r\nUseSLM=1\r\nUseAMPN=1\r\nAdditionalChannels=7\r\n\r\n[Other]\r\nKeep=me ; as it is\r\n";
   WriteFile(copy / "Setup6.ini", setup6);
+  // Without the acquisition software: with it, start-up hands it the module port, which rewrites the
+  // module-family keys (none here, so they become "0").
+  WriteFile(copy / "Ignova.ini", "[Settings]\r\nAQEnabled=0\r\n");
   WriteFile(copy / "NIMX.ini", "[National Instruments MX]\r\nInputMode=3\r\n");
   WriteFile(copy / "$CPHost.log", "an old line\r\nanother\r\n");
   copy.Start();

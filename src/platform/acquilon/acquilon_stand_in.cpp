@@ -5,6 +5,7 @@
 #include "shell/utilities.h"
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 
 namespace ignova::acquilon {
@@ -27,20 +28,29 @@ class ChannelObject : public Channel {
       : control_(control), list_(list), index_(index) {}
 
   ReducedValueRecord ReducedValue(int32_t index) override {
+    if (Drifting()) {
+      if (index != 0) throw Error(err::kSubscriptOutOfRange, "Acquilon: reduced value index out of range");
+      const float v = DriftValue();
+      return {v - 0.05F, v + 0.05F, v, std::sqrt(v * v + 0.0008F)};
+    }
     const auto& reduced = Data().reduced;
     if (index < 0 || index >= static_cast<int32_t>(reduced.size()))
       throw Error(err::kSubscriptOutOfRange, "Acquilon: reduced value index out of range");
     return reduced[static_cast<size_t>(index)];
   }
   float Sample(int32_t index) override {
+    if (Drifting()) {
+      if (index != 0) throw Error(err::kSubscriptOutOfRange, "Acquilon: sample index out of range");
+      return DriftValue();
+    }
     const auto& samples = Data().samples;
     if (samples.empty()) return 0.0F;  // an empty channel reads as 0
     if (index < 0 || index >= static_cast<int32_t>(samples.size()))
       throw Error(err::kSubscriptOutOfRange, "Acquilon: sample index out of range");
     return samples[static_cast<size_t>(index)];
   }
-  int32_t SampleCount() override { return static_cast<int32_t>(Data().samples.size()); }
-  int32_t ReducedCount() override { return static_cast<int32_t>(Data().reduced.size()); }
+  int32_t SampleCount() override { return Drifting() ? 1 : static_cast<int32_t>(Data().samples.size()); }
+  int32_t ReducedCount() override { return Drifting() ? 1 : static_cast<int32_t>(Data().reduced.size()); }
   std::string Name() override { return Data().name; }
   void SetName(const std::string& name) override {
     control_.Log("put Channel.Name", name);
@@ -62,6 +72,18 @@ class ChannelObject : public Channel {
   StandInChannel& Data() {
     if (index_ >= list_.size()) throw Error(err::kSubscriptOutOfRange, "Acquilon: the channel no longer exists");
     return list_[index_];
+  }
+  // A used slow channel that was given no samples reads the slow modules' drifting value.
+  bool Drifting() {
+    const StandInChannel& c = Data();
+    return c.moduleType == "SLM" && c.used && c.samples.empty() && c.reduced.empty();
+  }
+  float DriftValue() {
+    return SlowChannelValue(index_, control_.slowClock ? control_.slowClock() : MonotonicSeconds());
+  }
+  static double MonotonicSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
   }
 
   AcquilonStandInControl& control_;
@@ -225,6 +247,12 @@ std::string Number(double v) {
 
 // --- control ---
 
+float SlowChannelValue(size_t index, double seconds) {
+  const double level = 20.0 + 10.0 * static_cast<double>(index % 8);
+  const double period = 50.0 + 7.0 * static_cast<double>(index % 5);
+  return static_cast<float>(level + 2.5 * std::sin(2.0 * 3.14159265358979 * seconds / period + static_cast<double>(index)));
+}
+
 AcquilonStandInControl& AcquilonStandIn() {
   // Never destroyed: application objects still held by other one-instance objects at process exit
   // report their release to it.
@@ -252,6 +280,7 @@ void AcquilonStandInControl::Reset() {
   }
   daqType = 0;
   moduleComPort = 0;
+  slowClock = nullptr;
   calls.clear();
   failures_.clear();
 }

@@ -10,6 +10,7 @@
 #include "platform/acquilon/simulated_tachyx.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +48,10 @@ struct StandInChannelSetup {
 
 class StandInApplication;
 
+// The value a slow channel of the stand-in reads at `seconds`: each channel (`index` in the list) drifts
+// around its own level with a period of about a minute.
+float SlowChannelValue(size_t index, double seconds);
+
 // The installation and the controls of the stand-in; one per process.
 class AcquilonStandInControl {
  public:
@@ -57,6 +62,9 @@ class AcquilonStandInControl {
   std::vector<StandInChannel> mathChannels;   // result channels the analyser created
   int32_t daqType = 0;
   int32_t moduleComPort = 0;
+  // Seconds on the clock of the slow modules. A used "SLM" channel without samples of its own reads a
+  // value that drifts slowly with it (one sample; its reduced values around it). Default: monotonic.
+  std::function<double()> slowClock;
 
   std::vector<AcquilonCall> calls;            // every call asked of any application object, in order
 

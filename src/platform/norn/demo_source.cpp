@@ -6,6 +6,8 @@
 
 #include "platform/norn/channel_list.h"
 #include "shell/errors.h"
+#include "shell/profile.h"
+#include "shell/utilities.h"
 
 namespace ignova {
 
@@ -446,38 +448,76 @@ int32_t DemoSource::QueryMemory(int32_t pointsPerCycle, int32_t cycleCode, int16
 // ---------------------------------------------------------------------------------------------------
 // Hardware detection
 
+std::optional<DeclaredBoard> ReadDeclaredBoard(const std::filesystem::path& folder) {
+  if (folder.empty()) return std::nullopt;
+  ProfileDocument doc;
+  if (!doc.Load(folder / "NornBoard.ini")) return std::nullopt;
+  const auto type = doc.Get("Board", "Type");
+  if (!type) return std::nullopt;
+  DeclaredBoard board;
+  const std::string name = AsciiUpper(*type);
+  if (name == "SPECTRUM") board.typeCode = norn_hardware::kSpectrum;
+  else if (name == "NI") board.typeCode = norn_hardware::kNi;
+  else if (name == "NIMX") board.typeCode = norn_hardware::kNimx;
+  else if (name == "KORVIN") board.typeCode = norn_hardware::kKorvin;
+  else board.typeCode = static_cast<int16_t>(std::clamp(LeadingValue(name), 0.0, 32767.0));
+  const auto number = [&](const char* key, double low, double high) {
+    return std::clamp(LeadingValue(doc.Get("Board", key).value_or("0")), low, high);
+  };
+  board.description = doc.Get("Board", "Description").value_or("");
+  board.serial = doc.Get("Board", "Serial").value_or("");
+  board.channels = static_cast<int16_t>(number("Channels", 0, 32767));
+  board.maxSampleRate = static_cast<int32_t>(number("MaxSampleRate", 0, 2147483647.0));
+  board.boardChannelLimit = static_cast<int16_t>(number("BoardChannelLimit", -32768, 32767));
+  board.fullRate = static_cast<int16_t>(number("FullRate", -32768, 32767));
+  return board;
+}
+
+const DeclaredBoard* DemoSource::BoardOfType() const {
+  return declared_ && declared_->typeCode == sent_.hardwareType && sent_.hardwareType != norn_hardware::kDemo
+             ? &*declared_
+             : nullptr;
+}
+
 void DemoSource::SetHardwareType(int16_t typeCode) {
   Call(NornCall::HardwareType, "SetHardwareType(" + std::to_string(typeCode) + ")");
   sent_.hardwareType = typeCode;
+  if (!declaredHere_) declared_ = ReadDeclaredBoard(sent_.programFolder);
 }
 
 std::string DemoSource::DescriptionText() {
   Call(NornCall::DescriptionText, "DescriptionText()");
+  if (const DeclaredBoard* b = BoardOfType()) return b->description;
   return sent_.hardwareType == norn_hardware::kDemo ? "Demo;" : "";
 }
 
 std::string DemoSource::SerialText() {
   Call(NornCall::SerialText, "SerialText()");
+  if (const DeclaredBoard* b = BoardOfType()) return b->serial;
   return sent_.hardwareType == norn_hardware::kDemo ? "none" : "";
 }
 
 int16_t DemoSource::ChannelCount() {
   Call(NornCall::ChannelCount, "ChannelCount()");
+  if (const DeclaredBoard* b = BoardOfType()) return b->channels;
   return sent_.hardwareType == norn_hardware::kDemo ? kDemoChannels : 0;
 }
 
 int32_t DemoSource::MaxSampleRate() {
   Call(NornCall::MaxSampleRate, "MaxSampleRate()");
+  if (const DeclaredBoard* b = BoardOfType()) return b->maxSampleRate;
   return sent_.hardwareType == norn_hardware::kDemo ? kDemoSampleRate : 0;
 }
 
 int16_t DemoSource::BoardChannelLimit() {
   Call(NornCall::BoardChannelLimit, "BoardChannelLimit()");
+  if (const DeclaredBoard* b = BoardOfType()) return b->boardChannelLimit;
   return 0;
 }
 
 int16_t DemoSource::FullRateValue() {
   Call(NornCall::FullRateValue, "FullRateValue()");
+  if (const DeclaredBoard* b = BoardOfType()) return b->fullRate;
   return 0;
 }
 

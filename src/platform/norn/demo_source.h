@@ -109,6 +109,23 @@ struct NornSentSettings {
   int16_t hardwareChannels = 0;  // 0: not set, no limit
 };
 
+// A board of a real hardware type that the demo source reports to the detection calls, as if it were
+// installed. The description holds items each terminated by ";", the first the board name.
+struct DeclaredBoard {
+  int16_t typeCode = norn_hardware::kSpectrum;
+  std::string description;
+  std::string serial;
+  int16_t channels = 0;
+  int32_t maxSampleRate = 0;
+  int16_t boardChannelLimit = 0;
+  int16_t fullRate = 0;
+};
+
+// The board declared in "NornBoard.ini" of `folder` ([Board] Type = the hardware type code or its name
+// "SPECTRUM", "NI", "NIMX", "KORVIN"; Description, Serial, Channels, MaxSampleRate, BoardChannelLimit,
+// FullRate), or nothing when the file or its type is missing.
+std::optional<DeclaredBoard> ReadDeclaredBoard(const std::filesystem::path& folder);
+
 class DemoSource : public NornDriver {
  public:
   static constexpr int16_t kDemoChannels = 32;
@@ -178,6 +195,13 @@ class DemoSource : public NornDriver {
   // Answered by InitHardware until cleared with "".
   void SetInitFault(std::string text) { initFault_ = std::move(text); }
   void SetCorrectionCount(int16_t corrections) { corrections_ = corrections; }
+  // From now on the detection calls report this board when its type is asked for (nothing: only the
+  // demo type is found). Without a declaration here the one in "NornBoard.ini" of the program folder
+  // counts, read when a hardware type is set.
+  void DeclareBoard(std::optional<DeclaredBoard> board) {
+    declared_ = std::move(board);
+    declaredHere_ = true;
+  }
   // The next `times` calls of `call` throw Error(number, description).
   void InjectCallFailure(NornCall call, int32_t number, std::string description, int32_t times = 1);
 
@@ -236,6 +260,10 @@ class DemoSource : public NornDriver {
   std::string diagnosticText_;
   std::string initFault_;
   int16_t corrections_ = 0;
+  std::optional<DeclaredBoard> declared_;
+  bool declaredHere_ = false;
+  // The declared board when it is of the type set, else nothing.
+  const DeclaredBoard* BoardOfType() const;
 
   std::unique_ptr<DemoEngineModel> model_;
   bool settingsChanged_ = false;

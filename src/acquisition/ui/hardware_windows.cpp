@@ -1,0 +1,292 @@
+#include "acquisition/ui/hardware_windows.h"
+
+#include "acquisition/acquisition_hooks.h"
+#include "shell/program_settings.h"
+#include "shell/texts.h"
+#include "shell/ui/localize_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace ignova {
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QComboBox* ListOf(QWidget* parent, const char* name, const std::vector<std::string>& entries) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(name);
+  for (const std::string& e : entries) box->addItem(Q(e));
+  return box;
+}
+
+QLabel* Label(QWidget* parent, const char* name, const char* caption) {
+  auto* label = new QLabel(caption, parent);
+  label->setObjectName(name);
+  return label;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  return button;
+}
+
+}  // namespace
+
+// --- frmHardwareSettings ---
+
+HardwareSettingsDialog::HardwareSettingsDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName("frmHardwareSettings");
+  setWindowTitle("Hardware Settings");
+  setModal(true);
+
+  toolbar_ = new QToolBar(this);
+  toolbar_->setObjectName("Toolbar11");
+  toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  for (const BoardButton& b : kBoardButtons) {
+    QAction* action = toolbar_->addAction(b.caption);
+    action->setObjectName(b.key);
+    action->setData(QString(b.key));
+    action->setCheckable(true);
+    const std::string key = b.key;
+    connect(action, &QAction::triggered, this, [this, key] { OnBoardButton(key); });
+  }
+
+  boardName_ = Label(this, "BoardNameLabel", "");
+  serialLabel_ = Label(this, "lblSerialNr", "SerialNumber :");
+  serial_ = new QLineEdit(this);
+  serial_->setObjectName("txtActSerialNr");
+  serial_->setReadOnly(true);
+  cardsFound_ = Label(this, "lblcardsFoundValue", "");
+  channels_ = Label(this, "lblMaxChannelsValue", "");
+  std::vector<std::string> counts;
+  for (int c : DemoChannelCounts()) counts.push_back(std::to_string(c));
+  demoChannels_ = ListOf(this, "cmbDemoChNr", counts);
+  maxSpeed_ = Label(this, "lblMaxSpeedValue", "");
+  addSlm_ = ListOf(this, "cmbAddSLM", {"0", "1", "2", "3"});
+  korvinLabel_ = Label(this, "lblKorvinInterface", "Use KORVIN onboard RS485 :");
+  korvin_ = new QCheckBox(this);
+  korvin_->setObjectName("chkKorvinInterface");
+
+  auto* channelsBox = new QWidget(this);
+  auto* channelsRow = new QHBoxLayout(channelsBox);
+  channelsRow->setContentsMargins(0, 0, 0, 0);
+  channelsRow->addWidget(channels_);
+  channelsRow->addWidget(demoChannels_);
+
+  auto* form = new QFormLayout;
+  form->addRow(boardName_);
+  form->addRow(serialLabel_, serial_);
+  form->addRow(Label(this, "lblCardFound", "Number of AD Cards :#61023"), cardsFound_);
+  form->addRow(Label(this, "lblMaxChannels", "Number of Channels :#61024"), channelsBox);
+  form->addRow(Label(this, "lblMaxSpeed", "Max.SampleRate :#61025"), maxSpeed_);
+  form->addRow(Label(this, "lblAddSLMs", "Additional SLM/ESLM modules :"), addSlm_);
+  form->addRow(korvinLabel_, korvin_);
+
+  auto* ok = Button(this, "OKButton", "OK");
+  auto* cancel = Button(this, "CancelButton", "Cancel");
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(toolbar_);
+  layout->addLayout(form);
+  layout->addLayout(buttons);
+
+  LocalizeForm(this, "#");
+
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(demoChannels_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (!loading_) logic_.OnDemoSelection(index);
+  });
+  connect(addSlm_, &QComboBox::currentIndexChanged, this, [this](int index) { logic_.addSlmIndex = index; });
+  connect(korvin_, &QCheckBox::toggled, this, [this](bool on) { logic_.korvinChecked = on; });
+
+  logic_.Load();
+  korvin_->setChecked(logic_.korvinChecked);
+  addSlm_->setCurrentIndex(logic_.addSlmIndex);
+  RefreshBoardButtons();
+  ShowBoardInfo();
+  loading_ = false;
+}
+
+void HardwareSettingsDialog::RefreshBoardButtons() {
+  for (QAction* action : toolbar_->actions()) {
+    action->setChecked(action->data().toString().toStdString() == Settings().ADType);
+  }
+}
+
+void HardwareSettingsDialog::ShowBoardInfo() {
+  const BoardInfo info = logic_.ShowBoardInfo();
+  boardName_->setText(Q(info.boardName));
+  serialLabel_->setText(Q(info.serialLabel));
+  serial_->setText(Q(info.serial));
+  cardsFound_->setText(Q(info.boardsFound));
+  channels_->setText(Q(info.channels));
+  maxSpeed_->setText(Q(info.maxSpeed));
+  {
+    // The list shows the detected count; showing it is no user's choice.
+    const QSignalBlocker quiet(demoChannels_);
+    demoChannels_->setCurrentIndex(info.demoIndex);
+  }
+  channels_->setVisible(!info.demoListShown);
+  demoChannels_->setVisible(info.demoListShown);
+  korvinLabel_->setVisible(info.korvinShown);
+  korvin_->setVisible(info.korvinShown);
+}
+
+void HardwareSettingsDialog::OnBoardButton(const std::string& key) {
+  logic_.OnBoardButton(key, [this] {
+    setEnabled(false);
+    boardName_->setText(Q(GetText(61031)));
+    RefreshBoardButtons();
+    repaint();
+  });
+  RefreshBoardButtons();
+  ShowBoardInfo();
+  setEnabled(true);
+}
+
+void HardwareSettingsDialog::done(int result) {
+  if (result == QDialog::Accepted) {
+    logic_.OnOK();
+  } else {
+    logic_.OnCancel();
+  }
+  QDialog::done(result);
+}
+
+// --- frmComPort ---
+
+ComPortDialog::ComPortDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName("frmComPort");
+  setWindowTitle("ComPort");
+  setModal(true);
+  port_ = ListOf(this, "cbComPort", ComPortEntries());
+  baudRate_ = ListOf(this, "cbBaudRate", BaudRateEntries());
+  dataBits_ = ListOf(this, "cbDataBits", DataBitsEntries());
+  parity_ = ListOf(this, "cbParity", ParityEntries());
+  stopBits_ = ListOf(this, "cbStopBits", StopBitsEntries());
+  auto* form = new QFormLayout;
+  form->addRow("ComPort :", port_);
+  form->addRow("Baudrate :", baudRate_);
+  form->addRow("DataBits :", dataBits_);
+  form->addRow("Parity :", parity_);
+  form->addRow("StopBits :", stopBits_);
+  auto* ok = Button(this, "OKButton", "OK");
+  auto* cancel = Button(this, "CancelButton", "Cancel");
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addLayout(buttons);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  const ComPortSelection s = ComPortDialogSelection();
+  port_->setCurrentIndex(s.port);
+  baudRate_->setCurrentIndex(s.baudRate);
+  dataBits_->setCurrentIndex(s.dataBits);
+  parity_->setCurrentIndex(s.parity);
+  stopBits_->setCurrentIndex(s.stopBits);
+}
+
+void ComPortDialog::done(int result) {
+  if (result == QDialog::Accepted) {
+    ComPortDialogOK({port_->currentIndex(), baudRate_->currentIndex(), dataBits_->currentIndex(),
+                     parity_->currentIndex(), stopBits_->currentIndex()});
+  }
+  QDialog::done(result);
+  ComPortDialogUnload();
+}
+
+// --- frmTolvConfig ---
+
+RackWindow::RackWindow(FrmTolvConfig& logic, QWidget* parent) : QWidget(parent, Qt::Window), logic_(logic) {
+  setObjectName("frmTolvConfig");
+  setWindowTitle("TolvConfig");
+  auto* clear = Button(this, "ClearButton", "ClearRack");
+  auto* fill = Button(this, "FillRack", "FillRack");
+  ok_ = Button(this, "OKButton", "OK");
+  cancel_ = Button(this, "CancelButton", "Cancel");
+  auto* rackArea = new QLabel("Rack", this);
+  rackArea->setObjectName("SetupScreen");
+  rackArea->setAlignment(Qt::AlignCenter);
+  rackArea->setFrameShape(QFrame::StyledPanel);
+  rackArea->setMinimumSize(420, 240);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(clear);
+  buttons->addWidget(fill);
+  buttons->addStretch(1);
+  buttons->addWidget(ok_);
+  buttons->addWidget(cancel_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(rackArea, 1);
+  layout->addLayout(buttons);
+  connect(clear, &QPushButton::clicked, this, [this] { logic_.OnClearButton(); });
+  connect(fill, &QPushButton::clicked, this, [this] { logic_.OnFillRack(); });
+  connect(ok_, &QPushButton::clicked, this, [this] { logic_.OnOKButton(); });
+  connect(cancel_, &QPushButton::clicked, this, [this] { logic_.OnCancelButton(); });
+  logic_.SetView(this);
+}
+
+RackWindow::~RackWindow() { logic_.SetView(nullptr); }
+
+void RackWindow::SetCaption(const std::string& caption) { setWindowTitle(Q(caption)); }
+
+void RackWindow::SetCloseButtonsEnabled(bool enabled) {
+  ok_->setEnabled(enabled);
+  cancel_->setEnabled(enabled);
+}
+
+void RackWindow::ShowWindow(bool visible) {
+  if (visible) {
+    show();
+    raise();
+    activateWindow();
+  } else {
+    hide();
+  }
+}
+
+void RackWindow::closeEvent(QCloseEvent* event) {
+  if (logic_.OnCloseBox()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+RackWindow* InstallHardwareWindows(QWidget* mainWindow) {
+  QPointer<QWidget> owner(mainWindow);
+  AcqHooks().ShowHardwareDialog = [owner] {
+    HardwareSettingsDialog dialog(owner.data());
+    dialog.exec();
+  };
+  AcqHooks().ShowComPortDialog = [owner] {
+    ComPortDialog dialog(owner.data());
+    dialog.exec();
+  };
+  return new RackWindow(frmTolvConfig(), mainWindow);
+}
+
+}  // namespace ignova
