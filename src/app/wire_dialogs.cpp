@@ -3,11 +3,10 @@
 #include "app/wiring.h"
 
 #include "acquisition/acquilon_link.h"
+#include "acquisition/hardware_detection.h"
+#include "acquisition/rack_setup.h"
 #include "acquisition/sensor_table.h"
-#include "engine/messen.h"
 #include "engine/run_hooks.h"
-#include "platform/norn/norn_driver.h"
-#include "platform/norn/norn_signal_filter.h"
 #include "params/ui/compare_dialog.h"
 #include "params/ui/project_dialog.h"
 #include "shell/dialog_hooks.h"
@@ -21,20 +20,22 @@ namespace {
 
 HardwareDescription DetectedHardware() { return RunHook().hardware ? RunHook().hardware() : HardwareDescription{}; }
 
-// Until the hardware detection reports board name, board count and the rack control's version, the
-// About window shows the demo board: "Demo", one board, no rack version.
+// What the hardware detection found, the driver's and filter's version texts it read, and the rack
+// control's description.
 AboutHardware HardwareForAbout() {
   const HardwareDescription hw = DetectedHardware();
+  const HardwareState& found = Hardware();
   AboutHardware about;
   about.adType = hw.adType;
+  about.boardName = found.BoardName;
+  about.boardCount = found.BoardCount;
   about.hardwareChannels = hw.channels;
   about.maxSampleRate = hw.maxSampleRate;
   about.nimxFullRate = hw.nimxFullRate;
-  if (MessenExists()) {
-    about.driverInfoText1 = Messen().Driver().InfoText1();
-    about.driverInfoText2 = Messen().Driver().InfoText2();
-    about.filterInfoText = Messen().SignalFilter().InfoText();
-  }
+  about.driverInfoText1 = found.DriverInfoText1;
+  about.driverInfoText2 = found.DriverInfoText2;
+  about.filterInfoText = found.FilterInfoText;
+  about.rackVersion = TolvSetupScreen().Description();
   about.acquilonVersion = frmAcquilon().AQGetVersionString();
   about.tachyxWords = SensorTable().TachyxWords;
   return about;

@@ -99,6 +99,15 @@ TEST(Profile, ReadIniAndWriteIniOnFiles) {
   EXPECT_EQ(ReadIni(ini, "Options", "Long", "").size(), 254u);
 }
 
+TEST(Profile, WriteIniTellsWhetherItWrote) {
+  test::TempProgramFolder folder;
+  EXPECT_TRUE(WriteIni(folder / "Ignova.ini", "Settings", "ADType", "NI"));
+  // A folder where the file should be: no write can succeed, whoever runs the test.
+  std::filesystem::create_directories(folder / "Setup6.ini");
+  EXPECT_FALSE(WriteIni(folder / "Setup6.ini", "Hardware", "DaqType", "3"));
+  EXPECT_FALSE(WriteIni(folder / "missing" / "x.ini", "a", "k", "1"));
+}
+
 TEST(Profile, WriteToAnUnwritableFolderIsSilentAndChangesNothing) {
   test::TempProgramFolder folder;
   const auto sub = folder / "ro";

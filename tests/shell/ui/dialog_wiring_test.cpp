@@ -1,5 +1,7 @@
-// The About window as the program wires it: the hardware the engine reports, the demo board until the
-// detection names one, and the file loader's refusal of a newer file discarding the prepared window.
+// The About window as the program wires it: the hardware the engine reports with the board the
+// detection found and the rack control's description, and the file loader's refusal of a newer file
+// discarding the prepared window.
+#include "acquisition/hardware_detection.h"
 #include "app/wiring.h"
 #include "engine/run_hooks.h"
 #include "params/file_hooks.h"
@@ -30,6 +32,7 @@ class DialogWiring : public ::testing::Test {
   }
   void TearDown() override {
     HideSplash();
+    Hardware() = HardwareState{};
     DialogHook() = DialogHooks{};
     Startup() = StartupHooks{};
     RunHook() = RunHooks{};
@@ -37,7 +40,10 @@ class DialogWiring : public ::testing::Test {
   }
 };
 
-TEST_F(DialogWiring, AboutShowsTheReportedHardwareOnTheDemoBoard) {
+TEST_F(DialogWiring, AboutShowsTheReportedHardwareAndTheDetectedBoard) {
+  Hardware().BoardName = "KV16";
+  Hardware().BoardCount = 2;
+  Hardware().DriverInfoText1 = "driver 1.2";
   RunHook().hardware = [] {
     HardwareDescription hw;
     hw.adType = "KORVIN";
@@ -48,16 +54,18 @@ TEST_F(DialogWiring, AboutShowsTheReportedHardwareOnTheDemoBoard) {
   };
   const AboutHardware about = DialogHook().aboutHardware();
   EXPECT_EQ(about.adType, "KORVIN");
-  EXPECT_EQ(about.boardName, "Demo");
-  EXPECT_EQ(about.boardCount, 1);
+  EXPECT_EQ(about.boardName, "KV16");
+  EXPECT_EQ(about.boardCount, 2);
+  EXPECT_EQ(about.driverInfoText1, "driver 1.2");
   EXPECT_EQ(about.hardwareChannels, 12);
   EXPECT_EQ(about.maxSampleRate, 400000);
-  EXPECT_EQ(about.rackVersion, "");
+  EXPECT_EQ(about.rackVersion.rfind("Tolv rack ", 0), 0U);
   EXPECT_EQ(about.acquilonVersion, "Acquilon not found");
   EXPECT_EQ(DialogHook().boardChannelLimit(), -1);
 }
 
 TEST_F(DialogWiring, StartUpPreparesTheWindowAndARefusedFileDiscardsIt) {
+  Hardware().BoardName = "Demo";
   Startup().PrepareAbout();
   ASSERT_NE(AboutWindow(), nullptr);
   EXPECT_FALSE(AboutWindow()->isVisible());

@@ -1,0 +1,425 @@
+#include "acquisition/ui/hardware_windows.h"
+
+#include "acquisition/acquisition_setup.h"
+#include "hardware_fixture.h"
+#include "platform/norn/demo_source.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace ignova::test {
+namespace {
+
+template <typename T>
+T* Child(QWidget* w, const char* name) {
+  T* c = w->findChild<T*>(name);
+  EXPECT_NE(c, nullptr) << name;
+  return c;
+}
+
+std::string Text(QWidget* w, const char* name) { return Child<QLabel>(w, name)->text().toStdString(); }
+
+class HardwareWindowsTest : public HardwareTest {
+ protected:
+  void SetUp() override {
+    HardwareTest::SetUp();
+    AcqHooks().DetectHardware = [this] {
+      ++detections;
+      DetectHardware(driver, "filter");
+    };
+    AcqHooks().ShowParameterDialog = [this](int16_t page) { parameterDialogPages.push_back(page); };
+    AcqHooks().EnableMainWindow = [this](bool on) { mainEnabled = on; };
+  }
+
+  void Detect(const std::string& type) {
+    Settings().ADType = type;
+    DetectHardware(driver, "filter");
+  }
+
+  void ClickBoard(QWidget* dialog, const char* key) {
+    auto* toolbar = Child<QToolBar>(dialog, "Toolbar11");
+    for (QAction* a : toolbar->actions()) {
+      if (a->objectName() == key) a->trigger();
+    }
+  }
+
+  DemoSource driver;
+  int detections = 0;
+  std::vector<int16_t> parameterDialogPages;
+  bool mainEnabled = true;
+};
+
+// --- hardware settings dialog ---
+
+TEST_F(HardwareWindowsTest, OpeningWithTheDemoSourceShowsItsCountAndWritesNothing) {
+  WriteIni(Program().ProgIni, "Settings", "DemoChannels", "32");
+  const std::string before = folder.ReadFile("Ignova.ini");
+  Detect("DEMO");
+  HardwareSettingsDialog dialog;
+  EXPECT_EQ(dialog.windowTitle(), "Hardware Settings");
+  auto* list = Child<QComboBox>(&dialog, "cmbDemoChNr");
+  EXPECT_EQ(list->currentText(), "32");
+  EXPECT_FALSE(list->isHidden());
+  EXPECT_TRUE(Child<QLabel>(&dialog, "lblMaxChannelsValue")->isHidden());
+  EXPECT_EQ(Text(&dialog, "BoardNameLabel"), "Demo");
+  EXPECT_EQ(Text(&dialog, "lblSerialNr"), "SerialNumber :");
+  EXPECT_EQ(Child<QLineEdit>(&dialog, "txtActSerialNr")->text(), "none");
+  EXPECT_EQ(Text(&dialog, "lblcardsFoundValue"), "1");
+  EXPECT_EQ(Text(&dialog, "lblMaxSpeedValue"), "1000000 Hz(SumRate)");
+  EXPECT_EQ(Text(&dialog, "lblCardFound"), "Number of AD Cards :");
+  EXPECT_EQ(Text(&dialog, "lblMaxChannels"), "Number of Channels :");
+  EXPECT_EQ(Text(&dialog, "lblMaxSpeed"), "Max.SampleRate :");
+  auto* toolbar = Child<QToolBar>(&dialog, "Toolbar11");
+  QStringList pressed;
+  for (QAction* a : toolbar->actions()) {
+    if (a->isChecked()) pressed << a->objectName();
+  }
+  EXPECT_EQ(pressed, QStringList{"DEMO"});
+  EXPECT_EQ(folder.ReadFile("Ignova.ini"), before);
+  EXPECT_TRUE(Child<QCheckBox>(&dialog, "chkKorvinInterface")->isHidden());
+}
+
+TEST_F(HardwareWindowsTest, ACountOutsideTheListShowsEightAndOKStoresEight) {
+  WriteIni(Program().ProgIni, "Settings", "DemoChannels", "20");
+  Detect("DEMO");
+  EXPECT_EQ(Hardware().HardwareChannels, 20);
+  HardwareSettingsDialog dialog;
+  EXPECT_EQ(Child<QComboBox>(&dialog, "cmbDemoChNr")->currentText(), "8");
+  dialog.accept();
+  EXPECT_EQ(Ignova("Settings", "DemoChannels"), "8");
+  EXPECT_EQ(Hardware().HardwareChannels, 8);
+  EXPECT_EQ(Ignova("Settings", "ADType"), "DEMO");
+}
+
+TEST_F(HardwareWindowsTest, ABoardThatIsNotFoundShowsWhatTheDetectionLeaves) {
+  Detect("DEMO");
+  HardwareSettingsDialog dialog;
+  ClickBoard(&dialog, "SPECTRUM");
+  EXPECT_EQ(Settings().ADType, "SPECTRUM");
+  EXPECT_EQ(detections, 1);
+  EXPECT_EQ(Text(&dialog, "BoardNameLabel"), "not found");
+  EXPECT_EQ(Text(&dialog, "lblcardsFoundValue"), "0");
+  EXPECT_EQ(Text(&dialog, "lblMaxChannelsValue"), "0");
+  EXPECT_EQ(Text(&dialog, "lblMaxSpeedValue"), "0 Hz(SumRate per AD Card)");
+  EXPECT_FALSE(Child<QLabel>(&dialog, "lblMaxChannelsValue")->isHidden());
+  EXPECT_TRUE(Child<QComboBox>(&dialog, "cmbDemoChNr")->isHidden());
+  EXPECT_TRUE(dialog.isEnabled());
+  dialog.accept();
+  EXPECT_EQ(Ignova("Settings", "ADType"), "SPECTRUM");  // stored all the same
+}
+
+TEST_F(HardwareWindowsTest, RateSuffixByBoard) {
+  struct Case {
+    const char* type;
+    int16_t code;
+    int16_t fullRate;
+    const char* suffix;
+  };
+  const Case cases[] = {{"NIMX", norn_hardware::kNimx, 0, "(SumRate)"},
+                        {"NIMX", norn_hardware::kNimx, 1, "(per channel)"},
+                        {"NI", norn_hardware::kNi, 1, "(SumRate)"},
+                        {"KORVIN", norn_hardware::kKorvin, 0, "(per channel)"},
+                        {"SPECTRUM", norn_hardware::kSpectrum, 0, "(SumRate per AD Card)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.fullRate));
+    DeclaredBoard board;
+    board.typeCode = c.code;
+    board.description = c.code == norn_hardware::kSpectrum ? "MI.3112CA;" : "Board;";
+    board.maxSampleRate = 500000;
+    board.fullRate = c.fullRate;
+    driver.DeclareBoard(board);
+    Detect(c.type);
+    HardwareSettingsDialog dialog;
+    EXPECT_EQ(Text(&dialog, "lblMaxSpeedValue"), std::string("500000 Hz") + c.suffix);
+    dialog.reject();
+  }
+}
+
+TEST_F(HardwareWindowsTest, OKWritesTheSlowModuleSettingsEveryTime) {
+  Detect("NI");
+  HardwareSettingsDialog dialog;
+  EXPECT_TRUE(Child<QCheckBox>(&dialog, "chkKorvinInterface")->isChecked());  // no key: 1
+  Child<QComboBox>(&dialog, "cmbAddSLM")->setCurrentIndex(2);
+  dialog.accept();
+  EXPECT_EQ(Setup6("Strmx3", "UseOnBoardRS485"), "1");
+  EXPECT_EQ(Setup6("Strmx3", "UseOnBoardRS485ForAddSLM"), "1");
+  EXPECT_EQ(Setup6("Hardware", "AdditionalChannels"), "2");
+  EXPECT_EQ(Settings().AQAdditionalChannels, 2);
+  EXPECT_EQ(Setup6("Hardware", "UseSLM"), "<missing>");
+  EXPECT_EQ(Ignova("Settings", "ADType"), "NI");
+  EXPECT_EQ(Ignova("Settings", "DemoChannels"), "<missing>");
+
+  // A hand-edited value other than 0 or 1 is not the on-board port: shown clear, written "0".
+  WriteIni(Program().Setup6Ini, "Strmx3", "UseOnBoardRS485", "2");
+  HardwareSettingsDialog again;
+  EXPECT_FALSE(Child<QCheckBox>(&again, "chkKorvinInterface")->isChecked());
+  again.accept();
+  EXPECT_EQ(Setup6("Strmx3", "UseOnBoardRS485"), "0");
+  EXPECT_EQ(Setup6("Hardware", "AdditionalChannels"), "2");
+}
+
+TEST_F(HardwareWindowsTest, TheKorvinBoxIsShownOnlyWithTheLinkWantedAndSwitchesTheFamiliesOn) {
+  WriteIni(Program().Setup6Ini, "Strmx3", "UseOnBoardRS485", "0");
+  Detect("KORVIN");
+  {
+    HardwareSettingsDialog dialog;
+    auto* box = Child<QCheckBox>(&dialog, "chkKorvinInterface");
+    EXPECT_FALSE(box->isHidden());
+    EXPECT_FALSE(box->isChecked());
+    dialog.accept();
+    for (const char* family : {"UseSLM", "UseAMPQ", "UseAMPN"}) EXPECT_EQ(Setup6("Hardware", family), "1");
+    EXPECT_EQ(Setup6("Strmx3", "UseOnBoardRS485"), "0");
+  }
+  std::filesystem::remove(Program().Setup6Ini);
+  AcqHooks().AQEnabled = [] { return false; };
+  HardwareSettingsDialog dialog;
+  EXPECT_TRUE(Child<QCheckBox>(&dialog, "chkKorvinInterface")->isHidden());
+  dialog.accept();
+  EXPECT_EQ(Setup6("Hardware", "UseSLM"), "<missing>");
+}
+
+TEST_F(HardwareWindowsTest, CancelUndoesBoardClicksAndDemoSelections) {
+  WriteIni(Program().ProgIni, "Settings", "DemoChannels", "24");
+  Detect("DEMO");
+  HardwareSettingsDialog dialog;
+  Child<QComboBox>(&dialog, "cmbDemoChNr")->setCurrentIndex(5);  // the user picks 48
+  EXPECT_EQ(Hardware().HardwareChannels, 48);
+  EXPECT_EQ(Ignova("Settings", "DemoChannels"), "48");  // at once
+  ClickBoard(&dialog, "NI");
+  ClickBoard(&dialog, "DEMO");  // the list shows the detected 48; that is no choice of the user's
+  EXPECT_EQ(Child<QComboBox>(&dialog, "cmbDemoChNr")->currentText(), "48");
+  dialog.reject();
+  EXPECT_EQ(Settings().ADType, "DEMO");
+  EXPECT_EQ(Ignova("Settings", "DemoChannels"), "24");
+  EXPECT_EQ(Hardware().HardwareChannels, 24);
+  EXPECT_EQ(detections, 3);
+  EXPECT_EQ(Ignova("Settings", "ADType"), "<missing>");
+
+  // A board click and Cancel: the type comes back and is detected again.
+  HardwareSettingsDialog other;
+  ClickBoard(&other, "KORVIN");
+  EXPECT_EQ(Settings().ADType, "KORVIN");
+  other.reject();
+  EXPECT_EQ(Settings().ADType, "DEMO");
+  EXPECT_TRUE(Hardware().HardwarePresent);
+  EXPECT_EQ(Ignova("Settings", "DemoChannels"), "24");
+}
+
+TEST_F(HardwareWindowsTest, ShowBoardInfoDoesNotOverwriteTheStoredDemoCount) {
+  WriteIni(Program().ProgIni, "Settings", "DemoChannels", "16");
+  Detect("SPECTRUM");
+  HardwareSettingsDialog dialog;
+  ClickBoard(&dialog, "DEMO");
+  EXPECT_EQ(Child<QComboBox>(&dialog, "cmbDemoChNr")->currentText(), "16");
+  EXPECT_EQ(Hardware().HardwareChannels, 16);
+  EXPECT_EQ(Ignova("Settings", "DemoChannels"), "16");
+}
+
+TEST_F(HardwareWindowsTest, AFailedWriteIsToldOncePerFile) {
+  Detect("KORVIN");
+  // Folders where the settings files should be: no write can succeed, whoever runs the test.
+  std::filesystem::create_directories(Program().ProgIni);
+  std::filesystem::create_directories(Program().Setup6Ini);
+  HardwareSettingsDialog dialog;
+  dialog.accept();
+  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Unable to write to " + Program().ProgIni.string(),
+                                                      "Unable to write to " + Program().Setup6Ini.string()}));
+  EXPECT_TRUE(messages[0].show);
+  EXPECT_EQ(Settings().AQAdditionalChannels, 0);
+}
+
+// --- the hardware settings flow ---
+
+TEST_F(HardwareWindowsTest, TheFlowReconfiguresByWhatTheDialogChanged) {
+  struct Case {
+    bool link;
+    const char* newType;   // nullptr: unchanged
+    int16_t newChannels;   // 0: unchanged
+    std::vector<int32_t> rackIds;
+    std::vector<int16_t> pages;
+    bool typeChanged;
+  };
+  const Case cases[] = {
+      {false, nullptr, 0, {24, 23}, {}, false},
+      {false, nullptr, 16, {24, 23}, {0}, false},
+      {false, "NI", 0, {24, 26, 20, 22, 23}, {}, true},
+      {true, nullptr, 0, {26, 20, 22}, {}, false},
+      {true, "SPECTRUM", 0, {26, 20, 22}, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.link ? "link " : "rack ") + (c.newType ? c.newType : "same") + " " +
+                 std::to_string(c.newChannels));
+    if (c.link) Link();
+    Detect("DEMO");
+    Hardware().HardwareTypeChanged = false;
+    parameterDialogPages.clear();
+    AcqHooks().ShowHardwareDialog = [&c, this] {
+      if (c.newType) Detect(c.newType);
+      if (c.newChannels) Hardware().HardwareChannels = c.newChannels;
+    };
+    RackLog().ClearCalls();
+    standIn().ClearCalls();
+    ShowHardwareSettings();
+    EXPECT_EQ(RackLog().Ids(), c.rackIds);
+    EXPECT_EQ(parameterDialogPages, c.pages);
+    EXPECT_EQ(Hardware().HardwareTypeChanged, c.typeChanged);
+    if (c.link) {
+      const auto names = standIn().CallNames();
+      ASSERT_FALSE(names.empty());
+      EXPECT_EQ(names.front(), "Stop");
+      EXPECT_NE(std::find(names.begin(), names.end(), "Setup"), names.end());
+    }
+  }
+}
+
+// --- module serial-port dialog ---
+
+TEST_F(HardwareWindowsTest, APortOutsideTheListShowsCOM1AndOKStoresAllFive) {
+  Settings().ComPort = "COM7";
+  Settings().BaudRate = "31250";
+  Settings().DataBits = "9";
+  Settings().Parity = "5";
+  Settings().StopBits = "3";
+  ComPortDialog dialog;
+  EXPECT_EQ(dialog.windowTitle(), "ComPort");
+  EXPECT_EQ(Child<QComboBox>(&dialog, "cbComPort")->currentText(), "COM1");
+  EXPECT_EQ(Child<QComboBox>(&dialog, "cbBaudRate")->currentText(), "9600");
+  EXPECT_EQ(Child<QComboBox>(&dialog, "cbDataBits")->currentText(), "8");
+  EXPECT_EQ(Child<QComboBox>(&dialog, "cbParity")->currentText(), "no");
+  EXPECT_EQ(Child<QComboBox>(&dialog, "cbStopBits")->currentText(), "1");
+  dialog.accept();
+  EXPECT_TRUE(ComPortConfirmed());
+  EXPECT_EQ(Ignova("Settings", "ComPort"), "COM1");
+  EXPECT_EQ(Ignova("Settings", "BaudRate"), "9600");
+  EXPECT_EQ(Ignova("Settings", "DataBits"), "8");
+  EXPECT_EQ(Ignova("Settings", "Parity"), "0");
+  EXPECT_EQ(Ignova("Settings", "StopBits"), "1");
+  EXPECT_EQ(Program().ComSettings, "COM1:9600,8,0,1");
+}
+
+TEST_F(HardwareWindowsTest, OddParityIsStoredAsOneAndShownAgain) {
+  ComPortDialog dialog;
+  Child<QComboBox>(&dialog, "cbComPort")->setCurrentText("COM2");
+  Child<QComboBox>(&dialog, "cbBaudRate")->setCurrentText("19200");
+  Child<QComboBox>(&dialog, "cbParity")->setCurrentText("odd");
+  dialog.accept();
+  EXPECT_EQ(Settings().Parity, "1");
+  EXPECT_EQ(Program().ComSettings, "COM2:19200,8,1,1");
+  ComPortDialog again;
+  EXPECT_EQ(Child<QComboBox>(&again, "cbParity")->currentText(), "odd");
+  EXPECT_EQ(Child<QComboBox>(&again, "cbComPort")->currentText(), "COM2");
+}
+
+TEST_F(HardwareWindowsTest, UnchangedOKWritesNothingButDetectsTheModuleAgainAndCancelDoesNeither) {
+  Link();
+  const int modulesAsked = static_cast<int>(standIn().ModuleCommands().size());
+  ComPortConfirmed() = false;
+  AcqHooks().ShowComPortDialog = [] {
+    ComPortDialog dialog;
+    dialog.accept();
+  };
+  EXPECT_TRUE(RunComPortDialog());
+  EXPECT_FALSE(std::filesystem::exists(Program().ProgIni));
+  const int afterOK = static_cast<int>(standIn().ModuleCommands().size());
+  EXPECT_GT(afterOK, modulesAsked);
+
+  AcqHooks().ShowComPortDialog = [] {
+    ComPortDialog dialog;
+    Child<QComboBox>(&dialog, "cbComPort")->setCurrentText("COM3");
+    dialog.reject();
+  };
+  EXPECT_FALSE(RunComPortDialog());
+  EXPECT_EQ(static_cast<int>(standIn().ModuleCommands().size()), afterOK);
+  EXPECT_EQ(Settings().ComPort, "None");
+  EXPECT_FALSE(std::filesystem::exists(Program().ProgIni));
+}
+
+// --- rack window ---
+
+class RackWindowTest : public HardwareWindowsTest {
+ protected:
+  void SetUp() override {
+    HardwareWindowsTest::SetUp();
+    InitSetupScreen();
+    Settings().ComPort = "COM1";
+    Program().ComSettings = ComSettingsText(Settings());
+    SetAcquisitionComPort();
+    window = std::make_unique<RackWindow>(frmTolvConfig());
+    RackLog().ClearCalls();
+  }
+  void TearDown() override {
+    window.reset();
+    HardwareWindowsTest::TearDown();
+  }
+  void Click(const char* name) { Child<QPushButton>(window.get(), name)->click(); }
+  bool CloseButtonsEnabled() {
+    return Child<QPushButton>(window.get(), "OKButton")->isEnabled() &&
+           Child<QPushButton>(window.get(), "CancelButton")->isEnabled();
+  }
+
+  std::unique_ptr<RackWindow> window;
+};
+
+TEST_F(RackWindowTest, OpensOverADisabledMainWindowAndOKSavesTheRack) {
+  frmTolvConfig().Init();
+  EXPECT_FALSE(mainEnabled);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowTitle(), "TolvConfig (Tolv rack 0 modules, 0 channels, port COM1)");
+  std::vector<bool> enabledDuringScan;
+  RackLog().scanStep = [&] { enabledDuringScan.push_back(CloseButtonsEnabled()); };
+  Click("FillRack");
+  EXPECT_EQ(enabledDuringScan, std::vector<bool>(5, false));
+  EXPECT_TRUE(CloseButtonsEnabled());
+  Click("OKButton");
+  EXPECT_EQ(RackLog().Ids(), (std::vector<int32_t>{33, 25, 17}));
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(mainEnabled);
+  EXPECT_NE(folder.ReadFile("$IGNCurrent.TCs").find("Channels=8"), std::string::npos);
+}
+
+TEST_F(RackWindowTest, CancelAndTheCloseBoxDiscardTheEdits) {
+  for (const bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "close box" : "Cancel");
+    frmTolvConfig().Init();
+    Click("FillRack");
+    Click("ClearButton");
+    RackLog().ClearCalls();
+    if (closeBox) {
+      EXPECT_TRUE(window->close());
+    } else {
+      Click("CancelButton");
+    }
+    EXPECT_EQ(RackLog().Ids(), (std::vector<int32_t>{18}));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(mainEnabled);
+    EXPECT_TRUE(Rack().channels.empty());  // the file still holds the empty rack of the start
+  }
+}
+
+TEST_F(RackWindowTest, TheCloseBoxDuringAScanClosesOnceTheScanHasReturned) {
+  frmTolvConfig().Init();
+  bool closedDuringScan = true;
+  int steps = 0;
+  RackLog().scanStep = [&] {
+    if (++steps == 2) closedDuringScan = window->close();
+  };
+  Click("FillRack");
+  EXPECT_FALSE(closedDuringScan);
+  EXPECT_EQ(RackLog().Ids(), (std::vector<int32_t>{33, 25, 18}));  // the reload follows the whole scan
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(mainEnabled);
+}
+
+}  // namespace
+}  // namespace ignova::test
