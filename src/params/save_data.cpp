@@ -191,10 +191,13 @@ SaveOutcome SaveData(bool isSetup, bool isAutosave, const std::string& fileName,
   const StoredFileKind kind = isSetup || isAutosave ? StoredFileKind::Parameter : StoredFileKind::Data;
 
   // The set-up of the acquisition software or module rack goes into parameter files. A failure to fetch
-  // it leaves the bytes it had; the save goes on.
+  // it whole leaves the bytes it had (the last whole set-up); the save goes on and the failure is logged.
   if (kind == StoredFileKind::Parameter) {
     try {
       FileHooks().readAcquisitionSetup();
+    } catch (const std::exception& e) {
+      WriteLog(e.what(), kSource, ErrorNumber(e));
+      AddMessage(e.what(), false);
     } catch (...) {
     }
   }

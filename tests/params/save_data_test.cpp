@@ -129,6 +129,7 @@ TEST_F(SaveDataTest, ADataFileLeavesTheLiveSetUpBytes) {
 
   FileHooks().readAcquisitionSetup = [] { throw Error(err::kPathFileAccess, "set-up file not written"); };
   ASSERT_EQ(SaveAutosave(), SaveOutcome::Saved);
+  EXPECT_NE(folder.ReadFile("$IGNOVALog.dat").find("set-up file not written"), std::string::npos);
   const DecodedSetFile autosave = DecodeSetFile(folder.ReadFile("$Autosave.cap"), StoredFileKind::Parameter);
   EXPECT_EQ(autosave.Records.MotorData.AQSetupBlob, blob);
   EXPECT_EQ(autosave.Records.Info.SetupBlobTop, Variant(int32_t{2}));

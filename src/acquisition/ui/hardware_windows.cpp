@@ -1,6 +1,7 @@
 #include "acquisition/ui/hardware_windows.h"
 
 #include "acquisition/acquisition_hooks.h"
+#include "platform/rack/rack_stand_in.h"
 #include "shell/program_settings.h"
 #include "shell/texts.h"
 #include "shell/ui/localize_form.h"
@@ -276,6 +277,24 @@ void RackWindow::closeEvent(QCloseEvent* event) {
   }
 }
 
+RackChannelWindow::RackChannelWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
+  setObjectName("frmTolvChannel");
+  text_ = Label(this, "lblChannel", "");
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(text_);
+}
+
+void RackChannelWindow::ShowChannel(int32_t channel, const rack::ChannelSettings& c) {
+  setWindowTitle(QString("Channel %1").arg(channel));
+  const auto number = [](double v) { return QString::number(v, 'g', 7); };
+  text_->setText(QString("%1 [%2]\nScale %3, Offset %4\nModule gain %5, type %6, card offset %7")
+                     .arg(Q(c.name), Q(c.unit), number(c.scaleFactor), number(c.scaleOffset), number(c.moduleGain))
+                     .arg(c.moduleType)
+                     .arg(number(c.cardOffset)));
+  show();
+  raise();
+}
+
 RackWindow* InstallHardwareWindows(QWidget* mainWindow) {
   QPointer<QWidget> owner(mainWindow);
   AcqHooks().ShowHardwareDialog = [owner] {
@@ -285,6 +304,11 @@ RackWindow* InstallHardwareWindows(QWidget* mainWindow) {
   AcqHooks().ShowComPortDialog = [owner] {
     ComPortDialog dialog(owner.data());
     dialog.exec();
+  };
+  auto* channelWindow = new RackChannelWindow(mainWindow);
+  QPointer<RackChannelWindow> shown(channelWindow);
+  rack::RackStandIn().showChannelWindow = [shown](int32_t channel, const rack::ChannelSettings& settings) {
+    if (shown) shown->ShowChannel(channel, settings);
   };
   return new RackWindow(frmTolvConfig(), mainWindow);
 }

@@ -82,8 +82,19 @@ class RackWindow : public QWidget, public RackWindowView {
   bool hiding_ = false;
 };
 
+// The small window the rack control shows when a channel's settings are written to it.
+class RackChannelWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit RackChannelWindow(QWidget* parent = nullptr);
+  void ShowChannel(int32_t channel, const rack::ChannelSettings& settings);
+
+ private:
+  QLabel* text_;
+};
+
 // Installs the windows: the two dialogs open modally over `mainWindow`; the rack window is created
-// hidden and handed to frmTolvConfig(). Returns the rack window.
+// hidden and handed to frmTolvConfig(); the rack control's channel window. Returns the rack window.
 RackWindow* InstallHardwareWindows(QWidget* mainWindow);
 
 }  // namespace ignova
