@@ -254,8 +254,7 @@ void ReadChannelScaling() {
     if (linkActive) {
       AQGetChannel(n, v);
     } else {
-      const rack::ChannelSettings c = TolvSetupScreen().ReadChannel(n);
-      v = {c.name, c.unit, c.colour, c.scaleFactor, c.scaleOffset, c.moduleGain, c.moduleType, c.cardOffset};
+      v = TolvSetupScreen().ReadChannel(n);
     }
     if (md.ScaleFactor.Has(r)) md.ScaleFactor[r] = static_cast<float>(v.scaleFactor);
     if (md.ScaleOffset.Has(r)) md.ScaleOffset[r] = static_cast<float>(v.scaleOffset);

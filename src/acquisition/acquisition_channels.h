@@ -7,6 +7,7 @@
 // it is active. Failures of the software outside a probe throw ignova::Error to the caller.
 #pragma once
 
+#include "platform/rack/rack_control.h"
 #include "shell/grid_columns.h"
 
 #include <array>
@@ -19,18 +20,10 @@ namespace ignova {
 // Values the data files hold per cycle: the first 25 acquisition channels.
 constexpr int32_t kRecordedAcquisitionChannels = 25;
 
-// The scaling of one fast input channel, as the parameter dialog and ReadChannelScaling take it over.
-struct ChannelSetupValues {
-  std::string name;
-  std::string unit;
-  int32_t colour = 0;
-  double scaleFactor = 1;
-  double scaleOffset = 0;
-  double moduleGain = 1;
-  int32_t moduleType = 0;
-  double cardOffset = 0;
-  bool operator==(const ChannelSetupValues&) const = default;
-};
+// The scaling of one fast input channel (name, unit, colour, scale factor, scale offset, module gain,
+// module type, card offset), as the parameter dialog and ReadChannelScaling take it over; the rack
+// control reads and writes the same values.
+using ChannelSetupValues = rack::ChannelSettings;
 
 // Result channels.
 void SendData(const std::string& name, float value);

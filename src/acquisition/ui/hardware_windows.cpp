@@ -46,6 +46,19 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
   return button;
 }
 
+// "OKButton" and "CancelButton" at the right, accepting and rejecting the dialog.
+QHBoxLayout* OkCancelRow(QDialog* dialog) {
+  auto* ok = Button(dialog, "OKButton", "OK");
+  auto* cancel = Button(dialog, "CancelButton", "Cancel");
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  return buttons;
+}
+
 }  // namespace
 
 // --- frmHardwareSettings ---
@@ -98,22 +111,13 @@ HardwareSettingsDialog::HardwareSettingsDialog(QWidget* parent) : QDialog(parent
   form->addRow(Label(this, "lblAddSLMs", "Additional SLM/ESLM modules :"), addSlm_);
   form->addRow(korvinLabel_, korvin_);
 
-  auto* ok = Button(this, "OKButton", "OK");
-  auto* cancel = Button(this, "CancelButton", "Cancel");
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(toolbar_);
   layout->addLayout(form);
-  layout->addLayout(buttons);
+  layout->addLayout(OkCancelRow(this));
 
   LocalizeForm(this, "#");
 
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(demoChannels_, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (!loading_) logic_.OnDemoSelection(index);
   });
@@ -191,17 +195,9 @@ ComPortDialog::ComPortDialog(QWidget* parent) : QDialog(parent) {
   form->addRow("DataBits :", dataBits_);
   form->addRow("Parity :", parity_);
   form->addRow("StopBits :", stopBits_);
-  auto* ok = Button(this, "OKButton", "OK");
-  auto* cancel = Button(this, "CancelButton", "Cancel");
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
-  layout->addLayout(buttons);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  layout->addLayout(OkCancelRow(this));
 
   const ComPortSelection s = ComPortDialogSelection();
   port_->setCurrentIndex(s.port);
