@@ -5,6 +5,7 @@
 #include "shell/startup.h"
 #include "shell/texts.h"
 #include "shell/ui/install_main_window.h"
+#include "shell/ui/unattended_close.h"
 #include "shell/ui/window_user_interface.h"
 #include "app/set_up_demo_source.h"
 #include "app/wiring.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   ignova::InstallUserInterface(std::make_unique<ignova::WindowUserInterface>());
   ignova::app::UseSetUpDemoSource();
   ignova::app::WireProgram();
+  ignova::CloseUnattendedWhenAsked(app);
 
   // Message boxes during start-up must not end the program when they close.
   QApplication::setQuitOnLastWindowClosed(false);

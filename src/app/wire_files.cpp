@@ -52,6 +52,7 @@ void WireCaptionAndCommands() {
   ShellHook().saveData = [](bool isSetup, bool isAutosave) { SaveData(isSetup, isAutosave, std::string(), false); };
 
   SetBeforeForcedExitHook([] { SaveUnsavedCyclesForExit(); });
+  ShellHook().saveUnsavedCycles = [] { SaveUnsavedCyclesForExit(); };
 }
 
 // What the loader and the saver ask of the display windows and the calculations.

@@ -16,7 +16,6 @@
 #include "shell/texts.h"
 #include "shell/utilities.h"
 
-#include <QFile>
 #include <QString>
 
 #include <ctime>
@@ -115,17 +114,6 @@ std::string MomentText() {
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d %H-%M-%S", &local);
   return text;
-}
-
-// Writes `bytes` to a file that must not exist yet; never replaces one.
-bool WriteNewFile(const std::filesystem::path& path, const std::string& bytes) {
-  QFile out(QString::fromStdString(path.string()));
-  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
-  const bool written = out.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
-  const bool flushed = written && out.flush();
-  out.close();
-  if (!flushed) out.remove();
-  return flushed;
 }
 
 }  // namespace
@@ -283,7 +271,7 @@ std::optional<std::filesystem::path> SaveUnsavedCyclesForExit() {
     const std::string bytes = EncodeSetFile(CaptureSetFile(StoredFileKind::Data), StoredFileKind::Data, Cycles());
     for (int attempt = 0; attempt < 3; ++attempt) {
       const std::filesystem::path path = RescueDataPath();
-      if (WriteNewFile(path, bytes)) {
+      if (WriteNewWholeFile(path, bytes)) {
         Program().DataUnsaved = false;
         WriteLog("Unsaved measured data saved to " + path.string(), kSource, 0);
         return path;

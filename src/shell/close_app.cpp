@@ -1,6 +1,8 @@
 #include "shell/close_app.h"
 
 #include "shell/about_info.h"
+#include "shell/errors.h"
+#include "shell/events.h"
 #include "shell/log.h"
 #include "shell/main_controls.h"
 #include "shell/program.h"
@@ -9,6 +11,7 @@
 #include "shell/shell_hooks.h"
 #include "shell/texts.h"
 
+#include <cstdlib>
 #include <functional>
 
 namespace ignova {
@@ -68,6 +71,19 @@ void ReleaseProgramObjects(ShellHooks& h) {
   Quietly([&h] { h.releaseAnalysisControls(); });
 }
 
+// Without a question: measured cycles not yet stored are kept in a new data file of their own.
+void RescueUnsavedData(ShellHooks& h) {
+  const bool unsaved = QuietlyTrue([] { return !ReturnEnabled() && SaveDataEnabled() && Program().DataUnsaved; });
+  if (unsaved) Quietly([&h] { h.saveUnsavedCycles(); });
+}
+
+bool& Closing() {
+  static bool closing = false;
+  return closing;
+}
+
+enum class CloseKind { Asking, Unattended, WithoutDisplay };
+
 class CloseGuard {
  public:
   CloseGuard() : wasRunning_(Running()) { Running() = true; }
@@ -86,7 +102,41 @@ class CloseGuard {
   bool wasRunning_;
 };
 
+// Steps 3 to 14: from here on nothing stops the close. Without a display, no window is touched.
+void CloseUnconditionally(ShellHooks& h, CloseKind kind) {
+  Closing() = true;
+  const bool windows = kind != CloseKind::WithoutDisplay;
+  if (windows) Quietly([] { UI().SetBusyPointer(true); });
+  if (windows) Quietly([&h] { h.unloadLayouts(); });
+  if (QuietlyTrue([] { return !ReturnEnabled(); })) Quietly([&h] { h.saveData(true, true); });
+  if (windows && QuietlyTrue([] { return !Program().DisplaysRefreshed; })) Quietly([&h] { h.initLayouts(); });
+  Quietly([&h] { h.closeDriver(); });
+  ReleaseProgramObjects(h);
+  if (Program().TachyxActive) Quietly([&h] { h.tachyxOff(); });
+  if (windows && QuietlyTrue([&h] { return h.aqLinkActive(); })) Quietly([&h] { h.unloadAcquisitionWindow(); });
+  if (Program().TachyxActive) Quietly([&h] { h.saveSensors(); });
+  Quietly([] { WriteLog("program close", "CloseApp", -1); });
+  if (windows) Quietly([] { UI().SetBusyPointer(false); });
+  if (windows) Quietly([] { Controls().UnloadMainWindow(); });
+}
+
+// Takes over from a close that waits for its question: nobody is there to answer it, and the process
+// ends before that close could go on.
+void CloseWithoutQuestion(CloseKind kind) {
+  static bool running = false;
+  if (running || Closing()) return;
+  running = true;
+  CloseGuard guard;
+  UnattendedMessages unattended;
+  ShellHooks& h = ShellHook();
+  if (QuietlyTrue([] { return StopEnabled(); })) Quietly([&h] { h.stopScope(kStopForClose); });
+  RescueUnsavedData(h);
+  CloseUnconditionally(h, kind);
+}
+
 }  // namespace
+
+bool ProgramClosing() { return Closing(); }
 
 bool CloseApp() {
   // A close request that arrives while a close runs (a second click on the close box while a dialog or a
@@ -98,22 +148,24 @@ bool CloseApp() {
   if (QuietlyTrue([] { return StopEnabled(); })) Quietly([&h] { h.stopScope(kStopForClose); });
   if (OfferToStoreData() == StoreOutcome::Cancel) return false;
 
-  Quietly([] { UI().SetBusyPointer(true); });
-  Quietly([&h] { h.unloadLayouts(); });
-  if (QuietlyTrue([] { return !ReturnEnabled(); })) Quietly([&h] { h.saveData(true, true); });
-  if (QuietlyTrue([] { return !Program().DisplaysRefreshed; })) Quietly([&h] { h.initLayouts(); });
-  Quietly([&h] { h.closeDriver(); });
-  ReleaseProgramObjects(h);
-  if (Program().TachyxActive) Quietly([&h] { h.tachyxOff(); });
-  if (QuietlyTrue([&h] { return h.aqLinkActive(); })) Quietly([&h] { h.unloadAcquisitionWindow(); });
-  if (Program().TachyxActive) Quietly([&h] { h.saveSensors(); });
-  Quietly([] { WriteLog("program close", "CloseApp", -1); });
-  Quietly([] { UI().SetBusyPointer(false); });
-  Quietly([] { Controls().UnloadMainWindow(); });
+  CloseUnconditionally(h, CloseKind::Asking);
   Quietly([&h] {
     if (h.endProcess) h.endProcess();
   });
   return true;
+}
+
+void CloseAppUnattended() {
+  if (Closing()) return;
+  CloseWithoutQuestion(CloseKind::Unattended);
+  // Nothing of the program may run after the close, not even the rest of a dialog that was open when
+  // the request came.
+  if (Closing()) TerminateProgram(EXIT_SUCCESS);
+}
+
+void CloseAppWithoutDisplay() {
+  SuspendEventProcessing();
+  CloseWithoutQuestion(CloseKind::WithoutDisplay);
 }
 
 }  // namespace ignova

@@ -16,4 +16,17 @@ namespace ignova {
 // otherwise true, after the end of the process has been requested.
 bool CloseApp();
 
+// The same close with nobody to answer (a termination signal, the session's end, the loss of the
+// display): no question is asked; measured cycles not yet stored go to a new data file through the
+// rescue save of the repeat guard; any message on the way goes to the log instead of a window. Ends the
+// process with exit status 0 (TerminateProgram). Nothing happens when a close is already under way.
+void CloseAppUnattended();
+
+// As CloseAppUnattended, for a display connection that is gone: the files are written as in every close,
+// but no window is touched and no event is processed. Returns to its caller, which is ending the process.
+void CloseAppWithoutDisplay();
+
+// True from the moment a close can no longer be cancelled.
+bool ProgramClosing();
+
 }  // namespace ignova

@@ -11,4 +11,9 @@ void LetMessagesRun();
 // long procedures that must not be started a second time from the window meanwhile.
 void LetMessagesRunWithoutUserInput();
 
+// After the display connection is gone, processing events would only meet the broken connection again:
+// from this call on LetMessagesRun does nothing (waits still wait) and the busy pointer is not set.
+void SuspendEventProcessing();
+bool EventProcessingSuspended();
+
 }  // namespace ignova

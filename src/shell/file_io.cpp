@@ -74,9 +74,22 @@ bool WholeFileWriter::Fail(std::string what, int errorNumber) {
   return false;
 }
 
+bool WholeFileWriter::OpenNew(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found) {
+    error_.clear();
+    target_ = file;
+    return Fail("Can't create " + file.string(), EEXIST);
+  }
+  if (!Open(file)) return false;
+  mustBeNew_ = true;
+  return true;
+}
+
 bool WholeFileWriter::Open(const std::filesystem::path& file) {
   Cancel();
   error_.clear();
+  mustBeNew_ = false;
   target_ = ResolvedTarget(file);
 
   struct stat existing {};
@@ -132,12 +145,16 @@ bool WholeFileWriter::Commit() {
     temporary_.clear();
     return Fail("Can't write " + target_.string(), e);
   }
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+  // A new file is linked into place, which fails instead of replacing a file that appeared meanwhile.
+  const int placed = mustBeNew_ ? ::link(temporary_.c_str(), target_.c_str())
+                                : ::rename(temporary_.c_str(), target_.c_str());
+  if (placed != 0) {
     const int e = errno;
     ::unlink(temporary_.c_str());
     temporary_.clear();
     return Fail("Can't replace " + target_.string(), e);
   }
+  if (mustBeNew_) ::unlink(temporary_.c_str());
   temporary_.clear();
   SyncFolder(target_.parent_path());
   return true;
@@ -157,6 +174,13 @@ void WholeFileWriter::Cancel() {
 bool WriteWholeFile(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
   WholeFileWriter writer;
   const bool written = writer.Open(file) && writer.Write(bytes) && writer.Commit();
+  if (!written && error) *error = writer.ErrorText();
+  return written;
+}
+
+bool WriteNewWholeFile(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
+  WholeFileWriter writer;
+  const bool written = writer.OpenNew(file) && writer.Write(bytes) && writer.Commit();
   if (!written && error) *error = writer.ErrorText();
   return written;
 }

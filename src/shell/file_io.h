@@ -29,6 +29,8 @@ class WholeFileWriter {
   // Creates the temporary file. False when the target cannot be replaced (a folder in its place, a
   // write-protected file, a folder that cannot be written).
   bool Open(const std::filesystem::path& file);
+  // As Open, for a file that must not exist yet: Commit fails rather than replace one that appeared.
+  bool OpenNew(const std::filesystem::path& file);
   // Appends bytes; false on the first short or failed write (later calls then fail too).
   bool Write(std::string_view bytes);
   // Syncs the bytes to disk and renames the temporary file over the target.
@@ -45,12 +47,16 @@ class WholeFileWriter {
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   int fd_ = -1;
+  bool mustBeNew_ = false;
   std::string error_;
 };
 
 // Writes `bytes` as the whole new content of `file` through WholeFileWriter. Returns false (and the
 // reason in `error`) when any step failed; the old file is then unchanged.
 bool WriteWholeFile(const std::filesystem::path& file, std::string_view bytes, std::string* error = nullptr);
+
+// As WriteWholeFile, for a file that must not exist yet; an existing file is never replaced.
+bool WriteNewWholeFile(const std::filesystem::path& file, std::string_view bytes, std::string* error = nullptr);
 
 // The older name of WriteWholeFile.
 inline bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,

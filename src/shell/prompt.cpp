@@ -1,5 +1,8 @@
 #include "shell/prompt.h"
 
+#include "shell/events.h"
+#include "shell/log.h"
+
 #include <cstdio>
 
 namespace ignova {
@@ -20,7 +23,51 @@ std::unique_ptr<UserInterface>& Slot() {
   return ui;
 }
 
+bool& UnattendedFlag() {
+  static bool unattended = false;
+  return unattended;
+}
+
+MsgAnswer AnswerThatChangesNothing(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::Ok: return MsgOk;
+    case MsgButtons::OkCancel:
+    case MsgButtons::YesNoCancel:
+    case MsgButtons::RetryCancel: return MsgCancel;
+    case MsgButtons::YesNo: return MsgNo;
+    case MsgButtons::AbortRetryIgnore: return MsgAbort;
+  }
+  return MsgOk;
+}
+
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return text;
+}
+
+class UnattendedUserInterface : public UserInterface {
+ public:
+  MsgAnswer ShowMessage(const MsgRequest& request) override {
+    const MsgAnswer answer = AnswerThatChangesNothing(request.buttons);
+    try {
+      WriteLog(OneLine(request.text), "Unattended", answer);
+    } catch (...) {
+    }
+    return answer;
+  }
+  std::optional<std::filesystem::path> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
+  void SetBusyPointer(bool busy) override {
+    if (!EventProcessingSuspended()) Slot()->SetBusyPointer(busy);
+  }
+};
+
 }  // namespace
+
+UnattendedMessages::UnattendedMessages() : previous_(UnattendedFlag()) { UnattendedFlag() = true; }
+UnattendedMessages::~UnattendedMessages() { UnattendedFlag() = previous_; }
+bool Unattended() { return UnattendedFlag(); }
 
 MsgAnswer DefaultAnswer(const MsgRequest& request) {
   static const std::vector<MsgAnswer> kOk{MsgOk}, kOkCancel{MsgOk, MsgCancel},
@@ -39,7 +86,11 @@ MsgAnswer DefaultAnswer(const MsgRequest& request) {
   return index < buttons->size() ? (*buttons)[index] : buttons->front();
 }
 
-UserInterface& UI() { return *Slot(); }
+UserInterface& UI() {
+  static UnattendedUserInterface unattended;
+  if (Unattended()) return unattended;
+  return *Slot();
+}
 
 void InstallUserInterface(std::unique_ptr<UserInterface> ui) {
   if (ui) Slot() = std::move(ui);

@@ -53,6 +53,21 @@ void InstallUserInterface(std::unique_ptr<UserInterface> ui);
 MsgAnswer MsgBox(const std::string& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
                  const std::string& title = {}, int defaultButton = 0);
 
+// While one lives nobody is there to answer (the program closes on a signal or at the session's end):
+// a message box is written to the program log instead of shown and gives the answer that changes
+// nothing (Cancel, else No, else Abort, else OK); a file dialog is cancelled.
+class UnattendedMessages {
+ public:
+  UnattendedMessages();
+  ~UnattendedMessages();
+  UnattendedMessages(const UnattendedMessages&) = delete;
+  UnattendedMessages& operator=(const UnattendedMessages&) = delete;
+
+ private:
+  bool previous_;
+};
+bool Unattended();
+
 // A scripted user for tests: records every request and answers from queues. An empty queue answers the
 // default button (message boxes) or cancel (file dialogs).
 class ScriptedUserInterface : public UserInterface {

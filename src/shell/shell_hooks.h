@@ -19,6 +19,9 @@ struct ShellHooks {
   // SaveData(isSetup, isAutosave, no file name, dialog allowed). Whether a data file was stored is read
   // from Program().DataUnsaved afterwards (the save clears it once the cycles are written).
   std::function<void(bool isSetup, bool isAutosave)> saveData = [](bool, bool) {};
+  // An unattended close: measured cycles not yet stored go to a new data file of their own, as before
+  // the repeat guard ends the program.
+  std::function<void()> saveUnsavedCycles = [] {};
   // UnloadLayouts: every display window stores its geometry into its layout record and closes.
   std::function<void()> unloadLayouts = [] {};
   // InitLayouts with no window index and the flags true, false, false.

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -232,6 +233,35 @@ TEST(StartupEndToEnd, ConfiguredFoldersThatDoNotExistAreNotCreated) {
   ASSERT_TRUE(copy.WaitForLog("program start"));
   EXPECT_FALSE(fs::exists(copy / "elsewhere"));
   EXPECT_TRUE(fs::is_directory(copy / "Data/Export"));
+}
+
+// kill, a shutdown, a lost terminal and Ctrl+C: the program closes the orderly way without asking, and
+// the next start takes the stored set-up back.
+TEST(CloseEndToEnd, TerminationSignalsCloseTheOrderlyWay) {
+  for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(signalNumber);
+    ProgramCopy copy;
+    QProcess& first = copy.Start();
+    ASSERT_TRUE(copy.WaitForLog("program start"));
+    ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), signalNumber), 0);
+    ASSERT_TRUE(first.waitForFinished(30000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_TRUE(copy.WaitForLog("program close", 1, 1000));
+    const std::string stored = ReadFile(copy / "$Autosave.cap");
+    EXPECT_FALSE(stored.empty());
+
+    QProcess& second = copy.Start();
+    ASSERT_TRUE(copy.WaitForLog("program start", 2));
+    ASSERT_EQ(::kill(static_cast<pid_t>(second.processId()), SIGTERM), 0);
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(copy.WaitForLog("program close", 2, 1000));
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(copy.folder())) files += e.is_regular_file() ? 1 : 0;
+    // A stored set-up the next start could not take would have been put aside beside it.
+    EXPECT_EQ(files, 6U) << "ignova, the log, the host log, Ignova.ini, Setup6.ini, $Autosave.cap";
+  }
 }
 
 }  // namespace

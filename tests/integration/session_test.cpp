@@ -11,13 +11,22 @@
 #include "params/parameter_records.h"
 #include "params/save_data.h"
 #include "params/simulation_file.h"
+#include "shell/close_app.h"
+#include "shell/close_signals.h"
+#include "shell/errors.h"
 #include "shell/file_io.h"
 #include "shell/main_commands.h"
 #include "shell/program.h"
 #include "shell/program_settings.h"
 #include "shell/texts.h"
 
+#include "support/child_process.h"
+
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
+
+#include <unistd.h>
 
 namespace ignova::test {
 namespace {
@@ -177,6 +186,61 @@ TEST_F(ProgramSession, ASimulationRecordingReplaysTheRecordedCycles) {
   EXPECT_GE(taken, static_cast<int32_t>(2 * n) - 2) << "every replayed cycle is taken";
   StopRun();
   for (const MsgRequest& m : user().messages) ADD_FAILURE() << "the replay asked: " << m.text;
+}
+
+}  // namespace
+}  // namespace ignova::test
+
+namespace ignova::test {
+namespace {
+
+std::vector<std::filesystem::path> RescuedFiles(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    if (e.path().filename().string().rfind("Unsaved measurement", 0) == 0) found.push_back(e.path());
+  }
+  return found;
+}
+
+// kill, a shutdown or Ctrl+C during a run: nobody is asked, the cycles measured so far go to a new data
+// file, the set-up to the autosave file. The signal arrives in a child process, whose end is watched.
+TEST_F(ProgramSession, ATerminationSignalDuringARunKeepsTheCyclesAndClosesWithoutAsking) {
+  ASSERT_EQ(StartProgram(), StartupOutcome::Completed);
+  AddDiagrams();
+  ASSERT_TRUE(StartRun());
+  TakeCycles(4);
+  std::vector<std::vector<double>> measured;
+  for (int32_t i = 0; i < 4; ++i) measured.push_back(Cycles()[static_cast<size_t>(i)].Curves.values());
+
+  EXPECT_TRUE(PassesInChildProcess(
+      [&] {
+        SetProgramTerminator([&](int code) {
+          EXPECT_EQ(code, 0);
+          for (const MsgRequest& m : user().messages) ADD_FAILURE() << "asked: " << m.text;
+          EXPECT_TRUE(user().fileRequests.empty());
+          std::fflush(stdout);
+          ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+        });
+        CloseOnTerminationSignals([] { CloseAppUnattended(); });
+        ::raise(SIGTERM);
+        RunEventsUntil([] { return false; }, 10000);
+        ADD_FAILURE() << "the signal did not end the program";
+      },
+      {}));
+
+  const std::string log = ReadWholeFile(programFolder() / "$IGNOVALog.dat").value_or("");
+  EXPECT_NE(log.find("program close"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(AutosaveWritePath()));
+  const std::vector<std::filesystem::path> rescued = RescuedFiles(programFolder());
+  ASSERT_EQ(rescued.size(), 1U);
+
+  StopRun();
+  user().answers = {MsgNo};  // this process still holds the cycles as unsaved
+  MainCommands().loadData(false, rescued[0]);
+  int32_t stored = 0;
+  for (int32_t i = 0; i < MessParameter().ScopeBuffer; ++i) stored += Cycles()[static_cast<size_t>(i)].SampleStep >= 1 ? 1 : 0;
+  ASSERT_EQ(stored, 4);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(Cycles()[static_cast<size_t>(i)].Curves.values(), measured[static_cast<size_t>(i)]) << i;
 }
 
 }  // namespace

@@ -12,11 +12,15 @@
 #include "shell/prompt.h"
 #include "shell/shell_hooks.h"
 #include "shell/texts.h"
+#include "shell/errors.h"
+#include "support/child_process.h"
 #include "support/temp_program_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -348,6 +352,130 @@ TEST_F(CloseAppTest, ACloseRequestedWhileACloseRunsIsRefusedAndLeavesTheFirstToF
   EXPECT_FALSE(inner);
   EXPECT_EQ(Questions(), 1U);
   EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "endProcess"), 1);
+}
+
+}  // namespace
+}  // namespace ignova
+
+namespace ignova {
+namespace {
+
+// The close with nobody to answer. Each case runs in a child process: the close ends the process, and
+// the program-wide "closing" state must not reach the other cases.
+class UnattendedCloseTest : public CloseAppTest {
+ protected:
+  void SetUp() override {
+    CloseAppTest::SetUp();
+    ShellHook().saveUnsavedCycles = [this] {
+      calls_.push_back("saveUnsavedCycles");
+      Program().DataUnsaved = false;
+    };
+  }
+  // Runs `body` in a child whose process end is caught: `ended` holds the exit code asked for.
+  bool InChild(const std::function<void()>& body) {
+    return test::PassesInChildProcess(
+        [&] {
+          SetProgramTerminator([this](int code) {
+            ended_ = code;
+            throw std::runtime_error("ended");
+          });
+          try {
+            body();
+          } catch (const std::runtime_error&) {
+          }
+        },
+        {});
+  }
+  std::optional<int> ended_;
+};
+
+TEST_F(UnattendedCloseTest, ARunWithUnsavedCyclesIsStoppedRescuedAndClosedWithoutAQuestion) {
+  EXPECT_TRUE(InChild([&] {
+    Running();
+    Program().DataUnsaved = true;
+    Program().TachyxActive = true;
+    CloseAppUnattended();
+    EXPECT_EQ(Questions(), 0U);
+    EXPECT_EQ(ended_, 0);
+    EXPECT_EQ(calls_, (std::vector<std::string>{"stopScope(2)", "saveUnsavedCycles", "unloadLayouts", "saveData(1,1)",
+                                                "closeDriver", "releaseMessen", "releaseImpEx", "releasePHost",
+                                                "releaseAnalysisControls", "tachyxOff", "saveSensors"}));
+    EXPECT_NE(LastLogLine().find("program close"), std::string::npos);
+    EXPECT_TRUE(ProgramClosing());
+  }));
+}
+
+TEST_F(UnattendedCloseTest, NothingIsRescuedWithoutUnsavedCyclesOrWhileADataFileIsShown) {
+  EXPECT_TRUE(InChild([&] {
+    AnalysingDataFile();
+    Program().DataUnsaved = true;
+    CloseAppUnattended();
+    EXPECT_FALSE(Called("saveUnsavedCycles"));
+    EXPECT_FALSE(Called("saveData(1,1)"));
+    EXPECT_EQ(ended_, 0);
+  }));
+}
+
+TEST_F(UnattendedCloseTest, AMessageOnTheWayGoesToTheLogAndGetsTheAnswerThatChangesNothing) {
+  EXPECT_TRUE(InChild([&] {
+    std::vector<MsgAnswer> answers;
+    ShellHook().saveData = [&](bool, bool) {
+      answers.push_back(MsgBox("Can't create file\r( x.cap )", MsgButtons::Ok));
+      answers.push_back(MsgBox("Retry?", MsgButtons::AbortRetryIgnore));
+      answers.push_back(MsgBox("Store?", MsgButtons::YesNoCancel));
+      answers.push_back(MsgBox("Sure?", MsgButtons::YesNo));
+      EXPECT_EQ(UI().ChooseFile(FileDialogRequest{}), std::nullopt);
+    };
+    CloseAppUnattended();
+    EXPECT_EQ(Questions(), 0U);
+    EXPECT_EQ(answers, (std::vector<MsgAnswer>{MsgOk, MsgAbort, MsgCancel, MsgNo}));
+    EXPECT_TRUE(ui_->fileRequests.empty());
+    const std::string log = folder_.ReadFile("$IGNOVALog.dat");
+    EXPECT_NE(log.find("Can't create file ( x.cap )"), std::string::npos);
+    EXPECT_NE(log.find("Unattended"), std::string::npos);
+  }));
+}
+
+// The request comes while the user's close waits for its question: the unattended close takes over and
+// the waiting one never goes on.
+TEST_F(UnattendedCloseTest, ARequestDuringTheCloseQuestionTakesOver) {
+  class SignalDuringQuestion : public ScriptedUserInterface {
+   public:
+    MsgAnswer ShowMessage(const MsgRequest& request) override {
+      ScriptedUserInterface::ShowMessage(request);
+      CloseAppUnattended();
+      return MsgYes;
+    }
+  };
+  EXPECT_TRUE(InChild([&] {
+    auto ui = std::make_unique<SignalDuringQuestion>();
+    ui_ = ui.get();
+    InstallUserInterface(std::move(ui));
+    UnsavedRunData();
+    CloseApp();
+    EXPECT_EQ(ended_, 0);
+    EXPECT_EQ(Questions(), 1U);
+    EXPECT_TRUE(Called("saveUnsavedCycles"));
+    EXPECT_FALSE(Called("saveData(0,0)"));
+    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "unloadLayouts"), 1);
+    EXPECT_FALSE(Called("endProcess"));
+  }));
+}
+
+TEST_F(UnattendedCloseTest, WithoutADisplayTheFilesAreWrittenAndNoWindowIsTouched) {
+  EXPECT_TRUE(InChild([&] {
+    UnsavedRunData();
+    linkActive_ = true;
+    Program().DisplaysRefreshed = false;
+    CloseAppWithoutDisplay();
+    EXPECT_FALSE(ended_.has_value()) << "the platform is ending the process already";
+    EXPECT_TRUE(Called("saveUnsavedCycles"));
+    EXPECT_TRUE(Called("saveData(1,1)"));
+    EXPECT_FALSE(Called("unloadLayouts"));
+    EXPECT_FALSE(Called("initLayouts"));
+    EXPECT_FALSE(Called("unloadAcquisitionWindow"));
+    EXPECT_NE(LastLogLine().find("program close"), std::string::npos);
+  }));
 }
 
 }  // namespace
