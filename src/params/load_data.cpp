@@ -1,4 +1,5 @@
 #include "params/load_data.h"
+#include "params/runnable_set.h"
 
 #include "params/cycle_records.h"
 #include "params/data_file_defaults.h"
@@ -515,6 +516,7 @@ LoadOutcome LoadFileBytes(const LoadRequest& request, const std::filesystem::pat
     CheckCycleBufferFits(file.Records, kind == StoredFileKind::Data, VersionDefaultsBytes(file));
     ApplyVersionDefaults(file);
     CheckChannelColorsFit(file.Records.MotorData, file.Records.MessParameter);
+    CheckRunnableSet(file.Records);
   } catch (const std::bad_alloc&) {
     ReportFailure(path, "There is not enough memory to read the file.");
     return LoadOutcome::Failed;

@@ -106,6 +106,24 @@ bool HoldsCompletedCycle(const std::vector<SimulationCycle>& cycles) {
   return false;
 }
 
+// A completed cycle's block is replayed as the driver's block for the current set: its samples times its
+// clock pulses per sample make one cycle of the set's clock, and the block before it has its size.
+std::optional<std::string> RecordingMisfit(const std::vector<SimulationCycle>& cycles, const std::filesystem::path& path) {
+  const int32_t pulsesPerCycle = MessParameter().CdmPerCycle;
+  for (const SimulationCycle& c : cycles) {
+    if (c.cycleStatus <= 0 || c.rawData.empty()) continue;
+    const int32_t samples = c.rawData.Rank() == 2 ? c.rawData.Count(1) : 0;
+    if (static_cast<int64_t>(samples) * c.cycleStatus != pulsesPerCycle) {
+      return GetText(64905, path.string(), samples, c.cycleStatus, pulsesPerCycle);
+    }
+    if (!c.rawInfo.empty() &&
+        (c.rawInfo.Rank() != 2 || c.rawInfo.Count(0) != c.rawData.Count(0) || c.rawInfo.Count(1) != samples)) {
+      return GetText(64906, path.string());
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<SimulationCycle>& CycleInfo() {
@@ -232,6 +250,10 @@ bool LoadBinData(bool tdcStart) {
   const int32_t fewest = FewestChannelIndex(rows);
   if (fewest < md.CylinderCount + md.AdditionalChannels - 1) {
     MsgBox(GetText(6018, fewest) + "\r\n" + GetText(6019), MsgButtons::Ok, MsgIcon::Information);
+    return false;
+  }
+  if (const std::optional<std::string> misfit = RecordingMisfit(rows, *path)) {
+    MsgBox(*misfit, MsgButtons::Ok, MsgIcon::Information);
     return false;
   }
   if (MotorData().ReferenceCylinder.IsEmpty()) MotorData().ReferenceCylinder = Variant(int16_t{1});

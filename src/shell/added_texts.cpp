@@ -26,6 +26,13 @@ const std::vector<BuiltinText>& AddedTexts() {
       {64750, "Data file exists, saved as $1"},
       {64751, "ClsRemote Init refused: measurement running"},
       {64752, "Automation is not available on the session bus: $1"},
+      {64900, "The set-up in the file cannot be run: it has $1 cylinders; at least 1 is needed."},
+      {64901, "The set-up in the file cannot be run: it has $1 additional channels; 0 or more are needed."},
+      {64902, "The set-up in the file cannot be run: its channel table $1 ends at channel $2 but must reach channel $3 (cylinders and additional channels)."},
+      {64903, "The set-up in the file cannot be run: it has $1 clock pulses per cycle (CdmPerCycle); at least 1 is needed."},
+      {64904, "The set-up in the file cannot be run: it has $1 clock pulses per sample (ResolutionIndex); the number must lie between 1 and the $2 clock pulses per cycle."},
+      {64905, "The simulation file $1 does not fit the parameter set: its cycles hold $2 samples of $3 clock pulses each, but the parameter set has $4 clock pulses per cycle (CdmPerCycle)."},
+      {64906, "The simulation file $1 is damaged: a cycle and the block before it differ in size."},
   };
   return texts;
 }

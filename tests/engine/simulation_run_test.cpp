@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace ignova::test {
 namespace {
@@ -144,18 +145,50 @@ TEST_F(SimulationRun, AReplayedStreamKeepsItsCycles) {
   EXPECT_EQ(neighbours_.Count("enableMain"), 1);
 }
 
-TEST_F(SimulationRun, ARecordingTheKernelCannotTakeCanStillBeStopped) {
+// A recording whose cycles do not fit the set's clock would replay as cycles the kernel cannot take:
+// the run is refused with one message naming the file, for a clock of the set that is finer or coarser
+// than the recording's, and for blocks damaged in size.
+TEST_F(SimulationRun, ARecordingThatDoesNotFitTheSetIsRefused) {
   const std::filesystem::path path = Recorded(4);
-  UseRecording(path);
-  MessParameter().CdmPerCycle = 2880;  // the set-up expects twice the samples the recording holds
-  InitStructures(false);
-  ASSERT_TRUE(StartRun());
-  for (int i = 0; i < 3; ++i) Tick();
-  EXPECT_EQ(CyclesRecorded(), 0);
-  Messen().StopRequest = true;
-  Tick();
-  EXPECT_FALSE(Messen().ScopeOn());
-  EXPECT_TRUE(messages_.Has("Stop Measuremode:  0"));
+  struct Case {
+    const char* name;
+    std::function<void()> misfit;
+  };
+  const Case cases[] = {
+      {"finer clock", [] { MessParameter().CdmPerCycle = 2880; }},
+      {"coarser clock", [] { MessParameter().CdmPerCycle = 720; }},
+      {"block before of another size",
+       [&] {
+         std::string bytes = ReadWholeFile(path).value_or("");
+         SimulationRecording recording = DecodeSimulationFile(bytes, path.string());
+         recording.cycles[1].rawInfo.ReDim2(0, 0);
+         std::string encoded = EncodeSimulationHead(recording.motorData, recording.messParameter);
+         for (const SimulationCycle& c : recording.cycles) {
+           SimulationBlock block;
+           block.rawData = RawTableValue(c.rawData);
+           block.rawInfo = RawTableValue(c.rawInfo);
+           block.engineSpeed = c.engineSpeed;
+           block.cycleStatus = c.cycleStatus;
+           encoded += EncodeSimulationBlock(block);
+         }
+         WriteFileAtomically(path, encoded);
+       }},
+  };
+  const int16_t cdm = MessParameter().CdmPerCycle;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessParameter().CdmPerCycle = cdm;
+    UseRecording(path);
+    c.misfit();
+    InitStructures(false);
+    ui().messages.clear();
+    EXPECT_FALSE(StartRun());
+    EXPECT_FALSE(Messen().ScopeOn());
+    EXPECT_EQ(CyclesRecorded(), 0);
+    ASSERT_EQ(ui().messages.size(), 1U);
+    EXPECT_NE(ui().messages[0].text.find(path.string()), std::string::npos) << ui().messages[0].text;
+    EXPECT_TRUE(StartEnabled());
+  }
 }
 
 TEST_F(SimulationRun, NoCycleWithinTheWaitLeavesNoFileAndTheEarlierOneAsItWas) {

@@ -168,6 +168,61 @@ TEST_F(DamagedFilesTest, MoreChannelsThanTraceColoursAreRefusedWhole) {
   EXPECT_NE(user->messages[0].text.find("trace colours"), std::string::npos) << user->messages[0].text;
 }
 
+// Values the engine, the volume or the axes divide by or size from: each one refused whole, with one
+// message that names the value and the file.
+TEST_F(DamagedFilesTest, ValuesTheProgramCannotRunWithAreRefusedWhole) {
+  MakeLiveSet(2, 1, 6, 2);
+  struct Case {
+    const char* name;
+    std::function<void(TestFile&)> damage;
+    const char* named;
+  };
+  const std::vector<Case> cases = {
+      {"ResolutionIndex 0", [](TestFile& f) { f.mess.ResolutionIndex = 0; }, "ResolutionIndex"},
+      {"ResolutionIndex negative", [](TestFile& f) { f.mess.ResolutionIndex = -4; }, "ResolutionIndex"},
+      {"ResolutionIndex beyond a cycle", [](TestFile& f) { f.mess.ResolutionIndex = static_cast<int16_t>(f.mess.CdmPerCycle + 1); }, "ResolutionIndex"},
+      {"CdmPerCycle 0", [](TestFile& f) { f.mess.CdmPerCycle = 0; }, "CdmPerCycle"},
+      {"CdmPerCycle negative", [](TestFile& f) { f.mess.CdmPerCycle = -720; }, "CdmPerCycle"},
+      {"no cylinder", [](TestFile& f) { f.motorData.CylinderCount = 0; }, "cylinders"},
+      {"negative cylinder count", [](TestFile& f) { f.motorData.CylinderCount = -2; }, "cylinders"},
+      {"negative additional channels", [](TestFile& f) { f.motorData.AdditionalChannels = -1; }, "additional channels"},
+      {"more cylinders than the channel tables", [](TestFile& f) { f.motorData.CylinderCount = 6; }, "channel table"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFile file = TestFileFromLive(22027, false);
+    c.damage(file);
+    ASSERT_EQ(LoadAndCheck(BuildTestFile(file), true, c.name), LoadOutcome::Failed);
+    ASSERT_EQ(user->messages.size(), 1U);
+    EXPECT_NE(user->messages[0].text.find(c.named), std::string::npos) << user->messages[0].text;
+    EXPECT_NE(user->messages[0].text.find(Path("bad.cad").string()), std::string::npos);
+  }
+  // The set as it is runs.
+  Program().DataUnsaved = false;
+  EXPECT_EQ(LoadAndCheck(BuildTestFile(TestFileFromLive(22027, false)), true, "whole"), LoadOutcome::Loaded)
+      << (user->messages.empty() ? std::string() : user->messages[0].text);
+}
+
+// The same check at start-up: an autosave file the program cannot run with is kept aside and the
+// program starts with the new parameter set.
+TEST_F(DamagedFilesTest, AnAutosaveFileThatCannotRunIsKeptAside) {
+  MakeLiveSet(2, 1, 6, 0);
+  TestFile file = TestFileFromLive(22027, false);
+  file.mess.ResolutionIndex = 0;
+  const std::string bytes = BuildTestFile(file);
+  folder.WriteFile("$Autosave.cap", bytes);
+  user->messages.clear();
+  LoadAutosave();
+  EXPECT_FALSE(std::filesystem::exists(AutosaveReadPath()));
+  size_t kept = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder.path())) {
+    if (e.path().filename().string().rfind("$Autosave", 0) == 0 && folder.ReadFile(e.path().filename().string()) == bytes) ++kept;
+  }
+  EXPECT_EQ(kept, 1U);
+  EXPECT_GE(MessParameter().ResolutionIndex, 1);
+  EXPECT_EQ(user->messages.size(), 1U);
+}
+
 TEST_F(DamagedFilesTest, AParameterFileIsNoDataFile) {
   const std::string bytes = SavedFile(true, "setup.cap");
   EXPECT_EQ(LoadAndCheck(bytes, false, "as data"), LoadOutcome::Failed);

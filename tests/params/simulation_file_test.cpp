@@ -47,6 +47,8 @@ class SimulationFile : public ParamsTest {
     NewParameterSet(true);
     MotorData().CylinderCount = 2;
     MotorData().AdditionalChannels = 1;
+    MessParameter().CdmPerCycle = 8;  // one clock pulse per sample: the 8 samples of the recordings below
+    MessParameter().ResolutionIndex = 1;
     InitStructures(false);
     CycleInfo().clear();
     user->messages.clear();
@@ -56,6 +58,16 @@ class SimulationFile : public ParamsTest {
     MessParameter().SimulationFile = Variant((folder / name).string());
   }
 };
+
+// A recording whose cycles hold another number of clock pulses than the set's cycle is refused with
+// one message that names the file.
+TEST_F(SimulationFile, CyclesOfAnotherClockAreRefused) {
+  UseFile("coarse.cas", Recording(2, 3, 2));
+  EXPECT_FALSE(LoadBinData(false));
+  ASSERT_EQ(user->messages.size(), 1U);
+  EXPECT_NE(user->messages[0].text.find((folder / "coarse.cas").string()), std::string::npos) << user->messages[0].text;
+  EXPECT_NE(user->messages[0].text.find("8 samples of 2 clock pulses"), std::string::npos) << user->messages[0].text;
+}
 
 TEST_F(SimulationFile, WrittenAndReadBack) {
   const std::string bytes = Recording(3, 3);
