@@ -109,6 +109,11 @@ void WireAcquisitionStartup() {
   s.LoadSensors = [] { LoadSensors(); };
   s.DetectClockModule = [] { frmAcquilon().AQReadActTachyx(); };
   s.SetTXStatusbar = [] { SetTXStatusbar(); };
+  // The third Boolean property of the application interface, which the link's start and the end of a
+  // run set: cleared once start-up is through.
+  s.ClearAcquisitionRunFlag = [] {
+    if (acquilon::Application* app = frmAcquilon().Application()) app->SetEmbeddedFlagB(false);
+  };
 }
 
 void WireAcquisitionCommands() {

@@ -1,6 +1,7 @@
 #include "shell/main_layout.h"
 
 #include "shell/texts.h"
+#include "shell/utilities.h"
 
 #include <map>
 
@@ -215,11 +216,12 @@ std::optional<std::string> ButtonToolTipAtLoad(const std::string& key) {
       {"LoadGraphs", {10046, ""}},         {"SaveGraphs", {10047, ""}},
       {"Cursor", {60810, ""}},
   };
-  if (key == "Diagramm") return GetText(10001) + " " + GetText(10002);
-  if (key == "Tabelle") return GetText(10001) + " " + GetText(10003);
+  // The texts are menu captions: their access-key marks are no part of a tooltip.
+  if (key == "Diagramm") return WithoutAccessKeys(GetText(10001) + " " + GetText(10002));
+  if (key == "Tabelle") return WithoutAccessKeys(GetText(10001) + " " + GetText(10003));
   const auto it = kTips.find(key);
   if (it == kTips.end()) return std::nullopt;
-  return GetText(it->second.id) + it->second.suffix;
+  return WithoutAccessKeys(GetText(it->second.id)) + it->second.suffix;
 }
 
 std::string StatusPanelToolTip(int panel) {

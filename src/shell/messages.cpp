@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+#include <deque>
+
 namespace ignova {
 namespace {
 
@@ -13,14 +15,35 @@ MessageWindows*& Installed() {
   return windows;
 }
 
+struct EarlierLine {
+  std::string text;
+  bool show = false;
+  std::chrono::system_clock::time_point when;
+};
+
+std::deque<EarlierLine>& Earlier() {
+  static std::deque<EarlierLine> lines;
+  return lines;
+}
+
 }  // namespace
 
 void AddMessage(const std::string& text, bool show) {
-  if (MessageWindows* w = Installed()) w->AddMessage(text, show);
+  if (MessageWindows* w = Installed()) {
+    w->AddMessage(text, show);
+    return;
+  }
+  std::deque<EarlierLine>& lines = Earlier();
+  lines.push_back({text, show, std::chrono::system_clock::now()});
+  while (lines.size() > static_cast<size_t>(kMessageLineLimit)) lines.pop_front();
 }
 
 void frmMessagesInit() {
-  if (MessageWindows* w = Installed()) w->ClearMessages();
+  if (MessageWindows* w = Installed()) {
+    w->ClearMessages();
+  } else {
+    Earlier().clear();
+  }
 }
 
 void SetPerformanceRow(int row, const std::string& text) {
@@ -43,6 +66,11 @@ void SetPerformanceTime(int row, double milliseconds) {
   SetPerformanceRow(row, FormatPerformanceTime(milliseconds));
 }
 
-void InstallMessageWindows(MessageWindows* windows) { Installed() = windows; }
+void InstallMessageWindows(MessageWindows* windows) {
+  Installed() = windows;
+  if (windows == nullptr) return;
+  for (const EarlierLine& line : Earlier()) windows->AddEarlierMessage(line.text, line.show, line.when);
+  Earlier().clear();
+}
 
 }  // namespace ignova

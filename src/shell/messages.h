@@ -3,6 +3,7 @@
 // installs the visible windows; until then every call does nothing and the rows read as at creation.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace ignova {
@@ -14,13 +15,18 @@ class MessageWindows {
  public:
   virtual ~MessageWindows() = default;
   virtual void AddMessage(const std::string& text, bool show) = 0;
+  // A line added before the window existed, with the moment it was added.
+  virtual void AddEarlierMessage(const std::string& text, bool show, std::chrono::system_clock::time_point) {
+    AddMessage(text, show);
+  }
   virtual void ClearMessages() = 0;
   virtual void SetPerformanceRow(int row, const std::string& text) = 0;
   virtual std::string PerformanceRow(int row) const = 0;
 };
 
 // Adds "date time : text" at the end of the message window (at most 100 lines); `show` brings the window
-// up and to the front. Never fails towards the caller.
+// up and to the front. Never fails towards the caller. Lines added before the window exists (start-up
+// adds "Ignova started" before the main window is made) are kept, at most 100, and shown when it comes.
 void AddMessage(const std::string& text, bool show = false);
 // Empties the message window (start-up, and its own Clear button).
 void frmMessagesInit();
@@ -34,6 +40,7 @@ std::string FormatPerformanceTime(double milliseconds);
 // The text a row shows before anything was written into it.
 inline constexpr char kPerformanceInitialText[] = "0  ";
 
-void InstallMessageWindows(MessageWindows* windows);  // not owned; nullptr when they go
+// Not owned; nullptr when they go. The lines kept meanwhile go into the new windows.
+void InstallMessageWindows(MessageWindows* windows);
 
 }  // namespace ignova

@@ -86,6 +86,20 @@ MsgAnswer DefaultAnswer(const MsgRequest& request) {
   return index < buttons->size() ? (*buttons)[index] : buttons->front();
 }
 
+std::string WindowLineBreaks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out.push_back(text[i]);
+      continue;
+    }
+    out.push_back('\n');
+    if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  return out;
+}
+
 UserInterface& UI() {
   static UnattendedUserInterface unattended;
   if (Unattended()) return unattended;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ignova {
@@ -82,6 +83,10 @@ class ScriptedUserInterface : public UserInterface {
   std::vector<FileDialogRequest> fileRequests;
   bool busy_ = false;
 };
+
+// The system's texts break lines with a carriage return alone or with CR LF (the log keeps them so); a
+// window breaks lines at LF. Every CR LF and every lone CR becomes one LF.
+std::string WindowLineBreaks(std::string_view text);
 
 // The answer a message box gives when its default button is taken.
 MsgAnswer DefaultAnswer(const MsgRequest& request);

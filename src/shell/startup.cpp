@@ -5,6 +5,7 @@
 #include "shell/events.h"
 #include "shell/file_io.h"
 #include "shell/log.h"
+#include "shell/profile.h"
 #include "shell/program.h"
 #include "shell/program_settings.h"
 #include "shell/prompt.h"
@@ -100,20 +101,28 @@ std::vector<std::function<void()>> StartupOperations(bool& mainWindowShown) {
   add([] { BuildSettingsPaths(); });
   add([&p] { Call(Startup().SetDriverSetupFile, p.Setup6Ini); });
 
-  // The acquisition software's settings file: seeded when missing, a few keys always set.
+  // The acquisition software's settings file: seeded when missing, a few keys always set, in one read
+  // and one write of the whole file (a write that fails leaves it as it was, and silently, as every INI
+  // write).
   add([&p] {
-    std::error_code ec;
-    if (std::filesystem::exists(p.Setup6Ini, ec)) return;
-    WriteIni(p.Setup6Ini, "Hardware", "UseSLM", "0");
-    WriteIni(p.Setup6Ini, "Hardware", "UseAMPQ", "0");
-    WriteIni(p.Setup6Ini, "Hardware", "UseAMPN", "0");
+    const std::string inputMode = ReadIni(p.NimxIni, "National Instruments MX", "InputMode", "0");
+    try {
+      std::error_code ec;
+      const bool existed = std::filesystem::exists(p.Setup6Ini, ec);
+      ProfileDocument doc;
+      if (!doc.Load(p.Setup6Ini)) return;
+      if (!existed) {
+        doc.Set("Hardware", "UseSLM", "0");
+        doc.Set("Hardware", "UseAMPQ", "0");
+        doc.Set("Hardware", "UseAMPN", "0");
+      }
+      doc.Set("National Instruments MX", "FullCardReset", "1");
+      doc.Set("National Instruments MX", "InputMode", inputMode);
+      doc.Set("ModulesGeneral", "ForgetSLM", "0");
+      doc.Save(p.Setup6Ini);
+    } catch (...) {
+    }
   });
-  add([&p] { WriteIni(p.Setup6Ini, "National Instruments MX", "FullCardReset", "1"); });
-  add([&p] {
-    WriteIni(p.Setup6Ini, "National Instruments MX", "InputMode",
-             ReadIni(p.NimxIni, "National Instruments MX", "InputMode", "0"));
-  });
-  add([&p] { WriteIni(p.Setup6Ini, "ModulesGeneral", "ForgetSLM", "0"); });
 
   // Debug switches, user, logs.
   add([&p, &s] { s.DebugMode = ReadFlagB(p.ProgIni, "Options", "DebugMode", "0"); });

@@ -358,6 +358,20 @@ bool ListContainsText(const std::vector<std::string>& list, std::string_view tex
   return false;
 }
 
+std::string WithoutAccessKeys(std::string_view caption) {
+  std::string out;
+  out.reserve(caption.size());
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] != '&') {
+      out.push_back(caption[i]);
+    } else if (i + 1 < caption.size() && caption[i + 1] == '&') {
+      out.push_back('&');
+      ++i;
+    }
+  }
+  return out;
+}
+
 void WaitMs(int32_t milliseconds) {
   double total = 0;
   CTimer& timer = WaitTimer();

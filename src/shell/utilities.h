@@ -45,6 +45,9 @@ std::string RemoveExtension(std::string_view path);
 // The text with its ASCII letters in upper case (the comparisons "without regard to case").
 std::string AsciiUpper(std::string_view text);
 
+// A menu caption as plain text: every access-key mark "&" goes, and "&&" becomes one "&".
+std::string WithoutAccessKeys(std::string_view caption);
+
 // An empty text counts as contained; otherwise exact comparison with letter case.
 bool ListContainsText(const std::vector<std::string>& list, std::string_view text);
 

@@ -2,6 +2,7 @@
 // next start, and a simulation recording made from the demo source and replayed.
 #include "integration/program_fixture.h"
 
+#include "acquisition/acquilon_link.h"
 #include "display/display_window.h"
 #include "display/graph_model.h"
 #include "engine/messen.h"
@@ -19,9 +20,15 @@
 #include "shell/program.h"
 #include "shell/program_settings.h"
 #include "shell/texts.h"
+#include "shell/ui/install_main_window.h"
+#include "shell/ui/message_window.h"
+#include "platform/acquilon/acquilon_stand_in.h"
 
 #include "support/child_process.h"
 
+#include <QListWidget>
+
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -241,6 +248,30 @@ TEST_F(ProgramSession, ATerminationSignalDuringARunKeepsTheCyclesAndClosesWithou
   for (int32_t i = 0; i < MessParameter().ScopeBuffer; ++i) stored += Cycles()[static_cast<size_t>(i)].SampleStep >= 1 ? 1 : 0;
   ASSERT_EQ(stored, 4);
   for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(Cycles()[static_cast<size_t>(i)].Curves.values(), measured[static_cast<size_t>(i)]) << i;
+}
+
+}  // namespace
+}  // namespace ignova::test
+
+namespace ignova::test {
+namespace {
+
+// Start-up's first message is added before the main window exists; the real message window shows it.
+// The acquisition software's run property is cleared at the end of start-up.
+TEST_F(ProgramSession, AfterStartUpIgnovaStartedIsInTheMessageWindowAndTheRunPropertyIsCleared) {
+  acquilon::AcquilonStandIn().ClearCalls();
+  ASSERT_EQ(StartProgram(), StartupOutcome::Completed);
+  frmMessages* messages = MessagesWindow();
+  ASSERT_NE(messages, nullptr);
+  ASSERT_GE(messages->List()->count(), 1);
+  EXPECT_TRUE(messages->List()->item(0)->text().endsWith(" : Ignova started")) << messages->List()->item(0)->text().toStdString();
+  EXPECT_TRUE(messages->isHidden()) << "added without showing the window";
+
+  ASSERT_TRUE(frmAcquilon().AQLinkActive());
+  const std::vector<acquilon::AcquilonCall>& calls = acquilon::AcquilonStandIn().calls;
+  const auto last = std::find_if(calls.rbegin(), calls.rend(), [](const acquilon::AcquilonCall& c) { return c.name == "put EmbeddedFlagB"; });
+  ASSERT_NE(last, calls.rend());
+  EXPECT_EQ(last->number, 0) << "set to false";
 }
 
 }  // namespace

@@ -288,6 +288,21 @@ TEST_F(StartupTest, AnExistingSetup6KeepsItsModuleSwitches) {
   EXPECT_EQ(Settings().AQAdditionalChannels, 2);
 }
 
+// A disk that is full when the program starts (a file-size limit in a child process): the settings
+// file of the acquisition software keeps every byte instead of being emptied, and start-up completes.
+TEST_F(StartupTest, AFullDiskLeavesSetup6AsItWas) {
+  std::string original = "; written by the acquisition software\r\n[Hardware]\r\nUseSLM=1\r\n[Pad]\r\n";
+  for (int i = 0; i < 100; ++i) original += "Key" + std::to_string(i) + "=" + std::string(20, 'x') + "\r\n";
+  folder.WriteFile("Setup6.ini", original);
+  EXPECT_TRUE(test::PassesInChildProcess(
+      [&] {
+        user->answers = std::vector<MsgAnswer>(8, MsgIgnore);
+        EXPECT_EQ(Main(), StartupOutcome::Completed);
+      },
+      test::UnderFileSizeLimit(original.size() / 2)));
+  EXPECT_EQ(folder.ReadFile("Setup6.ini"), original);
+}
+
 TEST_F(StartupTest, ValuesAreClampedAndConverted) {
   struct Case {
     const char* additionalChannels;

@@ -12,10 +12,12 @@
 #include "shell/ui/progress_window.h"
 #include "shell/ui/window_user_interface.h"
 
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QPointer>
 #include <QUrl>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -24,13 +26,18 @@ namespace {
 
 class ToolWindows : public MessageWindows {
  public:
-  ToolWindows() : messages(new frmMessages()), performance(new frmPerformance()) {}
+  // Windows of the main window: they stay above it and open inside its work area.
+  explicit ToolWindows(QWidget* main) : messages(new frmMessages(main)), performance(new frmPerformance(main)) {}
   ~ToolWindows() override {
     delete messages;
     delete performance;
   }
   void AddMessage(const std::string& text, bool show) override {
     if (messages) messages->AddMessage(text, show);
+  }
+  void AddEarlierMessage(const std::string& text, bool show, std::chrono::system_clock::time_point when) override {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
+    if (messages) messages->AddMessage(text, show, QDateTime::fromMSecsSinceEpoch(ms));
   }
   void ClearMessages() override {
     if (messages) messages->Clear();
@@ -92,7 +99,7 @@ MainWindow* InstallMainWindow() {
   Installed& s = State();
   if (s.window) return s.window;
   s.window = new MainWindow();
-  s.tools = std::make_unique<ToolWindows>();
+  s.tools = std::make_unique<ToolWindows>(s.window);
   s.progress = std::make_shared<ClsLayout>();
   InstallMainControls(s.window);
   InstallMessageWindows(s.tools.get());

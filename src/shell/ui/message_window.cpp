@@ -1,6 +1,7 @@
 #include "shell/ui/message_window.h"
 
 #include "shell/messages.h"
+#include "shell/ui/tool_window_placement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -14,7 +15,7 @@
 
 namespace ignova {
 
-frmMessages::frmMessages(QWidget* parent) : QWidget(parent, Qt::Window) {
+frmMessages::frmMessages(QWidget* parent) : QWidget(parent, Qt::WindowFlags(ToolWindowFlags())) {
   setObjectName("frmMessages");
   setWindowTitle("Ignova Messages");
   lstMessages_ = new QListWidget(this);
@@ -33,9 +34,10 @@ frmMessages::frmMessages(QWidget* parent) : QWidget(parent, Qt::Window) {
   LayOut();
 }
 
-QString frmMessages::MessageLine(const std::string& text) {
+QString frmMessages::MessageLine(const std::string& text) { return MessageLine(text, QDateTime::currentDateTime()); }
+
+QString frmMessages::MessageLine(const std::string& text, const QDateTime& now) {
   const QLocale locale = QLocale::system();
-  const QDateTime now = QDateTime::currentDateTime();
   // The long time format without the time zone, as the system's clock shows it.
   QString timeFormat = locale.timeFormat(QLocale::LongFormat);
   timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+")));
@@ -44,9 +46,13 @@ QString frmMessages::MessageLine(const std::string& text) {
 }
 
 void frmMessages::AddMessage(const std::string& text, bool show) {
+  AddMessage(text, show, QDateTime::currentDateTime());
+}
+
+void frmMessages::AddMessage(const std::string& text, bool show, const QDateTime& when) {
   ++messageCount_;
   if (messageCount_ > kMessageLineLimit && lstMessages_->count() > 0) delete lstMessages_->takeItem(0);
-  lstMessages_->addItem(MessageLine(text));
+  lstMessages_->addItem(MessageLine(text, when));
   // From here on nothing may fail towards the caller: the line is in the list.
   if (show && isHidden()) QWidget::show();
   const int newIndex = lstMessages_->count() - 1;
@@ -85,6 +91,15 @@ void frmMessages::LayOut() {
   cmdExit_->setGeometry(width() - exitSize.width() - 10, top, exitSize.width(), exitSize.height());
   lstMessages_->setGeometry(4, 2, width() - 8, std::max(0, top - 12));
   update();
+}
+
+void frmMessages::showEvent(QShowEvent* event) {
+  // The first time it comes up: inside the main window's work area.
+  if (!placed_) {
+    placed_ = true;
+    PlaceInWorkArea(this, 10);
+  }
+  QWidget::showEvent(event);
 }
 
 }  // namespace ignova

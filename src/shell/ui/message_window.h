@@ -2,6 +2,7 @@
 // rather than closes.
 #pragma once
 
+#include <QDateTime>
 #include <QWidget>
 
 #include <cstdint>
@@ -20,16 +21,20 @@ class frmMessages : public QWidget {
 
   // Appends "date time : text", pushing out the oldest line beyond 100; `show` brings the window up.
   void AddMessage(const std::string& text, bool show);
+  // The same for a line added at `when`, before the window existed.
+  void AddMessage(const std::string& text, bool show, const QDateTime& when);
   // Empties the list and the message count (the Clear button, and at creation).
   void Clear();
   int64_t MessageCount() const { return messageCount_; }
   QListWidget* List() const { return lstMessages_; }
 
-  // The message line for `text` at the current date and time.
+  // The message line for `text` at the current date and time, or at `when`.
   static QString MessageLine(const std::string& text);
+  static QString MessageLine(const std::string& text, const QDateTime& when);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -40,6 +45,7 @@ class frmMessages : public QWidget {
   QPushButton* cmdClear_;
   QPushButton* cmdExit_;
   int64_t messageCount_ = 0;
+  bool placed_ = false;
 };
 
 }  // namespace ignova

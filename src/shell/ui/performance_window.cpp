@@ -1,6 +1,7 @@
 #include "shell/ui/performance_window.h"
 
 #include "shell/messages.h"
+#include "shell/ui/tool_window_placement.h"
 #include "shell/texts.h"
 
 #include <QCloseEvent>
@@ -30,7 +31,7 @@ QLabel* RowLabel(QWidget* parent, const char* name, int row, const QString& text
 
 }  // namespace
 
-frmPerformance::frmPerformance(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
+frmPerformance::frmPerformance(QWidget* parent) : QWidget(parent, Qt::WindowFlags(ToolWindowFlags())) {
   setObjectName("frmPerformance");
   setWindowTitle("Ignova Performance");
   auto* grid = new QGridLayout(this);
@@ -66,6 +67,15 @@ QLabel* frmPerformance::Member(int row) const {
 void frmPerformance::closeEvent(QCloseEvent* event) {
   event->ignore();
   hide();
+}
+
+void frmPerformance::showEvent(QShowEvent* event) {
+  // The first time it comes up: inside the main window's work area.
+  if (!placed_) {
+    placed_ = true;
+    PlaceInWorkArea(this, 40);
+  }
+  QWidget::showEvent(event);
 }
 
 }  // namespace ignova

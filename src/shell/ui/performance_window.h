@@ -22,11 +22,13 @@ class frmPerformance : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   std::array<QLabel*, 14> lblMember_{};
   std::array<QLabel*, 14> lblTime_{};
   std::array<QLabel*, 14> lblUnit_{};
+  bool placed_ = false;
 };
 
 }  // namespace ignova

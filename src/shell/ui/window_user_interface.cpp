@@ -54,7 +54,10 @@ WindowUserInterface::~WindowUserInterface() {
 MsgAnswer WindowUserInterface::ShowMessage(const MsgRequest& request) {
   const auto buttons = MessageButtons(request.buttons);
   QMessageBox box(MessageIcon(request.icon), QString::fromStdString(request.title.empty() ? defaultTitle_ : request.title),
-                  QString::fromStdString(request.text), QMessageBox::NoButton, QApplication::activeWindow());
+                  QString::fromStdString(WindowLineBreaks(request.text)), QMessageBox::NoButton,
+                  QApplication::activeWindow());
+  // The texts are plain: a path or a value with "<" in it is shown as it is.
+  box.setTextFormat(Qt::PlainText);
   QAbstractButton* escape = nullptr;
   for (size_t i = 0; i < buttons.size(); ++i) {
     QPushButton* button = box.addButton(buttons[i].first);

@@ -4,6 +4,7 @@
 #include "menu_state_cases.h"
 #include "recording_hooks.h"
 
+#include "shell/utilities.h"
 #include "shell/errors.h"
 #include "shell/main_commands.h"
 #include "shell/main_controls.h"
@@ -70,6 +71,16 @@ TEST_F(MainLogic, HeadlessControlsStartInTheDesignState) {
   EXPECT_EQ(Controls().Title(), "Ignova Init ...");
   EXPECT_EQ(Controls().ButtonToolTip("Erster"), "First cycle CTRL+F11");
   EXPECT_EQ(Controls().ButtonToolTip("ZEL_Compare"), "ZEL Dateien vergleichen");
+  // Tooltips made of menu captions show no access-key marks.
+  EXPECT_EQ(Controls().ButtonToolTip("ParameterLaden"), "Load parameters");
+  EXPECT_EQ(Controls().ButtonToolTip("Diagramm"), "New Diagram");
+}
+
+TEST(AccessKeys, AreRemovedFromCaptionsAndADoubledMarkStays) {
+  EXPECT_EQ(WithoutAccessKeys("L&oad parameters"), "Load parameters");
+  EXPECT_EQ(WithoutAccessKeys("Save && &close"), "Save & close");
+  EXPECT_EQ(WithoutAccessKeys("trailing&"), "trailing");
+  EXPECT_EQ(WithoutAccessKeys("plain"), "plain");
 }
 
 TEST_F(MainLogic, UnknownControlsRaiseElementNotFound) {

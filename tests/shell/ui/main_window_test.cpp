@@ -142,7 +142,7 @@ TEST_F(MainWindowTest, ToolbarTooltipsAreSetAtLoad) {
   for (const Case& c : {Case{"Erster", "First cycle CTRL+F11"}, Case{"Zurück", "Previous cycle F11"},
                         Case{"Average", "Cycle average On/Off CTRL+A"}, Case{"Start", "Scope F5"},
                         Case{"Stop", "Stop F7"}, Case{"ParameterSet", "Change parameters"},
-                        Case{"Diagramm", "&New &Diagram"}, Case{"Tabelle", "&New &Result table"},
+                        Case{"Diagramm", "New Diagram"}, Case{"Tabelle", "New Result table"},
                         Case{"GlobalHeader", "Global Header"}, Case{"ZEL_SetProject", "ZEL Projekteinstellungen"},
                         Case{"Export", "Data Export"}}) {
     EXPECT_EQ(Button(c.key)->toolTip().toStdString(), c.tip) << c.key;
@@ -486,13 +486,26 @@ TEST_F(MainWindowChildren, WindowsMenuListsTheOpenChildWindows) {
   EXPECT_EQ(window_->MdiArea()->activeSubWindow(), second);
 }
 
-TEST_F(MainWindowTest, WindowsMenuOpensTheMessageAndPerformanceWindows) {
+// Both open above the main window and inside its work area: the menu bar, the toolbar and the status
+// bar stay free, also when the tool window is larger than the area.
+TEST_F(MainWindowTest, WindowsMenuOpensTheMessageAndPerformanceWindowsInsideTheWorkArea) {
+  ShowWindow();
+  window_->resize(900, 420);
+  PerformanceWindow()->resize(600, 1200);
   EXPECT_FALSE(MessagesWindow()->isVisible());
   Menu("m_Messages")->trigger();
   EXPECT_TRUE(MessagesWindow()->isVisible());
   Menu("m_showperformance")->trigger();
   EXPECT_TRUE(PerformanceWindow()->isVisible());
-  EXPECT_TRUE(PerformanceWindow()->windowFlags() & Qt::WindowStaysOnTopHint);
+  const QRect work(window_->MdiArea()->mapToGlobal(QPoint(0, 0)), window_->MdiArea()->size());
+  const QRect menuBar(window_->menuBar()->mapToGlobal(QPoint(0, 0)), window_->menuBar()->size());
+  for (QWidget* tool : {static_cast<QWidget*>(MessagesWindow()), static_cast<QWidget*>(PerformanceWindow())}) {
+    SCOPED_TRACE(tool->objectName().toStdString());
+    EXPECT_EQ(tool->parentWidget(), window_) << "a window of the main window, kept above it";
+    EXPECT_EQ(tool->windowType(), Qt::Tool);
+    EXPECT_TRUE(work.contains(tool->frameGeometry())) << "inside the work area";
+    EXPECT_FALSE(tool->frameGeometry().intersects(menuBar));
+  }
 }
 
 class UrlCatcher : public QObject {

@@ -351,6 +351,27 @@ TEST(ShellWindowPrompts, MessageBoxShowsTheTitleAndTakesTheDefaultButton) {
   EXPECT_EQ(watcher.text, "Data in cylce buffer are not yet stored.");
 }
 
+// The error handler's, the repeat guard's and the close question's texts break lines with CR.
+TEST(ShellWindowPrompts, TheBoxShowsTheTextsLineBreaks) {
+  struct Case {
+    std::string text;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"Unvorhergesehener Fehler in Abschnitt: ModCommon Main\r5\tProgrammfehler: \rx\r\r",
+       "Unvorhergesehener Fehler in Abschnitt: ModCommon Main\n5\tProgrammfehler: \nx\n\n"},
+      {"one\r\ntwo\n\rthree", "one\ntwo\n\nthree"},
+      {"no break <b>plain</b>", "no break <b>plain</b>"},
+  };
+  for (const Case& c : cases) {
+    WindowUserInterface ui;
+    BoxWatcher watcher;
+    watcher.AnswerWith(Qt::Key_Return);
+    ui.ShowMessage(MsgRequest{c.text, MsgButtons::Ok, MsgIcon::Critical, "", 0});
+    EXPECT_EQ(watcher.text, c.shown);
+  }
+}
+
 TEST(ShellWindowPrompts, EscapeAnswersCancel) {
   WindowUserInterface ui;
   BoxWatcher watcher;
