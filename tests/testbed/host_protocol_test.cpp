@@ -56,6 +56,14 @@ TEST_F(HostLinkTest, BeforeStartUpEndsNothingIsAnsweredOrKept) {
 }
 
 TEST_F(HostLinkTest, LoadingAParameterFileOnlyByABareNameThatLoads) {
+  // A set the program can run with: one cylinder with its channel tables and a clock.
+  MotorData().CylinderCount = 1;
+  MotorData().ScaleFactor.ReDim(0, 1);
+  MotorData().ScaleOffset.ReDim(0, 1);
+  MotorData().IgnitionOffset.ReDim(0, 1);
+  MotorData().InputChannel.ReDim(0, 1);
+  MessParameter().CdmPerCycle = 720;
+  MessParameter().ResolutionIndex = 1;
   ASSERT_EQ(SaveData(true, false, (Settings().SetupPath / "good.cap").string(), true), SaveOutcome::Saved);
   folder.WriteFile("Setups/bad.cap", "not a parameter file");
   folder.WriteFile("x.cap", "outside");
