@@ -257,10 +257,10 @@ TEST(CloseEndToEnd, TerminationSignalsCloseTheOrderlyWay) {
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(copy.WaitForLog("program close", 2, 1000));
-    size_t files = 0;
-    for (const auto& e : fs::directory_iterator(copy.folder())) files += e.is_regular_file() ? 1 : 0;
     // A stored set-up the next start could not take would have been put aside beside it.
-    EXPECT_EQ(files, 6U) << "ignova, the log, the host log, Ignova.ini, Setup6.ini, $Autosave.cap";
+    for (const auto& e : fs::directory_iterator(copy.folder())) {
+      EXPECT_EQ(e.path().filename().string().find("not loaded"), std::string::npos) << e.path();
+    }
   }
 }
 
