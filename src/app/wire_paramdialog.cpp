@@ -2,7 +2,12 @@
 // result-kind table enables the acquisition software's Settings entry.
 #include "app/wiring.h"
 
+#include "acquisition/acquilon_link.h"
+#include "acquisition/acquisition_setup.h"
+#include "acquisition/hardware_detection.h"
+#include "acquisition/rack_setup.h"
 #include "calc/calc_hooks.h"
+#include "paramdialog/dialog_hooks.h"
 #include "paramdialog/ui/parameter_dialog.h"
 #include "params/hooks.h"
 #include "shell/main_commands.h"
@@ -16,6 +21,18 @@ void WireParamDialog() {
   };
   ParamHooks().openParameterDialog = [](int16_t page, bool cancelAllowed) { ShowParameterDialog(page, cancelAllowed); };
   CalcHooks().enableAcquilonMenu = [] { Controls().SetMenuEnabled("m_Acquilon", true); };
+  ParamDialogHooks& h = ParamDialogHook();
+  h.aqDaqTypeCheckOk = [](bool showMessage) { return AQDaqTypeCheckOk(showMessage); };
+  h.aqReset = [] {
+    if (acquilon::Application* app = frmAcquilon().Application()) {
+      frmAcquilon().CheckMeasure();
+      app->Stop();
+    }
+  };
+  h.aqChangeADType = [](int16_t code, int16_t channels, bool flag) { AQChangeADType(code, channels, flag); };
+  h.aqSaveSetup = [](const std::string& file) { AQSaveSetup(file); };
+  h.rackSaveSetup = [] { TolvSetupScreen().SaveSetup(); };
+  h.rackReloadSetup = [] { TolvSetupScreen().LoadSetup(); };
 }
 
 }  // namespace ignova::app

@@ -2,6 +2,7 @@
 // release at close, and the host's result tables read from the open table windows.
 #include "app/wiring.h"
 
+#include "acquisition/acquisition_channels.h"
 #include "display/layout_registry.h"
 #include "display/table_window.h"
 #include "engine/run_hooks.h"
@@ -24,6 +25,9 @@ void WireTestbed() {
   RunHook().resultatausgabeInit = [] { Resultatausgabe_Init(); };
   MainCommands().showResultOutput = [] { frmResultatausgabe_init(); };
   RunHook().resultateTransferData = [](int32_t cycle) { Resultate_TransferData(cycle); };
+  TestbedHooks().aqSendData = [](const std::string& name, float value) { SendData(name, value); };
+  TestbedHooks().aqAddChannel = [](const std::string& name, const std::string&) { AddChannel(name); };
+  TestbedHooks().aqDelAllChannels = [] { DelAllChannels(); };
   TestbedHooks().hostTable = [](int32_t index) -> std::optional<HostTableTexts> {
     const auto* table = dynamic_cast<const TableWindow*>(FindLayout(index));
     if (table == nullptr) return std::nullopt;
