@@ -29,18 +29,7 @@ const bool kOnPrivateBus = RestartOnPrivateSessionBus();
 constexpr char kService[] = "Ignova.Automation";
 constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
 
-std::string Answer(int host, int timeoutMs = 15000) {
-  std::string got;
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < timeoutMs && got.find("\r\n") == std::string::npos) {
-    char buf[512];
-    const ssize_t n = ::read(host, buf, sizeof buf);
-    if (n > 0) got.append(buf, static_cast<size_t>(n));
-    else QThread::msleep(10);
-  }
-  return got;
-}
+std::string Answer(int host, int timeoutMs = 15000) { return ReadAnswerLine(host, timeoutMs); }
 
 QDBusMessage Call(QDBusConnection& bus, const QString& path, const QString& interface, const QString& method,
                   const QList<QVariant>& args = {}) {

@@ -18,19 +18,10 @@
 namespace ignova::test {
 namespace {
 
-// Writes `request` as the host and waits for one answer line (nothing for `none`).
+// Writes `request` as the host and waits for one answer line.
 std::string Ask(int host, const std::string& request, int timeoutMs = 15000) {
   EXPECT_EQ(::write(host, request.data(), request.size()), static_cast<ssize_t>(request.size()));
-  std::string got;
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < timeoutMs && got.find("\r\n") == std::string::npos) {
-    char buf[512];
-    const ssize_t n = ::read(host, buf, sizeof buf);
-    if (n > 0) got.append(buf, static_cast<size_t>(n));
-    else QThread::msleep(10);
-  }
-  return got;
+  return ReadAnswerLine(host, timeoutMs);
 }
 
 TEST(HostLinkEndToEnd, AHostDrivesARunNamesAndSavesItsData) {

@@ -8,8 +8,12 @@
 #include "shell/program_settings.h"
 #include "support/program_copy.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace ignova::test {
 
@@ -22,6 +26,23 @@ inline bool PrepareHostLinkSetUp(const ProgramCopy& copy, const std::string& key
   std::ofstream ini(copy / "Ignova.ini", std::ios::binary);
   ini << "[ResultsOutput]\r\n" << keys << "Port=" << port << "\r\n";
   return static_cast<bool>(ini);
+}
+
+// The host's end of the line: what arrives up to the first CR LF, or what came within `timeoutMs`.
+inline std::string ReadAnswerLine(int host, int timeoutMs = 15000) {
+  std::string got;
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < timeoutMs && got.find("\r\n") == std::string::npos) {
+    char buf[512];
+    const ssize_t n = ::read(host, buf, sizeof buf);
+    if (n > 0) {
+      got.append(buf, static_cast<size_t>(n));
+    } else {
+      QThread::msleep(10);
+    }
+  }
+  return got;
 }
 
 }  // namespace ignova::test
