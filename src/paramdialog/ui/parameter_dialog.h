@@ -66,6 +66,11 @@ class ParameterDialog : public QDialog {
   void UpdateMaxCycles();
   bool CheckAndStoreParameter();
 
+  // Rebuilds of the tables after a structural count was applied; see dialog_rows.cpp.
+  void UpdateChannelRows();
+  void UpdateGeometryRows();
+  void UpdateAcqRows();
+
   // The buttons.
   void cmdOK_Click();
   void cmdCancel_Click();
