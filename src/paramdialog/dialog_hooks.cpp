@@ -1,6 +1,7 @@
 #include "paramdialog/dialog_hooks.h"
 
 #include "acquisition/acquilon_link.h"
+#include "acquisition/rack_setup.h"
 #include "display/layout_registry.h"
 #include "display/table_window.h"
 #include "engine/messen.h"
@@ -17,10 +18,29 @@ void InitOpenTableWindows() {
   }
 }
 
+// The rack control shows its channel set-up with the name, unit and colour it is given; the control
+// keeps the channel's scaling, so the settings it is handed are the channel's own.
+void RackChannelSetup(int32_t channel, const std::string& name, const std::string& unit, int32_t colour) {
+  rack::SetupScreen& screen = TolvSetupScreen();
+  ChannelSetupValues settings = screen.ReadChannel(channel);
+  settings.name = name;
+  settings.unit = unit;
+  settings.colour = colour;
+  screen.WriteChannel(channel, settings);
+}
+
 }  // namespace
 
 ParamDialogHooks::ParamDialogHooks()
     : aqLinkActive([] { return frmAcquilon().AQLinkActive(); }),
+      aqGetChannel([](int32_t channel, ChannelSetupValues& out) { return AQGetChannel(channel, out); }),
+      aqSetChannelSetupScreen([](int32_t channel, const std::string& name, const std::string& unit, int32_t colour,
+                                 ChannelSetupValues& out) {
+        return AQSetChannelSetupScreen(channel, name, unit, colour, out);
+      }),
+      rackReadChannel([](int32_t channel) { return TolvSetupScreen().ReadChannel(channel); }),
+      rackChannelSetup(RackChannelSetup),
+      estimateMemory([](const MemoryEstimateInput& input) { return EstimateMemory(input); }),
       hideAllLayouts([] { HideAllLayouts(); }),
       showAllLayouts([] { ShowAllLayouts(); }),
       initTableWindows(InitOpenTableWindows),

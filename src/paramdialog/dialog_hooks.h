@@ -1,9 +1,12 @@
-// What the parameter dialog asks of its neighbours when it opens and closes: the acquisition software and
-// the module rack's set-up control, the display windows, the autosave file and the volume tables.
+// What the parameter dialog asks of its neighbours: the acquisition software and the module rack's set-up
+// control, the display windows, the autosave file, the volume tables and the storable-cycles estimate.
 // The acquisition members are filled by the application with the acquisition link's operations; until it
 // does, each is a neutral stand-in (no conflict, nothing switched, nothing saved or reloaded). The other
 // members start as the real operations; tests replace them to watch the calls.
 #pragma once
+
+#include "acquisition/acquisition_channels.h"
+#include "engine/memory_estimate.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +28,20 @@ struct ParamDialogHooks {
   // The rack set-up control saves its configuration to, or reloads it from, its current file.
   std::function<void()> rackSaveSetup = [] {};
   std::function<void()> rackReloadSetup = [] {};
+
+  // The eight properties of an input channel. From the acquisition software: its channel set-up (false
+  // when it answered nothing), and its channel set-up screen for the channel after name, unit and colour
+  // were put on it. From the rack control: its channel query, and its channel set-up for the channel
+  // given name, unit and colour (the channel's other settings stay).
+  std::function<bool(int32_t channel, ChannelSetupValues& out)> aqGetChannel;
+  std::function<bool(int32_t channel, const std::string& name, const std::string& unit, int32_t colour,
+                     ChannelSetupValues& out)>
+      aqSetChannelSetupScreen;
+  std::function<ChannelSetupValues(int32_t channel)> rackReadChannel;
+  std::function<void(int32_t channel, const std::string& name, const std::string& unit, int32_t colour)>
+      rackChannelSetup;
+  // How many cycles fit into memory with the dialog's values.
+  std::function<MemoryEstimate(const MemoryEstimateInput&)> estimateMemory;
 
   // Display windows: hide all while the dialog is open, show them again when it closes.
   std::function<void()> hideAllLayouts;

@@ -124,10 +124,11 @@ TEST_F(LoadingTest, CorrectedTextsAndEmptyReferenceCylinder) {
   EXPECT_EQ(Text(d, "txtAussetzerSchwelle"), "0");
   EXPECT_FALSE(Ticked(d, "chkTrgPulsType0"));
   EXPECT_TRUE(Ticked(d, "chkTrgPulsType1"));
+  // The reference-cylinder list is rebuilt after the loading: no stored choice selects the first cylinder.
   auto* reference = d.Control<QComboBox>("cboRefernzzylinder");
   EXPECT_EQ(reference->count(), 2);
-  EXPECT_EQ(reference->itemText(1), " 2");
-  EXPECT_EQ(reference->currentIndex(), -1);
+  EXPECT_EQ(reference->itemText(1), "2");
+  EXPECT_EQ(reference->currentIndex(), 0);
   EXPECT_TRUE(ErrorSources().empty());
 }
 
@@ -193,7 +194,7 @@ TEST_F(LoadingTest, DamagedValuesAreReportedAndIgnoredOneByOne) {
          EXPECT_EQ(d.Control<QComboBox>("cmbMediumType")->currentIndex(), -1);
        }},
       {"reference cylinder 5 of 2", [] { MotorData().ReferenceCylinder = Variant(5.0); },
-       [](ParameterDialog& d) { EXPECT_EQ(d.Control<QComboBox>("cboRefernzzylinder")->currentIndex(), -1); }},
+       [](ParameterDialog& d) { EXPECT_EQ(d.Control<QComboBox>("cboRefernzzylinder")->currentIndex(), 0); }},
       {"compression ratio 1", [] {
          Settings().ShowZEL = true;
          MakeSet(2, 0, 2);

@@ -77,6 +77,12 @@ class ParameterDialogTest : public ::testing::Test {
     h.saveAutosave = [this] { log_.push_back("saveAutosave"); };
     h.updateWindowRange = [this] { log_.push_back("UpdateWindowRange"); };
     h.posVolBerechnung = [this] { log_.push_back("PosVolBerechnung"); };
+    // The estimate asks the measurement driver and waits; here it answers at once.
+    estimates_.clear();
+    h.estimateMemory = [this](const MemoryEstimateInput& input) {
+      estimates_.push_back(input);
+      return estimate_;
+    };
     MakeSet(2, 1);
   }
 
@@ -169,6 +175,8 @@ class ParameterDialogTest : public ::testing::Test {
   std::vector<std::string> log_;
   bool linkActive_ = false;
   bool conflict_ = false;
+  std::vector<MemoryEstimateInput> estimates_;
+  MemoryEstimate estimate_{true, 2000, ""};
 };
 
 }  // namespace ignova::test

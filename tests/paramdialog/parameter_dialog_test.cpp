@@ -214,6 +214,12 @@ TEST_F(ParameterDialogTest, NoBoardSwitchForTheDemoBoardAConflictAnalyzeModeOrWi
 TEST_F(ParameterDialogTest, AnalyzeModeLocksExactlyTheSettingsThatShapeRecordedData) {
   Controls().SetButtonEnabled("Return", true);
   MakeSet(2, 1);
+  // Every option on, so that the settings they enable are enabled.
+  MessParameter().HeatReleaseOn = true;
+  MessParameter().KnockOn = true;
+  MessParameter().XmepOn = true;
+  MessParameter().ZeroPointCorrection = Variant::Bool(true);
+  MessParameter().SimulationOn = Variant::Bool(true);
   ParameterDialog& d = Open();
   EXPECT_TRUE(ParamDialog().AnalyzeMode);
   const std::vector<std::string> locked = {
@@ -350,6 +356,7 @@ TEST_F(ParameterDialogTest, TdcButtonPointsToTheProgramsMenu) {
 
 TEST_F(ParameterDialogTest, SimulationFileIsPickedFromTheDataFolder) {
   Settings().DataPath = "/data/ignova";
+  MessParameter().SimulationOn = Variant::Bool(true);
   MessParameter().SimulationFile = Variant("old.cas");
   ParameterDialog& d = Open();
   ui_->fileAnswers = {std::nullopt, std::filesystem::path("/data/ignova/run.msb")};

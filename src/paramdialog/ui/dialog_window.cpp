@@ -41,10 +41,10 @@ class Form {
     Place(Label(labelName, caption), edit, unit != nullptr ? Label(unitName, unit) : nullptr);
     return edit;
   }
-  QComboBox* Combo(const char* name, const char* caption) {
+  QComboBox* Combo(const char* name, const char* caption, const char* labelName = nullptr) {
     auto* combo = new QComboBox(owner_);
     combo->setObjectName(QString::fromUtf8(name));
-    Place(caption != nullptr ? Label(nullptr, caption) : nullptr, combo, nullptr);
+    Place(caption != nullptr ? Label(labelName, caption) : nullptr, combo, nullptr);
     return combo;
   }
   QCheckBox* Check(const char* name, const char* caption) {
@@ -139,16 +139,19 @@ void BuildMeasurementPage(QWidget* page) {
   QGroupBox* zero = f.Frame("frmZeroCorr", "Zero point correction#40010");
   Form z(zero);
   z.Check("chkNullpunktkorrektur", "Zero point correction#40010");
-  z.Field("txtTKP1", "First ref. point#40011", nullptr, "[°CA]#40003");
-  z.Field("txtTKP2", "Second ref. point#40012", nullptr, "[°CA]#40003");
+  z.Field("txtTKP1", "First ref. point#40011", "lblBZP1", "[°CA]#40003", "lblTEinheit1");
+  z.Field("txtTKP2", "Second ref. point#40012", "lblBZP2", "[°CA]#40003", "lblTEinheit2");
   z.NextRow();
   z.Combo("cmbZeroCorrType", nullptr);
-  z.Combo("cmbZeroCorrChannel", "channel used#61069");
-  z.NextRow();
-  z.Field("txtZeroCorrPos", "position#61070", nullptr, "[°CA]#40003");
-  z.Field("txtZeroCorrFilter", "smooth +/-#61071", nullptr, "[ points ]#61072");
-  z.NextRow();
-  z.Field("txtZeroCorrValue", "correct to value#61068", nullptr, "[bar]#40214");
+  z.Combo("cmbZeroCorrChannel", "channel used#61069", "lblZeroCorrChannel");
+  // The settings of the measured and of the known correction, shown for their type only.
+  QGroupBox* measured = z.Frame("frmZeroCorrMeas", "");
+  Form zm(measured);
+  zm.Field("txtZeroCorrPos", "position#61070", "lblZeroCorrPos", "[°CA]#40003", "lblZeroCorrPosUnit");
+  zm.Field("txtZeroCorrFilter", "smooth +/-#61071", "lblZeroCorrAve", "[ points ]#61072");
+  QGroupBox* known = z.Frame("frmZeroCorrKnown", "");
+  Form zk(known);
+  zk.Field("txtZeroCorrValue", "correct to value#61068", nullptr, "[bar]#40214", "lblZeroCorrValueUnit");
 
   QGroupBox* simulation = f.Frame("frmSimulation", "Offline-Simulation#40014");
   Form m(simulation);
@@ -166,43 +169,46 @@ void BuildCalculationsPage(QWidget* page) {
   f.Check("chkEnergieumsatzpunkte", "Heat release#40202");
   QGroupBox* heat = f.Frame("frmParameterThermodynamik", "Heat release#40202");
   Form h(heat);
-  h.Field("txtTHXStart", "Starting point#40001", nullptr, "[°CA]#40003");
-  h.Field("txtTHXEnde", "Ending point#40002", nullptr, "[°CA]#40003");
+  h.Field("txtTHXStart", "Starting point#40001", "txtTHXStartLabel", "[°CA]#40003", "txtTHXStartLabelEinheit");
+  h.Field("txtTHXEnde", "Ending point#40002", "txtTHXEndeLabel", "[°CA]#40003", "txtTHXEndeLabelEinheit");
   h.NextRow();
-  h.Field("txtHR_FilterOrder", "smooth +/-#61071", nullptr, "[ points ]#61072");
-  h.Field("txtProzentEU", "Burn point#64301", nullptr, "%#41");
+  h.Field("txtHR_FilterOrder", "smooth +/-#61071", "lblHR_Filter", "[ points ]#61072", "txtHR_FilterOrderUnit");
+  h.Field("txtProzentEU", "Burn point#64301", "lblProzEU", "%#41", "lblEUunit");
+  h.NextRow();
+  h.Combo("TQ_Unit", "Torque unit#64302", "txtTQ_Unit")->addItems({QStringLiteral("%"), QStringLiteral("kJ/m³Grd")});
+  h.Combo("TI_Unit", "TI unit#64303", "txtTI_Unit")->addItems({QStringLiteral("%"), QStringLiteral("kJ/m³")});
+  h.NextRow();
+  h.Field("txtEXAveLimit", "EXAVE >#61073", "lblEXAveLimit", "[°CA]#40003", "lblEXAveLimit_Unit");
 
   f.Check("ChkKlopferkennung", "Knock detection (energy ratio)#40203");
   QGroupBox* knock = f.Frame("FrmParameterKE", "Knock detection (energy ratio)#40203");
   Form k(knock);
-  k.Field("txtKEFOTP", "Filter order lowpassfilter#40204");
-  k.Field("txtKEFOHP", "Filter order highpassfilter#40205");
+  k.Field("txtKEFOTP", "Filter order lowpassfilter#40204", "lblKEFOTP");
+  k.Field("txtKEFOHP", "Filter order highpassfilter#40205", "lblKEFOHP");
   k.NextRow();
-  k.Field("txtSchwelleGrundrauschen", "Noise threshold#40206");
-  k.Field("txtSchwelleKE", "Threshold knock event#40209");
+  k.Field("txtSchwelleGrundrauschen", "Noise threshold#40206", "txtSchwelleGrundrauschenLabel");
+  k.Field("txtSchwelleKE", "Threshold knock event#40209", "lblSchwelle");
   k.NextRow();
-  k.Field("txtFensterbreiteRP", "Window width referenz signal#40207", nullptr, "[°CA]#40003");
-  k.Field("txtFensterbreiteKP", "Window width knock signal#40208", nullptr, "[°CA]#40003");
+  k.Field("txtFensterbreiteRP", "Window width referenz signal#40207", "txtFensterbreiteRPLabel", "[°CA]#40003",
+          "txtFensterbreiteRPLabelEinheit");
+  k.Field("txtFensterbreiteKP", "Window width knock signal#40208", "txtFensterbreiteKPLabel", "[°CA]#40003",
+          "txtFensterbreiteKPLabelEinheit");
   k.NextRow();
-  k.Field("txtOffsetDrehzahl1", "Speed#40211", nullptr, "[rpm]#40213");
-  k.Field("txtOffsetWertDrehzahl1", "Correction#40212", nullptr, "[°CA]#40003");
+  k.Field("txtOffsetDrehzahl1", "Speed#40211", nullptr, "[rpm]#40213", "txtOffsetDrehzahl1Einheit");
+  k.Field("txtOffsetWertDrehzahl1", "Correction#40212", nullptr, "[°CA]#40003", "txtOffsetWertDrehzahl1Einheit");
   k.NextRow();
-  k.Field("txtOffsetDrehzahl2", "Speed#40211", nullptr, "[rpm]#40213");
-  k.Field("txtOffsetWertDrehzahl2", "Correction#40212", nullptr, "[°CA]#40003");
+  k.Field("txtOffsetDrehzahl2", "Speed#40211", nullptr, "[rpm]#40213", "txtOffsetDrehzahl2Einheit");
+  k.Field("txtOffsetWertDrehzahl2", "Correction#40212", nullptr, "[°CA]#40003", "txtOffsetWertDrehzahl2Einheit");
   k.NextRow();
   k.Field("txtTAufloesung", "Resolution#40017", nullptr, "[°CA]#40003");
   k.NextRow();
-  k.Field("txtKHMAXLimit", "KHMAX >#61074");
-  k.Field("txtEXAveLimit", "EXAVE >#61073");
+  k.Field("txtKHMAXLimit", "KHMAX >#61074", "lblKHMax");
 
   f.Check("ChkMaximalerAnstieg", "max. pressure raise#40215");
   f.Check("chkCalcxMEPs", "I,P,N-MEP#40217");
   QGroupBox* meps = f.Frame("frmMEPS", "I,P,N-MEP#40217");
   Form p(meps);
-  p.Field("txtAussetzerSchwelle", "misfire rate at IMEP <#40216", nullptr, "[bar]#40214");
-  p.NextRow();
-  p.Combo("TQ_Unit", "Torque unit#64302")->addItems({QStringLiteral("%"), QStringLiteral("kJ/m³Grd")});
-  p.Combo("TI_Unit", "TI unit#64303")->addItems({QStringLiteral("%"), QStringLiteral("kJ/m³")});
+  p.Field("txtAussetzerSchwelle", "misfire rate at IMEP <#40216", "Label8", "[bar]#40214", "Label7");
 
   QGroupBox* soi = f.Frame("SOI_Frame", "SOI,EOI#40218");
   auto* soiLayout = new QVBoxLayout(soi);
@@ -279,6 +285,8 @@ void ParameterDialog::BuildWindow() {
 
   LocalizeForm(this, "#");
   LocalizeTabs();
+  ConnectOptionHandlers();
+  ConnectGridHandlers();
 }
 
 void ParameterDialog::LocalizeTabs() {

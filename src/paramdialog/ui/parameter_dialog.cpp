@@ -368,4 +368,8 @@ void ShowParameterDialog(int16_t page, bool cancelAllowed) {
 
 ParameterDialog* OpenParameterDialog() { return Instance().data(); }
 
+bool AnalyzeLocked(std::string_view controlName) {
+  return std::find(std::begin(kAnalyzeLocked), std::end(kAnalyzeLocked), controlName) != std::end(kAnalyzeLocked);
+}
+
 }  // namespace ignova

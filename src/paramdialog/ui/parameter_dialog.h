@@ -7,6 +7,7 @@
 // hidden; OK, Cancel and the close box bring them back. Enter and Esc neither press OK nor close it.
 #pragma once
 
+#include "paramdialog/channel_rows.h"
 #include "paramdialog/ui/dialog_sensor_area.h"
 
 #include <QDialog>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class QCheckBox;
 class QComboBox;
@@ -70,6 +72,17 @@ class ParameterDialog : public QDialog {
   void UpdateChannelRows();
   void UpdateGeometryRows();
   void UpdateAcqRows();
+  // Every row's channel properties from the acquisition software, or the rack control without the link.
+  void ReadChannelsFromAcquisition();
+
+  // The grids' cell handlers (dialog_cells.cpp) and the option handlers (dialog_options.cpp).
+  void DataGrid_AfterColEdit(int row, int column, const QVariant& previous);
+  void DataGrid_ButtonClick(int row, int column);
+  void DataGrid1_ColResize(int column);
+  void OpenChannelSetupScreen(int row, int16_t channel);
+  void SetupScreenNotSupported();
+  void CboMotortyp_Click();
+  void cmbZeroCorrType_Click();
 
   // The buttons.
   void cmdOK_Click();
@@ -88,6 +101,14 @@ class ParameterDialog : public QDialog {
  private:
   enum class Closing { Other, Ok, Cancel };
   void BuildWindow();
+  void ConnectOptionHandlers();
+  void ConnectGridHandlers();
+  // An entry field's text ("" without the field), and the cylinder and additional-channel counts it shows.
+  std::string FieldText(const char* name) const;
+  void SetFieldText(const char* name, const std::string& text);
+  ChannelCounts FieldCounts() const;
+  int ListIndex(const char* name) const;
+  bool Ticked(const char* name) const;
   void LocalizeTabs();
   void LockMainWindow(bool locked);
   void CentreOverMainWindow();
@@ -110,5 +131,9 @@ class ParameterDialog : public QDialog {
 void ShowParameterDialog(int16_t page, bool cancelAllowed);
 // The open dialog, or nullptr.
 ParameterDialog* OpenParameterDialog();
+
+// Whether the control of that name is one of the settings that shape recorded data, locked while a
+// stored data file is viewed.
+bool AnalyzeLocked(std::string_view controlName);
 
 }  // namespace ignova

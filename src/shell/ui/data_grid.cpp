@@ -97,7 +97,11 @@ class DataGridModel : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
     const QModelIndex cell = SourceIndex(index);
-    return cell.isValid() && source_->setData(cell, value, Qt::EditRole);
+    if (!cell.isValid()) return false;
+    const QVariant previous = source_->data(cell, Qt::EditRole);
+    if (!source_->setData(cell, value, Qt::EditRole)) return false;
+    emit grid_.AfterColEdit(index.row(), index.column(), previous);
+    return true;
   }
 
   Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -242,6 +246,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DataGridMod
     if (applying_ > 0 || section < 0 || section >= ColumnCount() || size <= 0) return;
     GridColumn& column = columns_[static_cast<size_t>(section)];
     if (size != TwipsToPixels(column.width)) column.width = PixelsToTwips(size);
+    emit ColResize(section);
   });
   connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { ++applying_; });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] {

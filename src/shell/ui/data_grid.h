@@ -64,6 +64,10 @@ class DataGrid : public QTableView {
  signals:
   // A cell button of a button column was pressed.
   void ButtonClick(int row, int column);
+  // The user's edit of a cell went into the table; `previous` is the value the cell held before.
+  void AfterColEdit(int row, int column, const QVariant& previous);
+  // The user resized a column; its new width is in the column's width.
+  void ColResize(int column);
 
  private:
   friend class DataGridModel;

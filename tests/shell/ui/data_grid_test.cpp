@@ -317,6 +317,59 @@ TEST_F(DataGridTest, ATypedValueThatDoesNotFitItsFieldIsRefusedWithAWordAndTheOl
   EXPECT_EQ(textLine->maxLength(), 4);
 }
 
+TEST_F(DataGridTest, AnEditThatWentIntoTheTableIsReportedWithTheValueBefore) {
+  MemoryRecordset rs;
+  rs.AppendField("60002", FieldType::Integer);
+  rs.AppendField("60017", FieldType::Single);
+  const int row = rs.AddNew();
+  rs.SetValue(row, "60002", 3);
+  rs.SetValue(row, "60017", 1.5);
+  AddColumnsFromADO(grid_, rs, {600, 1200});
+  QSignalSpy spy(&grid_, &DataGrid::AfterColEdit);
+
+  // A choice from the drop-down list and a typed value; a refused one and the program's own writes are
+  // no edits.
+  QStyleOptionViewItem option;
+  const QModelIndex channel = grid_.model()->index(row, 0);
+  std::unique_ptr<QWidget> box(grid_.itemDelegate()->createEditor(grid_.viewport(), option, channel));
+  qobject_cast<QComboBox*>(box.get())->setCurrentIndex(5);
+  grid_.itemDelegate()->setModelData(box.get(), grid_.model(), channel);
+  const QModelIndex limit = grid_.model()->index(row, 1);
+  std::unique_ptr<QWidget> line(grid_.itemDelegate()->createEditor(grid_.viewport(), option, limit));
+  qobject_cast<QLineEdit*>(line.get())->setText("x");
+  grid_.itemDelegate()->setModelData(line.get(), grid_.model(), limit);
+  qobject_cast<QLineEdit*>(line.get())->setText("2,5");
+  grid_.itemDelegate()->setModelData(line.get(), grid_.model(), limit);
+  rs.SetValue(row, "60017", 7.0);
+
+  ASSERT_EQ(spy.count(), 2);
+  EXPECT_EQ(spy.at(0).at(0).toInt(), row);
+  EXPECT_EQ(spy.at(0).at(1).toInt(), 0);
+  EXPECT_EQ(spy.at(0).at(2).toInt(), 3);
+  EXPECT_EQ(rs.Value(row, "60002").toInt(), 5);
+  EXPECT_EQ(spy.at(1).at(1).toInt(), 1);
+  EXPECT_FLOAT_EQ(spy.at(1).at(2).toFloat(), 1.5F);
+  QApplication::processEvents();
+}
+
+TEST_F(DataGridTest, OnlyTheUsersResizeOfAColumnIsReported) {
+  MemoryRecordset rs;
+  rs.AppendField("60000");
+  rs.AppendField("60017");
+  AddColumnsFromADO(grid_, rs, {1200, 1500});
+  QSignalSpy spy(&grid_, &DataGrid::ColResize);
+  grid_.SetColumnWidthTwips(1, 3000);
+  grid_.SetColumnVisible(0, false);
+  grid_.SetColumnVisible(0, true);
+  grid_.Refresh();
+  EXPECT_EQ(spy.count(), 0);
+
+  grid_.horizontalHeader()->resizeSection(1, 40);  // the user drags the border
+  ASSERT_EQ(spy.count(), 1);
+  EXPECT_EQ(spy.at(0).at(0).toInt(), 1);
+  EXPECT_EQ(grid_.ColumnWidthTwips(1), 600);
+}
+
 TEST_F(DataGridTest, AColumnTheUserResizedReportsItsNewWidthAndKeepsIt) {
   MemoryRecordset rs;
   rs.AppendField("60000");
