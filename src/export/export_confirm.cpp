@@ -125,7 +125,7 @@ std::string ExportFileFilter(int32_t format) {
   }
 }
 
-bool ConfirmExport(GraphSettingsForm& f) {
+bool ConfirmExport(GraphSettingsForm& f, const std::function<void()>& hideDialog) {
   if (f.chosen.lines.empty()) {
     MsgBox(GetText(500), MsgButtons::Ok, MsgIcon::Information);
     return false;
@@ -137,6 +137,7 @@ bool ConfirmExport(GraphSettingsForm& f) {
       // A cancelled file choice leaves the dialog open with nothing changed.
       const std::optional<std::filesystem::path> target = ChooseExportFile(f);
       if (!target) return false;
+      if (hideDialog) hideDialog();
       ExportWithDialogSettings(f, *target);
       return true;
     } catch (const std::exception& e) {

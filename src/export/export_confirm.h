@@ -8,6 +8,7 @@
 #include "params/file_hooks.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace ignova {
@@ -16,8 +17,9 @@ namespace ignova {
 std::string ExportFileFilter(int32_t format);
 
 // OK in the export modes. True when the dialog is to close; false leaves it open (no channel chosen,
-// the file choice cancelled, or an error the user did not retry).
-bool ConfirmExport(GraphSettingsForm& f);
+// the file choice cancelled, or an error the user did not retry). `hideDialog` takes the dialog off the
+// screen once the export file is chosen, before any setting changes and before the export runs.
+bool ConfirmExport(GraphSettingsForm& f, const std::function<void()>& hideDialog = {});
 
 // The automatic export to `path` with the default export and the stored export options.
 AutoExportReport RunAutoExport(const std::filesystem::path& path);

@@ -1,12 +1,21 @@
-// The export dialog as a window: OK asks for the file, exports and closes; a cancelled choice keeps it open.
+// The export dialog as a window: OK asks for the file, hides the dialog, exports and closes; a cancelled
+// choice keeps it open.
 #include "graph_settings_test_support.h"
 
 #include "export/export_confirm.h"
 #include "export/ui/graph_settings_dialog.h"
+#include "shell/progress.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace ignova::test {
 namespace {
@@ -41,6 +50,39 @@ TEST_F(ExportDialogTest, OkExportsInTheChosenFormatAndCloses) {
   EXPECT_EQ(user->fileRequests[0].filter, "Ignova Diadem-Export|*.dat");
   EXPECT_TRUE(std::filesystem::exists(folder / "bed.dat"));
   EXPECT_EQ(ExportLayout().ExportOption, 2);
+}
+
+// The progress the export shows for every cycle, as a moment to look at the screen.
+class ProgressProbe : public ProgressView {
+ public:
+  explicit ProgressProbe(std::function<void()> onShow) : onShow_(std::move(onShow)) {}
+  void ShowStatus(const std::string&, double, QObject*) override { onShow_(); }
+  void HideStatus(QObject*) override {}
+
+ private:
+  std::function<void()> onShow_;
+};
+
+TEST_F(ExportDialogTest, TheModalDialogIsHiddenBeforeTheExportRuns) {
+  user->fileAnswers = {folder / "bed.txt"};
+  QPointer<QWidget> dialog;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (w == nullptr || w->objectName() != "frmGraphSettings") return;
+    poll.stop();
+    dialog = w;
+    w->findChild<QPushButton*>("cmdOK")->click();
+  });
+  std::vector<bool> visibleWhileExporting;
+  InstallProgressView(std::make_shared<ProgressProbe>([&] { visibleWhileExporting.push_back(dialog->isVisible()); }));
+  poll.start(5);
+  const bool cancelled = RunGraphSettings(-1, kSettingsExport, false, "c:\\dummy.asc");
+  InstallProgressView(nullptr);
+  EXPECT_FALSE(cancelled);
+  EXPECT_TRUE(std::filesystem::exists(folder / "bed.txt"));
+  ASSERT_FALSE(visibleWhileExporting.empty());
+  EXPECT_EQ(visibleWhileExporting, std::vector<bool>(visibleWhileExporting.size(), false));
 }
 
 TEST_F(ExportDialogTest, ACancelledFileChoiceKeepsTheDialogOpen) {

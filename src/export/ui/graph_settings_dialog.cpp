@@ -133,8 +133,8 @@ void SetText(QLineEdit* e, const std::string& text) {
 
 }  // namespace
 
-std::function<bool(GraphSettingsForm&)>& ExportOkHandler() {
-  static std::function<bool(GraphSettingsForm&)> handler;
+ExportOk& ExportOkHandler() {
+  static ExportOk handler;
   return handler;
 }
 
@@ -461,7 +461,12 @@ void GraphSettingsDialog::Refresh() {
 
 void GraphSettingsDialog::OnOk() {
   if (form_.DialogMode == kSettingsExport) {
-    if (ExportOkHandler() && ExportOkHandler()(form_)) accept();
+    // The export runs with the dialog gone and the windows below it repainted.
+    const auto hideDialog = [this] {
+      hide();
+      QCoreApplication::processEvents();
+    };
+    if (ExportOkHandler() && ExportOkHandler()(form_, hideDialog)) accept();
     Refresh();
     return;
   }

@@ -56,7 +56,9 @@ class GraphSettingsDialog : public QDialog {
 // settings (mode 3) and, on OK in a layout mode, rebuilds the record's window. Returns Cancelled.
 bool RunGraphSettings(int16_t layoutIndex, int16_t mode, bool allowTypeChange, const std::string& fileName);
 
-// What OK does in the export modes; until it is set, OK there leaves the dialog open.
-std::function<bool(GraphSettingsForm&)>& ExportOkHandler();
+// What OK does in the export modes; until it is set, OK there leaves the dialog open. The handler calls
+// its second argument to hide the dialog before it exports.
+using ExportOk = std::function<bool(GraphSettingsForm&, const std::function<void()>& hideDialog)>;
+ExportOk& ExportOkHandler();
 
 }  // namespace ignova
