@@ -4,6 +4,7 @@
 #include "display/cursor_info.h"
 #include "display/cursors.h"
 #include "display/diagram_toolbar.h"
+#include "display/graph_settings.h"
 #include "display/init_layouts.h"
 #include "display/install_display.h"
 #include "display/layout_registry.h"
@@ -310,7 +311,8 @@ TEST_F(DiagramInteractionTest, TheBarChartGraphFillsItsWindowAndOpensItsSettings
   };
   QTest::mouseDClick(plot, Qt::LeftButton, Qt::NoModifier, plot->rect().center());
   ASSERT_EQ(opened.size(), 1U);
-  EXPECT_EQ(opened[0], std::make_tuple(int16_t{0}, int16_t{4}, false, std::string("c:\\dummy.asc")));
+  // In the table mode, as the bar-chart mode is only for a new bar chart.
+  EXPECT_EQ(opened[0], std::make_tuple(int16_t{0}, kSettingsTable, false, std::string("c:\\dummy.asc")));
 }
 
 TEST_F(DiagramInteractionTest, AMaximisedBarChartClosedByTheUserKeepsItsRecord) {

@@ -93,6 +93,23 @@ TEST_F(ApplySettingsTest, ABarChartBecomesType7AndATableMadeTheDefaultExportGive
   EXPECT_EQ(ExportLayout().Name, "");  // name and format stay
 }
 
+TEST_F(ApplySettingsTest, AnExistingBarChartOpenedAsATableStaysABarChart) {
+  DisplayLayout old = Record("B", 7, {Entry(10, 1)});
+  old.XStart = 2;
+  old.XEnd = 40;
+  const int16_t bars = AddRecord(old);
+  GraphSettingsForm f;
+  InitGraphSettings(f, bars, kSettingsTable, false);
+  f.txtBezeichnung = "Peaks";
+  ASSERT_TRUE(ConfirmLayout(f));
+  const DisplayLayout& r = Layouts()[static_cast<size_t>(bars)];
+  EXPECT_EQ(r.Name, "Peaks");
+  EXPECT_EQ(r.WindowType, 7);
+  EXPECT_EQ(r.XStart, 2.0F);
+  EXPECT_EQ(r.XEnd, 40.0F);
+  EXPECT_EQ(r.ChannelCount, 1);
+}
+
 TEST_F(ApplySettingsTest, ATypedTypeIsReportedOnOkAndNothingIsWritten) {
   const int16_t index = AddRecord(Record("D", 1, {Entry(0, 1)}));
   GraphSettingsForm f;

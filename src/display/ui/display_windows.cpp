@@ -320,9 +320,11 @@ class BarChartFrame final : public MdiWindow<BarChartWindow>, public Paintable {
   void UserClose() override { UnloadAndSave(); }
 
  private:
+  // An existing bar chart opens its settings as a table does: that mode leaves the record's window type
+  // alone. The bar-chart mode, which makes the record a bar chart, is for a bar chart just added.
   void OpenSettings() {
     const int16_t index = JobLayoutIndex(Tag()).value_or(0);
-    DisplayHook().graphSettings(index, kSettingsBarChart, false, "c:\\dummy.asc");
+    DisplayHook().graphSettings(index, kSettingsTable, false, "c:\\dummy.asc");
   }
 
   QPointer<PaintScheduler> painter_;
