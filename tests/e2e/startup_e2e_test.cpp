@@ -1,25 +1,21 @@
 // Starts the real ignova in a fresh program folder and looks only at what a user or a peer sees: the
 // files, keys and folders it leaves, its log lines, and how a second copy behaves.
-#include "shell/instance_lock.h"
-#include "shell/profile.h"
+#include "support/program_copy.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QProcessEnvironment>
-#include <QThread>
 
-#include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
-namespace ignova {
+namespace ignova::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -59,72 +55,8 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
 // The program log's start line from its source on (column 29).
 const std::string kProgramStartLine = "Main" + std::string(10, ' ') + "program start -1 ";
 
-// One program folder with a copy of the executable in it.
-class ProgramCopy {
- public:
-  ProgramCopy() {
-    std::string pattern = (fs::temp_directory_path() / "ignova-e2e-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    folder_ = pattern;
-    fs::copy_file(IGNOVA_EXECUTABLE, folder_ / "ignova");
-  }
-  ~ProgramCopy() {
-    for (auto& p : processes_) Stop(*p);
-    std::error_code ec;
-    fs::remove(InstanceLockPath(folder_ / "ignova"), ec);  // the copies inherit our environment
-    fs::remove_all(folder_, ec);
-  }
-
-  const fs::path& folder() const { return folder_; }
-  fs::path operator/(const std::string& name) const { return folder_ / name; }
-
-  QProcess& Start() {
-    processes_.push_back(std::make_unique<QProcess>());
-    QProcess& p = *processes_.back();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(QString::fromStdString(fs::temp_directory_path().string()));
-    p.setProgram(QString::fromStdString((folder_ / "ignova").string()));
-    p.start();
-    EXPECT_TRUE(p.waitForStarted(10000)) << p.errorString().toStdString();
-    return p;
-  }
-
-  // Waits until the program log holds `count` lines with `text`; false after the time-out.
-  bool WaitForLog(const std::string& text, size_t count = 1, int timeoutMs = 30000) const {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-      const std::string log = ReadFile(folder_ / "$IGNOVALog.dat");
-      size_t n = 0;
-      for (size_t p = log.find(text); p != std::string::npos; p = log.find(text, p + 1)) ++n;
-      if (n >= count) return true;
-      QThread::msleep(50);
-    }
-    return false;
-  }
-
-  static void Stop(QProcess& p) {
-    if (p.state() == QProcess::NotRunning) return;
-    p.terminate();
-    if (!p.waitForFinished(5000)) {
-      p.kill();
-      p.waitForFinished(5000);
-    }
-  }
-
-  std::string Ini(const std::string& file, const std::string& section, const std::string& key) const {
-    return ProfileRead(folder_ / file, section, key).value_or("<missing>");
-  }
-
- private:
-  fs::path folder_;
-  std::vector<std::unique_ptr<QProcess>> processes_;
-};
-
 TEST(StartupEndToEnd, AnEmptyFolderGetsItsFilesKeysAndFolders) {
-  ProgramCopy copy;
+  ProgramCopy copy(IGNOVA_EXECUTABLE);
   QProcess& ignova = copy.Start();
   ASSERT_TRUE(copy.WaitForLog("program start")) << ignova.readAllStandardError().toStdString();
 
@@ -152,7 +84,7 @@ TEST(StartupEndToEnd, AnEmptyFolderGetsItsFilesKeysAndFolders) {
 }
 
 TEST(StartupEndToEnd, ASecondCopyEndsAtOnceAndTouchesNothing) {
-  ProgramCopy copy;
+  ProgramCopy copy(IGNOVA_EXECUTABLE);
   QProcess& first = copy.Start();
   ASSERT_TRUE(copy.WaitForLog("program start"));
   const auto before = Snapshot(copy.folder());
@@ -171,8 +103,8 @@ TEST(StartupEndToEnd, ASecondCopyEndsAtOnceAndTouchesNothing) {
 }
 
 TEST(StartupEndToEnd, CopiesInDifferentFoldersRunSideBySide) {
-  ProgramCopy a;
-  ProgramCopy b;
+  ProgramCopy a(IGNOVA_EXECUTABLE);
+  ProgramCopy b(IGNOVA_EXECUTABLE);
   QProcess& first = a.Start();
   QProcess& second = b.Start();
   EXPECT_TRUE(a.WaitForLog("program start"));
@@ -182,7 +114,7 @@ TEST(StartupEndToEnd, CopiesInDifferentFoldersRunSideBySide) {
 }
 
 TEST(StartupEndToEnd, ALogOverOneMebibyteIsRestarted) {
-  ProgramCopy copy;
+  ProgramCopy copy(IGNOVA_EXECUTABLE);
   WriteFile(copy / "$IGNOVALog.dat", std::string(1048577, 'x'));
   copy.Start();
   ASSERT_TRUE(copy.WaitForLog("program start"));
@@ -193,7 +125,7 @@ TEST(StartupEndToEnd, ALogOverOneMebibyteIsRestarted) {
 }
 
 TEST(StartupEndToEnd, ALogOfExactlyOneMebibyteStays) {
-  ProgramCopy copy;
+  ProgramCopy copy(IGNOVA_EXECUTABLE);
   WriteFile(copy / "$IGNOVALog.dat", std::string(1048576, 'x'));
   copy.Start();
   ASSERT_TRUE(copy.WaitForLog("program start"));
@@ -203,7 +135,7 @@ TEST(StartupEndToEnd, ALogOfExactlyOneMebibyteStays) {
 }
 
 TEST(StartupEndToEnd, ExistingSettingsFilesKeepTheirKeys) {
-  ProgramCopy copy;
+  ProgramCopy copy(IGNOVA_EXECUTABLE);
   const std::string setup6 =
       "[Hardware]\r\nUseSLM=1\r\nUseAMPN=1\r\nAdditionalChannels=7\r\n\r\n[Other]\r\nKeep=me ; as it is\r\n";
   WriteFile(copy / "Setup6.ini", setup6);
@@ -226,7 +158,7 @@ TEST(StartupEndToEnd, ExistingSettingsFilesKeepTheirKeys) {
 }
 
 TEST(StartupEndToEnd, ConfiguredFoldersThatDoNotExistAreNotCreated) {
-  ProgramCopy copy;
+  ProgramCopy copy(IGNOVA_EXECUTABLE);
   const fs::path configured = copy / "elsewhere/data";
   WriteFile(copy / "Ignova.ini", "[Options]\r\nDefaultDataPath=" + configured.string() + "\r\n");
   copy.Start();
@@ -240,7 +172,7 @@ TEST(StartupEndToEnd, ConfiguredFoldersThatDoNotExistAreNotCreated) {
 TEST(CloseEndToEnd, TerminationSignalsCloseTheOrderlyWay) {
   for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(signalNumber);
-    ProgramCopy copy;
+    ProgramCopy copy(IGNOVA_EXECUTABLE);
     QProcess& first = copy.Start();
     ASSERT_TRUE(copy.WaitForLog("program start"));
     ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), signalNumber), 0);
@@ -265,4 +197,4 @@ TEST(CloseEndToEnd, TerminationSignalsCloseTheOrderlyWay) {
 }
 
 }  // namespace
-}  // namespace ignova
+}  // namespace ignova::test
