@@ -20,6 +20,8 @@ const std::vector<BuiltinText>& AddedTexts() {
       {64400, "A measurement is running."},
       {64401, "Resolution > 0"},
       {64402, "Invalid engine geometry (bore, stroke > 0; connecting rod > stroke / 2; compression > 1)"},
+      {64450, "Apply"},
+      {64451, "Discard"},
       {64550, "Flexpro (call record)"},
       {64650, "FlexPro is not available here: the export was recorded as calls in "},
       {64700, "Host link: cannot open $1 ($2)"},

@@ -4,6 +4,7 @@
 #include "paramdialog/dialog_hooks.h"
 #include "paramdialog/dialog_state.h"
 #include "paramdialog/dialog_values.h"
+#include "paramdialog/ui/dialog_entry.h"
 #include "paramdialog/ui/dialog_tables.h"
 
 #include "acquisition/sensor_table.h"
@@ -84,6 +85,7 @@ ParameterDialog::ParameterDialog(QWidget* parent) : QDialog(parent) {
   setModal(false);
   sensorArea_ = MakeStoredSensorArea(*this);
   BuildWindow();
+  entry_ = std::make_unique<DialogEntry>(*this);
 }
 
 // Destroyed without being closed only when the main window goes at program end: nothing to give back.

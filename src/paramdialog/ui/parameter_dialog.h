@@ -28,6 +28,7 @@ class QTabWidget;
 namespace ignova {
 
 class DataGrid;
+class DialogEntry;
 class MemoryRecordset;
 
 // The additional-channels field keeps its name's umlaut (the source is UTF-8).
@@ -89,6 +90,8 @@ class ParameterDialog : public QDialog {
   void cmdCancel_Click();
   void GetTDC_Click();
   void cmdSimulationsFile_Click();
+  // The tick (index 1) and the cross (0) beside a pending entry field; see dialog_entry.cpp.
+  void cmdDoit_Click(int16_t index);
   // A double click on the dialog's background (Form_DblClick).
   void Form_DblClick();
 
@@ -124,6 +127,8 @@ class ParameterDialog : public QDialog {
   std::unique_ptr<DialogSensorArea> sensorArea_;
   Closing closing_ = Closing::Other;
   bool unloaded_ = false;
+  // Destroyed before the widgets it watches (members go before the base class).
+  std::unique_ptr<DialogEntry> entry_;
 };
 
 // frmParameter_Init(page, cancelAllowed): opens the one dialog on that page (a dialog still open is
