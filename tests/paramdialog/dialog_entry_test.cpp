@@ -53,6 +53,15 @@ class DialogEntryTest : public ParameterDialogTest {
     ASSERT_EQ(QApplication::focusWidget(), edit) << edit->objectName().toStdString();
   }
 
+  // Gives the box `text` as if loaded, clicks into it and types `key`.
+  static QLineEdit* TypeInto(ParameterDialog& d, const char* name, const char* text, Qt::Key key) {
+    QLineEdit* e = Box(d, name);
+    e->setText(text);
+    ClickInto(d, e);
+    QTest::keyClick(e, key);
+    return e;
+  }
+
   static void ShowPageOf(ParameterDialog& d, QWidget* w) {
     for (int i = 0; i < d.Tabs()->count(); ++i) {
       if (d.Tabs()->widget(i)->isAncestorOf(w)) d.Tabs()->setCurrentIndex(i);
@@ -235,10 +244,7 @@ TEST_F(DialogEntryTest, EscTheCrossOrLeavingPutBackTheTextOfFocusTime) {
 
 TEST_F(DialogEntryTest, DiscardedClockPulsesComeBackWithinTheirRange) {
   ParameterDialog& d = OpenActive();
-  QLineEdit* e = Box(d, "txtCDMCount");
-  e->setText("50");
-  ClickInto(d, e);
-  QTest::keyClick(e, Qt::Key_7);
+  QLineEdit* e = TypeInto(d, "txtCDMCount", "50", Qt::Key_7);
   QTest::keyClick(e, Qt::Key_Escape);
   EXPECT_EQ(TextOf(e), "120");
   EXPECT_EQ(sensorClicks_, 0);
@@ -246,10 +252,7 @@ TEST_F(DialogEntryTest, DiscardedClockPulsesComeBackWithinTheirRange) {
 
 TEST_F(DialogEntryTest, ACheckBoxClickDropsThePendingEditAndEnablesOk) {
   ParameterDialog& d = OpenActive();
-  QLineEdit* e = Box(d, "txtFensterende");
-  e->setText("360");
-  ClickInto(d, e);
-  QTest::keyClick(e, Qt::Key_3);
+  QLineEdit* e = TypeInto(d, "txtFensterende", "360", Qt::Key_3);
   ExpectPending(d, e);
   auto* check = d.Control<QCheckBox>("chkNullpunktkorrektur");
   const bool ticked = check->isChecked();
@@ -279,10 +282,7 @@ TEST_F(DialogEntryTest, ACheckBoxOnAnotherPageLeavesTheChannelCountAsItWas) {
 
 TEST_F(DialogEntryTest, AButtonClickKeepsTheEditPendingForTheTick) {
   ParameterDialog& d = OpenActive();
-  QLineEdit* e = Box(d, "txtFensterStart");
-  e->setText("-360");
-  ClickInto(d, e);
-  QTest::keyClick(e, Qt::Key_5);
+  QLineEdit* e = TypeInto(d, "txtFensterStart", "-360", Qt::Key_5);
   Click(d.Control<QPushButton>("GetTDC"));
   ASSERT_FALSE(ui_->messages.empty());
   EXPECT_EQ(ui_->messages.back().text, "Please run TDC detection from Menu(Programs)");
