@@ -1,6 +1,6 @@
 // The dialog's text boxes under the keyboard and the mouse: the characters each box takes, the selection
 // on focus, and the pending edit of the fields that shape the dialog (start, apply, discard, leave).
-#include "parameter_dialog_fixture.h"
+#include "dialog_rows_fixture.h"
 
 #include <QClipboard>
 #include <QDropEvent>
@@ -26,7 +26,8 @@ class CountingSensorArea : public DialogSensorArea {
   int& clicks_;
 };
 
-class DialogEntryTest : public ParameterDialogTest {
+// With the rack control's stand-in answering for the channels of new rows.
+class DialogEntryTest : public DialogRowsTest {
  protected:
   ParameterDialog& OpenActive(int16_t page = 0) {
     ParameterDialog& d = Open(page);
@@ -53,11 +54,13 @@ class DialogEntryTest : public ParameterDialogTest {
     ASSERT_EQ(QApplication::focusWidget(), edit) << edit->objectName().toStdString();
   }
 
-  // Gives the box `text` as if loaded, clicks into it and types `key`.
+  // Gives the box `text` as if loaded, clicks into it and types `key` over the whole text (the page
+  // switch may have put the focus there before the click placed the caret).
   static QLineEdit* TypeInto(ParameterDialog& d, const char* name, const char* text, Qt::Key key) {
     QLineEdit* e = Box(d, name);
     e->setText(text);
     ClickInto(d, e);
+    e->selectAll();
     QTest::keyClick(e, key);
     return e;
   }
@@ -194,6 +197,26 @@ TEST_F(DialogEntryTest, EnterAppliesTheClockPulsesWithinTheirRange) {
     EXPECT_EQ(QApplication::focusWidget(), e);
     EXPECT_EQ(OpenParameterDialog(), &d);  // Enter does not press OK
   }
+}
+
+TEST_F(DialogEntryTest, AnAppliedCountRebuildsTheTablesThatFollowIt) {
+  MakeSet(2, 1);
+  ParameterDialog& d = OpenActive(2);
+  ASSERT_EQ(Channels().RecordCount(), 3);
+  QLineEdit* additional = TypeInto(d, kAdditionalChannelsField, "1", Qt::Key_3);
+  EXPECT_EQ(Channels().RecordCount(), 3);  // typing alone rebuilds nothing
+  QTest::keyClick(additional, Qt::Key_Return);
+  EXPECT_EQ(Channels().RecordCount(), 5);
+
+  TypeInto(d, "txtZylinderAnzahl", "2", Qt::Key_4);
+  Click(d.Control<QToolButton>("cmdDoit1"));
+  EXPECT_EQ(Channels().RecordCount(), 7);
+
+  QLineEdit* acquisition = TypeInto(d, "txtAcquilonChNr", "0", Qt::Key_2);
+  QTest::keyClick(acquisition, Qt::Key_Return);
+  EXPECT_EQ(Texts(AcqChannels(), "61064"), (std::vector<std::string>{"ChName_1", "ChName_2"}));
+  EXPECT_TRUE(ErrorSources().empty());
+  EXPECT_EQ(sensorClicks_, 0);
 }
 
 TEST_F(DialogEntryTest, TheTickAppliesAndTheCrossDiscards) {
