@@ -9,6 +9,7 @@
 #include "paramdialog/ui/parameter_dialog.h"
 
 #include "acquisition/sensor_table.h"
+#include "params/engine_cycle.h"
 #include "params/parameter_records.h"
 #include "shell/errors.h"
 #include "shell/main_controls.h"
@@ -140,6 +141,8 @@ class ParameterDialogTest : public ::testing::Test {
     bp.SoiChannel.ReDim(0, additional);
     bp.SoiUse.ReDim(0, additional);
     bp.SoiLimit.ReDim(0, additional);
+    // The program works with the cycle of the set it holds.
+    SetEngineCycleConstants(md.EngineType);
   }
 
   ParameterDialog& Open(int16_t page = 0, bool cancelAllowed = true) {

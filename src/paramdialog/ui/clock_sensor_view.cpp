@@ -18,6 +18,22 @@
 namespace ignova {
 namespace {
 
+// A control of an array, named as the parameter dialog names them: "cmbSensor7".
+QString ArrayName(const char* name, size_t index) { return QLatin1String(name) + QString::number(index); }
+
+// The control's own enabled state, whatever its parents' is.
+bool OwnEnabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
+
+// A list wide enough for its longest entry ("TachyxENCODER", "CA TTL(CDMA)") whatever it holds when the
+// window first shows: the lists are refilled while the dialog is open.
+QComboBox* Wide(QComboBox* box, int characters) {
+  box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  box->setMinimumContentsLength(characters);
+  return box;
+}
+
+void Take(const QComboBox* box, PageList& list) { list.enabled = OwnEnabled(box); }
+
 void Show(QComboBox* box, const PageList& list) {
   const QSignalBlocker block(box);
   QStringList items;
@@ -44,30 +60,29 @@ ClockSensorView::ClockSensorView(ClockSensorPage& page, QWidget* parent) : QWidg
 void ClockSensorView::Build() {
   auto* grid = new QGridLayout;
   grid->addWidget(Named(new QLabel("Sensortype", this), "Label1"), 0, 0);
-  sensorType_ = Named(new QComboBox(this), "SensorType");
+  sensorType_ = Wide(Named(new QComboBox(this), "SensorType"), 14);
   grid->addWidget(sensorType_, 0, 1);
   grid->addWidget(Named(new QLabel(Q(GetText(40006)), this), "lblCDMCount"), 1, 0);
   count_ = Named(new QLineEdit(this), "txtCDMCount");
   grid->addWidget(count_, 1, 1);
   grid->addWidget(Named(new QLabel(Q(GetText(40017)), this), "Label2"), 2, 0);
-  resolution_ = Named(new QComboBox(this), "Resolution");
+  resolution_ = Wide(Named(new QComboBox(this), "Resolution"), 8);
   grid->addWidget(resolution_, 2, 1);
   maxCycles_ = Named(new QLabel("2000", this), "lblMaxCycles");
   grid->addWidget(maxCycles_, 2, 2);
-  grid->addWidget(Named(new QLabel(Q(GetText(40018)), this), "Label6"), 3, 0);
-  trigger_[0] = Named(new QCheckBox(Q(GetText(50)), this), Indexed("chkTrgPulsType", 0));
-  trigger_[1] = Named(new QCheckBox(Q(GetText(51)), this), Indexed("chkTrgPulsType", 1));
-  bothEdges_ = Named(new QCheckBox("Clock on rising and falling", this), "chkCDMBothEdges");
-  grid->addWidget(trigger_[0], 4, 0, 1, 2);
-  grid->addWidget(trigger_[1], 5, 0, 1, 2);
-  grid->addWidget(bothEdges_, 6, 0, 1, 2);
-  grid->setRowStretch(7, 1);
+  trigger_[0] = Named(new QCheckBox(Q(GetText(50)), this), ArrayName("chkTrgPulsType", 0));
+  trigger_[1] = Named(new QCheckBox(Q(GetText(51)), this), ArrayName("chkTrgPulsType", 1));
+  bothEdges_ = Named(new QCheckBox(Q(GetText(64300)), this), "chkCDMBothEdges");
+  grid->addWidget(trigger_[0], 3, 0, 1, 3);
+  grid->addWidget(trigger_[1], 4, 0, 1, 3);
+  grid->addWidget(bothEdges_, 5, 0, 1, 3);
+  grid->setRowStretch(6, 1);
 
   // The module group: its sensor list with "+" and "-", and the three option frames.
   moduleGroup_ = Named(new QGroupBox(this), "frmCDM");
   auto* module = new QVBoxLayout(moduleGroup_);
   auto* listLine = new QHBoxLayout;
-  tachyxCombo_ = Named(new QComboBox(moduleGroup_), "TachyxCombo");
+  tachyxCombo_ = Wide(Named(new QComboBox(moduleGroup_), "TachyxCombo"), 14);
   add_ = Named(new QPushButton("+", moduleGroup_), "cmdAddSensor");
   remove_ = Named(new QPushButton("-", moduleGroup_), "cmdRemoveSensor");
   for (QPushButton* b : {add_, remove_}) {
@@ -78,13 +93,17 @@ void ClockSensorView::Build() {
   listLine->addWidget(add_);
   listLine->addWidget(remove_);
   module->addLayout(listLine);
+  // The clock frame on the left, the trigger and weighting frames stacked beside it: the group stays low
+  // enough for the page's other frames below it.
+  auto* frameGrid = new QGridLayout;
   const std::array<std::pair<size_t, size_t>, kSensorOptionFrames> frameRows = {{{0, 4}, {4, 6}, {6, 8}}};
+  const std::array<std::array<int, 3>, kSensorOptionFrames> framePlaces = {{{0, 0, 2}, {0, 1, 1}, {1, 1, 1}}};
   for (size_t f = 0; f < frames_.size(); ++f) {
-    frames_[f] = Named(new QGroupBox(moduleGroup_), Indexed("SensorFrame", f));
+    frames_[f] = Named(new QGroupBox(moduleGroup_), ArrayName("SensorFrame", f));
     auto* rows = new QGridLayout(frames_[f]);
     for (size_t r = frameRows[f].first; r < frameRows[f].second; ++r) {
-      rowLabels_[r] = Named(new QLabel(frames_[f]), Indexed("lblSensor", r));
-      rowLists_[r] = Named(new QComboBox(frames_[f]), Indexed("cmbSensor", r));
+      rowLabels_[r] = Named(new QLabel(frames_[f]), ArrayName("lblSensor", r));
+      rowLists_[r] = Wide(Named(new QComboBox(frames_[f]), ArrayName("cmbSensor", r)), 12);
       const int line = static_cast<int>(r - frameRows[f].first);
       rows->addWidget(rowLabels_[r], line, 0);
       rows->addWidget(rowLists_[r], line, 1);
@@ -95,14 +114,21 @@ void ClockSensorView::Build() {
         });
       });
     }
-    module->addWidget(frames_[f]);
+    const auto& [row, column, rowSpan] = framePlaces[f];
+    frameGrid->addWidget(frames_[f], row, column, rowSpan, 1, Qt::AlignTop);
   }
+  module->addLayout(frameGrid);
   module->addStretch();
 
-  auto* outer = new QHBoxLayout(this);
+  // The area's frame; its title is the form's caption Label6.
+  auto* area = Named(new QGroupBox(Q(GetText(40018)), this), "Label6");
+  auto* inside = new QHBoxLayout(area);
+  inside->addLayout(grid);
+  inside->addWidget(moduleGroup_);
+  inside->addStretch();
+  auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  outer->addLayout(grid);
-  outer->addWidget(moduleGroup_);
+  outer->addWidget(area);
 
   connect(sensorType_, &QComboBox::activated, this, [this](int index) {
     Handle([this, index] {
@@ -116,7 +142,7 @@ void ClockSensorView::Build() {
       ResolutionClick(page_);
     });
   });
-  connect(count_, &QLineEdit::editingFinished, this, [this] {
+  countEdits_ = connect(count_, &QLineEdit::editingFinished, this, [this] {
     if (count_->text().toStdString() == page_.txtCDMCount) return;
     Handle([this] {
       page_.txtCDMCount = count_->text().toStdString();
@@ -147,10 +173,28 @@ void ClockSensorView::Build() {
   connect(remove_, &QPushButton::clicked, this, [this] { Handle([this] { RemoveSensorClick(page_); }); });
 }
 
+void ClockSensorView::LeaveCountEditsToWindow() { disconnect(countEdits_); }
+
 void ClockSensorView::Handle(const std::function<void()>& handler) {
   if (refreshing_) return;
+  TakeControls();
+  if (beforeHandling_) beforeHandling_();
   handler();
   Refresh();
+}
+
+void ClockSensorView::TakeControls() {
+  page_.txtCDMCount = count_->text().toStdString();
+  page_.txtCDMCountEnabled = OwnEnabled(count_);
+  Take(sensorType_, page_.SensorType);
+  Take(resolution_, page_.Resolution);
+  page_.trgPulsTypeVisible = trigger_[0]->isVisibleTo(this);
+  page_.bothEdgesVisible = bothEdges_->isVisibleTo(this);
+  page_.bothEdgesEnabled = OwnEnabled(bothEdges_);
+  page_.TachyxCombo.visible = moduleGroup_->isVisibleTo(this);
+  Take(tachyxCombo_, page_.TachyxCombo);
+  page_.removeSensorEnabled = OwnEnabled(remove_);
+  for (size_t r = 0; r < rowLists_.size(); ++r) Take(rowLists_[r], page_.rows[r].list);
 }
 
 void ClockSensorView::Refresh() {
@@ -158,7 +202,8 @@ void ClockSensorView::Refresh() {
   Show(sensorType_, page_.SensorType);
   {
     const QSignalBlocker block(count_);
-    count_->setText(Q(page_.txtCDMCount));
+    // Rewriting an unchanged text would move the cursor of a box being typed in.
+    if (count_->text() != Q(page_.txtCDMCount)) count_->setText(Q(page_.txtCDMCount));
     count_->setEnabled(page_.txtCDMCountEnabled);
   }
   Show(resolution_, page_.Resolution);

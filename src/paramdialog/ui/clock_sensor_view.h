@@ -1,6 +1,10 @@
 // The clock-sensor area of the parameter dialog's measurement page as widgets over a ClockSensorPage:
 // the page's values are shown after every handler, and the user's clicks go to the page's handlers.
-// Object names are the system's control names, control arrays as "cmbSensor(0)".
+// Object names are the system's control names, control arrays with their index appended ("cmbSensor7"),
+// as the parameter dialog names its controls.
+//
+// The window around the view may change some of its controls itself (the count box's text, which controls
+// are shown or enabled); TakeControls reads those back into the page, and every handler starts with it.
 #pragma once
 
 #include "paramdialog/clock_sensor_page.h"
@@ -8,6 +12,8 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -25,6 +31,15 @@ class ClockSensorView : public QWidget {
 
   // Shows the page's values; the handlers call it after every change.
   void Refresh();
+  // Reads into the page what the window around may have set in the controls: the count box's text and the
+  // shown and enabled states.
+  void TakeControls();
+  // Runs before each of the view's handlers, after TakeControls: the window around brings the page's share
+  // of its state up to date.
+  void SetBeforeHandling(std::function<void()> before) { beforeHandling_ = std::move(before); }
+  // The window around applies the edits of the count box itself (and then runs SensorType_Click); the
+  // view no longer applies them when the box is left.
+  void LeaveCountEditsToWindow();
   QLabel* MaxCyclesLabel() const { return maxCycles_; }
 
  private:
@@ -32,6 +47,8 @@ class ClockSensorView : public QWidget {
   void Handle(const std::function<void()>& handler);
 
   ClockSensorPage& page_;
+  std::function<void()> beforeHandling_;
+  QMetaObject::Connection countEdits_;
   bool refreshing_ = false;
   QComboBox* sensorType_ = nullptr;
   QLineEdit* count_ = nullptr;

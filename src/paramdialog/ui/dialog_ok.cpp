@@ -1,7 +1,9 @@
-// OK's check and store: the dialog's controls and tables copied into a snapshot, checked and stored by
-// the logic in check_and_store.h; a refusal shows its page, the repaired scale factors go back into the
-// channel table.
+// OK's check and store: the dialog's controls and tables copied into a snapshot, the clock-sensor fields
+// from the measurement page's sensor area, checked and stored by the logic in check_and_store.h (the
+// sensor area's option rows into the store's copy of the chosen sensor); a refusal shows its page, the
+// repaired scale factors go back into the channel table.
 #include "paramdialog/check_and_store.h"
+#include "paramdialog/clock_sensor_area.h"
 #include "paramdialog/dialog_state.h"
 #include "paramdialog/ui/dialog_tables.h"
 #include "paramdialog/ui/parameter_dialog.h"
@@ -15,17 +17,6 @@
 namespace ignova {
 
 namespace {
-
-// The dialog's sensor-type list as the store asks it; the module's option lists stay as they are.
-class DialogClockSensorArea : public ClockSensorArea {
- public:
-  explicit DialogClockSensorArea(DialogSensorArea& area) : area_(area) {}
-  void StoreSensorSettings(SensorDef&, MessParameterRecord&) override {}
-  int16_t SetSensorTypeIndex() override { return area_.SetSensorTypeIndex(); }
-
- private:
-  DialogSensorArea& area_;
-};
 
 class SnapshotReader {
  public:
@@ -46,7 +37,6 @@ class SnapshotReader {
     const QCheckBox* c = d_.Control<QCheckBox>(name);
     return c ? static_cast<int>(c->checkState()) : 0;
   }
-  const QCheckBox* Box(const char* name) const { return d_.Control<QCheckBox>(name); }
 
  private:
   const ParameterDialog& d_;
@@ -105,20 +95,10 @@ ParamDialogSnapshot ReadSnapshot(const ParameterDialog& d) {
   s.windowStart = c.Text("txtFensterStart");
   s.windowEnd = c.Text("txtFensterende");
   s.manDriftPos = c.Text("txtManDriftPos");
-  s.cdmCount = c.Text("txtCDMCount");
-  s.resolution = c.ComboText("Resolution");
   s.scopeBuffer = c.Text("txtScopBuffer");
   s.preCycles = c.Text("txtPreCycles");
   s.triggerOffset = c.Text("txtTriggerOffset");
   s.postTriggerOffset = c.Text("txtPostTriggerOffset");
-  s.trgPulsPerRevolution = c.Value("chkTrgPulsType0");
-  s.cdmBothEdges = c.Value("chkCDMBothEdges");
-  if (const QCheckBox* both = c.Box("chkCDMBothEdges")) {
-    s.cdmBothEdgesVisible = both->isVisibleTo(&d);
-    s.cdmBothEdgesEnabled = both->isEnabled();
-  }
-  s.tachyxSensor = c.Index("TachyxCombo");
-  s.tachyxSensorText = c.ComboText("TachyxCombo");
   s.simulation = c.Value("chkSimulation");
   s.simulationFile = c.Text("txtSimulationsFile");
   s.overwriteMessParameter = c.Value("chkOverWriteMessParameter");
@@ -171,7 +151,9 @@ ParamDialogSnapshot ReadSnapshot(const ParameterDialog& d) {
 
 bool ParameterDialog::CheckAndStoreParameter() {
   ParamDialogSnapshot snapshot = ReadSnapshot(*this);
-  DialogClockSensorArea area(SensorArea());
+  const ClockSensorPage& page = SensorArea().TakenPage();
+  TakeClockSensorPage(page, snapshot);
+  ClockSensorPageArea area(page);
   const OkResult r = ignova::CheckAndStoreParameter(snapshot, ProgramStoreEnvironment(), area, ProgramStoreRebuilds());
   if (MemoryRecordset* rs = ParamTables().rsChannels.get()) {
     for (size_t i = 0; i < snapshot.channels.size() && static_cast<int>(i) < rs->RecordCount(); ++i) {

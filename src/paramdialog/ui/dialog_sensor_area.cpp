@@ -1,64 +1,121 @@
 #include "paramdialog/ui/dialog_sensor_area.h"
 
-#include "paramdialog/clock_sensor_page.h"
 #include "paramdialog/dialog_state.h"
-#include "paramdialog/dialog_values.h"
+#include "paramdialog/ui/clock_sensor_view.h"
 #include "paramdialog/ui/parameter_dialog.h"
 
-#include "params/parameter_records.h"
+#include "shell/program.h"
+#include "shell/program_settings.h"
 
 #include <QComboBox>
 
-#include <string>
-#include <vector>
-
 namespace ignova {
-namespace {
 
-// The first form of the area: it shows the stored choice and changes nothing.
-class StoredSensorArea final : public DialogSensorArea {
- public:
-  explicit StoredSensorArea(ParameterDialog& dialog) : dialog_(dialog) {}
+DialogSensorArea::DialogSensorArea(ParameterDialog& dialog) : dialog_(dialog) {
+  page_.EnableControls = [this] {
+    EnableSensorPageControls(page_);
+    CallDialog([this] { dialog_.EnableControls(); });
+  };
+  page_.UpdateMaxCycles = [this] { CallDialog([this] { dialog_.UpdateMaxCycles(); }); };
+}
 
-  int GetSensorTypeIndex() override { return ignova::GetSensorTypeIndex(Snapshot()); }
-  int16_t SetSensorTypeIndex() override { return ignova::SetSensorTypeIndex(Snapshot()); }
+DialogSensorArea::~DialogSensorArea() { delete view_.data(); }
 
-  // The resolution list holds the one resolution of the stored set: pulses per sample times the cycle
-  // length over the pulses per cycle, in degrees crank angle.
-  void SensorType_Click() override {
-    const ParamDialogState& s = ParamDialog();
-    if (!s.DialogReady) return;
-    auto* resolution = dialog_.Control<QComboBox>("Resolution");
-    resolution->clear();
-    const MessParameterRecord& mp = MessParameter();
-    if (mp.CdmPerCycle > 0) {
-      const double degrees = static_cast<double>(mp.ResolutionIndex) * s.FieldDegreesPerCycle / mp.CdmPerCycle;
-      resolution->addItem(QString::fromStdString(DoubleText(degrees)));
-      resolution->setCurrentIndex(0);
+QWidget* DialogSensorArea::MakeView(QWidget* parent) {
+  view_ = new ClockSensorView(page_, parent);
+  // The dialog applies the typed count as a pending edit of its own and then calls SensorType_Click.
+  view_->LeaveCountEditsToWindow();
+  view_->SetBeforeHandling([this] { TakeDialogState(); });
+  return view_;
+}
+
+int DialogSensorArea::GetSensorTypeIndex() {
+  Synchronize();
+  return ignova::GetSensorTypeIndex(page_);
+}
+
+int16_t DialogSensorArea::SetSensorTypeIndex() {
+  Synchronize();
+  return ignova::SetSensorTypeIndex(page_);
+}
+
+void DialogSensorArea::SensorType_Click() {
+  Run([this] { ignova::SensorType_Click(page_); });
+}
+
+void DialogSensorArea::FillLists() {
+  Run([this] {
+    const bool module = Program().TachyxActive;
+    page_.SensorType.items = SensorTypeEntries(Settings().ADType, module);
+    page_.SensorType.selected = -1;
+    if (module) {
+      page_.TachyxCombo.items = SensorNames();
+      page_.TachyxCombo.selected = -1;
     }
-    dialog_.EnableControls();
-  }
+    page_.TachyxCombo.visible = module;
+  });
+}
 
- private:
-  // The two lists as the page functions read them.
-  ClockSensorPage Snapshot() const {
-    ClockSensorPage page;
-    for (const auto& [name, list] : {std::pair{"SensorType", &page.SensorType}, std::pair{"TachyxCombo", &page.TachyxCombo}}) {
-      if (auto* combo = dialog_.Control<QComboBox>(name)) {
-        for (int i = 0; i < combo->count(); ++i) list->items.push_back(combo->itemText(i).toStdString());
-        list->selected = combo->currentIndex();
-      }
-    }
-    return page;
-  }
+void DialogSensorArea::LoadClockPulses(const std::string& count, bool bothEdges) {
+  Run([&] {
+    page_.txtCDMCount = count;
+    page_.chkCDMBothEdges = bothEdges;
+  });
+}
 
-  ParameterDialog& dialog_;
-};
+bool DialogSensorArea::SelectModuleSensor(int64_t position) {
+  const bool inList = position >= -1 && position < static_cast<int64_t>(page_.TachyxCombo.items.size());
+  Run([&] {
+    if (!inList || position == -1) page_.TachyxCombo.selected = -1;
+    else SelectTachyxSensor(page_, static_cast<int>(position));
+  });
+  return inList;
+}
 
-}  // namespace
+bool DialogSensorArea::SelectSensorType(int64_t position) {
+  const bool inList = position >= -1 && position < static_cast<int64_t>(page_.SensorType.items.size());
+  Run([&] {
+    if (!inList || position == -1) page_.SensorType.selected = -1;
+    else ignova::SelectSensorType(page_, static_cast<int>(position));
+  });
+  return inList;
+}
 
-std::unique_ptr<DialogSensorArea> MakeStoredSensorArea(ParameterDialog& dialog) {
-  return std::make_unique<StoredSensorArea>(dialog);
+void DialogSensorArea::LoadTriggerPulses(bool perRevolution) {
+  Run([&] { page_.chkTrgPulsType = {perRevolution, !perRevolution}; });
+}
+
+const ClockSensorPage& DialogSensorArea::TakenPage() {
+  Synchronize();
+  return page_;
+}
+
+void DialogSensorArea::TakeDialogState() {
+  const ParamDialogState& s = ParamDialog();
+  page_.DialogReady = s.DialogReady;
+  page_.FieldDegreesPerCycle = s.FieldDegreesPerCycle;
+  if (const auto* engine = dialog_.Control<QComboBox>("CboMotortyp")) page_.engineTypePosition = engine->currentIndex();
+}
+
+void DialogSensorArea::Synchronize() {
+  if (view_) view_->TakeControls();
+  TakeDialogState();
+}
+
+void DialogSensorArea::Show() {
+  if (view_) view_->Refresh();
+}
+
+void DialogSensorArea::Run(const std::function<void()>& handler) {
+  Synchronize();
+  handler();
+  Show();
+}
+
+void DialogSensorArea::CallDialog(const std::function<void()>& call) {
+  Show();
+  call();
+  if (view_) view_->TakeControls();
 }
 
 }  // namespace ignova

@@ -1,28 +1,72 @@
-// The clock-sensor area of the measurement page (sensor type, resolution, the clock module's sensors) as
-// the rest of the dialog calls it. The dialog holds one implementation; the first one keeps the stored
-// values: the sensor-type list selects the stored sensor choice and the resolution list holds the one
-// resolution the stored clock pulses give.
+// The clock-sensor area of the measurement page (sensor type, pulse count, resolution, trigger pulse, both
+// edges, the clock module's sensors) as the rest of the dialog calls it: a ClockSensorPage that lives as
+// long as the dialog's window, shown by a ClockSensorView on the page.
+//
+// Other parts of the dialog read and write some of the area's controls by name (the engine-type switch
+// converts the count in "txtCDMCount", EnableControls shows and enables the sensor controls, the analyze
+// locks disable them); every call below first takes those controls and the dialog's state into the page,
+// and shows the page again when it is done.
 #pragma once
 
+#include "paramdialog/clock_sensor_page.h"
+
+#include <QPointer>
+
 #include <cstdint>
-#include <memory>
+#include <functional>
+#include <string>
+
+class QWidget;
 
 namespace ignova {
 
+class ClockSensorView;
 class ParameterDialog;
 
 class DialogSensorArea {
  public:
-  virtual ~DialogSensorArea() = default;
-  // The list index of `SensorType` that matches the stored sensor choice.
-  virtual int GetSensorTypeIndex() = 0;
-  // The sensor-type code of the current `SensorType` entry; stores nothing.
-  virtual int16_t SetSensorTypeIndex() = 0;
-  // The sensor type was chosen (or the dialog lets the area catch up): does nothing until the dialog is
-  // ready; rebuilds the resolution list and lets the dependent controls follow.
-  virtual void SensorType_Click() = 0;
-};
+  explicit DialogSensorArea(ParameterDialog& dialog);
+  // The view goes before the page it shows.
+  ~DialogSensorArea();
+  DialogSensorArea(const DialogSensorArea&) = delete;
+  DialogSensorArea& operator=(const DialogSensorArea&) = delete;
 
-std::unique_ptr<DialogSensorArea> MakeStoredSensorArea(ParameterDialog& dialog);
+  // Makes the view over the page as a child of `parent`; the window calls it once while it is built.
+  QWidget* MakeView(QWidget* parent);
+
+  // The list index of `SensorType` that matches the stored sensor choice (or the module's chosen sensor).
+  int GetSensorTypeIndex();
+  // The sensor-type code of the current `SensorType` entry; stores nothing.
+  int16_t SetSensorTypeIndex();
+  // The sensor type was chosen, or the dialog lets the area catch up: does nothing until the dialog is
+  // ready; rebuilds the resolution list, after which the dialog's EnableControls and UpdateMaxCycles follow.
+  void SensorType_Click();
+
+  // Opening: fills the sensor-type list and, with the clock module present, the module's sensor list.
+  void FillLists();
+  // Loading. The selections return false (selecting nothing) for a position outside their list; -1
+  // selects nothing.
+  void LoadClockPulses(const std::string& count, bool bothEdges);
+  bool SelectModuleSensor(int64_t position);
+  bool SelectSensorType(int64_t position);
+  void LoadTriggerPulses(bool perRevolution);
+
+  // The page as OK stores it, with what the dialog changed in the controls taken in.
+  const ClockSensorPage& TakenPage();
+
+ private:
+  void TakeDialogState();
+  void Synchronize();
+  void Show();
+  // Runs a handler of the page between Synchronize and Show.
+  void Run(const std::function<void()>& handler);
+  // A call into the dialog from inside a handler: the dialog reads the area's controls, so they show the
+  // page first, and what the dialog sets in them comes back into the page.
+  void CallDialog(const std::function<void()>& call);
+
+  ParameterDialog& dialog_;
+  ClockSensorPage page_;
+  QPointer<ClockSensorView> view_;
+};
 
 }  // namespace ignova

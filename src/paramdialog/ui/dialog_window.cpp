@@ -17,6 +17,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <array>
+#include <functional>
+
 namespace ignova {
 namespace {
 
@@ -100,22 +103,11 @@ DataGrid* NewGrid(QWidget* owner, const char* name) {
   return grid;
 }
 
-void BuildMeasurementPage(QWidget* page) {
+// The clock-sensor area (sensor type, pulse count, resolution, trigger pulse, both edges, the clock
+// module's sensors and the storable-cycles label) heads the page.
+void BuildMeasurementPage(QWidget* page, QWidget* sensorArea) {
   Form f(page);
-  QGroupBox* cdm = f.Frame("frmCDM", "Sensor settings#40018");
-  Form s(cdm);
-  s.Combo("SensorType", nullptr);
-  s.Combo("TachyxCombo", nullptr);
-  s.Button("cmdAddSensor", "+");
-  s.Button("cmdRemoveSensor", "-");
-  s.NextRow();
-  s.Field("txtCDMCount", "CDM/Cycle#40006");
-  s.Combo("Resolution", "Resolution#40017");
-  s.Check("chkCDMBothEdges", "Clock on rising and falling#64300");
-  for (int i = 0; i < 8; ++i) {
-    auto* option = s.Combo(("cmbSensor" + std::to_string(i)).c_str(), nullptr);
-    option->setVisible(false);
-  }
+  f.Whole(sensorArea);
 
   QGroupBox* window = f.Frame("frmWindow", "Measurement window#40000");
   Form w(window);
@@ -127,9 +119,6 @@ void BuildMeasurementPage(QWidget* page) {
   f.Field("txtScopBuffer", "Scopebuffer#40004", nullptr, "[Cycles]#40009");
   f.Field("txtPreCycles", "PreBuffer#40019", nullptr, "[Cycles]#40009");
   f.NextRow();
-  f.Whole(f.Label("lblMaxCycles", ""));
-  f.Check("chkTrgPulsType0", "1 Trg.puls per revolution#50");
-  f.Check("chkTrgPulsType1", "1 Trg.puls per cycle#51");
   f.Field("txtTriggerOffset", "Trigger-Offset#40005", nullptr, "[°CA]#40003");
   f.Field("txtPostTriggerOffset", "PostTrigger-Offset#40020", "lblPostTriggerOffset", "[°CA]#40003",
           "lblPostTriggerOffsetUnit");
@@ -160,6 +149,8 @@ void BuildMeasurementPage(QWidget* page) {
   m.Button("cmdSimulationsFile", "...");
   m.Check("chkOverWriteMotorData", "Overwrite engine parameters in simulation mode#40015");
   m.Check("chkOverWriteMessParameter", "Overwrite measurement parameters in simulation mode#40016");
+  // Room the taller pages leave goes below the last frame, not into the frames.
+  f.Grid()->setRowStretch(f.Grid()->rowCount(), 1);
 }
 
 void BuildCalculationsPage(QWidget* page) {
@@ -252,12 +243,13 @@ void ParameterDialog::BuildWindow() {
   layout->addWidget(tabs_);
 
   static const char* const kFrames[kPageCount] = {"Frame1", "Frame2", "Frame4", "Frame3", "Frame5"};
-  static void (*const kBuilders[kPageCount])(QWidget*) = {BuildMeasurementPage, BuildCalculationsPage,
-                                                            BuildEnginePage, BuildChannelsPage, BuildAcquilonPage};
+  const std::array<std::function<void(QWidget*)>, kPageCount> builders = {
+      [this](QWidget* page) { BuildMeasurementPage(page, sensorArea_->MakeView(page)); }, BuildCalculationsPage,
+      BuildEnginePage, BuildChannelsPage, BuildAcquilonPage};
   for (int i = 0; i < kPageCount; ++i) {
     auto* page = new QWidget(tabs_);
     page->setObjectName(QString::fromLatin1(kFrames[i]));
-    kBuilders[i](page);
+    builders[static_cast<size_t>(i)](page);
     tabs_->addTab(page, QString());
   }
 

@@ -45,12 +45,14 @@ class Statements {
   bool left_ = false;
 };
 
+[[noreturn]] void RefuseListIndex() { throw Error(kInvalidPropertyValue, "Invalid property value"); }
+
 // Selects list entry `index`; -1 selects nothing, anything else outside the list is refused and leaves
 // the list without a selection.
 void Select(QComboBox* combo, int64_t index) {
   if (index < -1 || index >= combo->count()) {
     combo->setCurrentIndex(-1);
-    throw Error(kInvalidPropertyValue, "Invalid property value");
+    RefuseListIndex();
   }
   combo->setCurrentIndex(static_cast<int>(index));
 }
@@ -170,8 +172,7 @@ bool ParameterDialog::LoadParameterToControls(MemoryRecordset& channels) {
   statement([&] { text("txtFensterende", IntegerText(mp.WindowEnd)); });
   statement([&] {
     const ClockPulseView view = ClockPulsesForDialog(mp.CdmPerCycle, mp.SensorType, bp.CdmBothEdges, tachyx, nullptr);
-    text("txtCDMCount", view.text);
-    check("chkCDMBothEdges", view.bothEdgesTicked);
+    sensorArea_->LoadClockPulses(view.text, view.bothEdgesTicked);
     s.CdmCountDivisor = view.divisor;
     if (view.clearRecordBothEdges) bp.CdmBothEdges = Variant::Bool(false);
   });
@@ -179,7 +180,7 @@ bool ParameterDialog::LoadParameterToControls(MemoryRecordset& channels) {
     statement([&] {
       const ClockPulseView view =
           ClockPulsesForDialog(mp.CdmPerCycle, mp.SensorType, bp.CdmBothEdges, tachyx, &ActiveSensorOrFail());
-      text("txtCDMCount", view.text);
+      sensorArea_->LoadClockPulses(view.text, view.bothEdgesTicked);
       s.CdmCountDivisor = view.divisor;
     });
   }
@@ -195,12 +196,14 @@ bool ParameterDialog::LoadParameterToControls(MemoryRecordset& channels) {
   // 6: the clock module's sensor, then the sensor type.
   if (tachyx) {
     statement([&] {
-      combo("TachyxCombo")->setCurrentIndex(-1);
+      sensorArea_->SelectModuleSensor(-1);
       ActiveSensorOrFail();
-      Select(combo("TachyxCombo"), FindSensor(SensorTable().ActiveSensorName));
+      if (!sensorArea_->SelectModuleSensor(FindSensor(SensorTable().ActiveSensorName))) RefuseListIndex();
     });
   }
-  statement([&] { Select(combo("SensorType"), sensorArea_->GetSensorTypeIndex()); });
+  statement([&] {
+    if (!sensorArea_->SelectSensorType(sensorArea_->GetSensorTypeIndex())) RefuseListIndex();
+  });
   // 7-8.
   statement([&] { check("chkEnergieumsatzpunkte", mp.HeatReleaseOn); });
   statement([&] { check("ChkKlopferkennung", mp.KnockOn); });
@@ -244,11 +247,7 @@ bool ParameterDialog::LoadParameterToControls(MemoryRecordset& channels) {
   statement([&] { text("txtAussetzerSchwelle", MisfireText(mp.MisfireThreshold)); });
   statement([&] { Select(combo("TQ_Unit"), ListIndexOf(mp.TorqueUnit)); });
   statement([&] { Select(combo("TI_Unit"), ListIndexOf(mp.TIUnit)); });
-  statement([&] {
-    const bool perRevolution = mp.TriggerPulses.NumberOr(0) == 0;
-    check("chkTrgPulsType0", perRevolution);
-    check("chkTrgPulsType1", !perRevolution);
-  });
+  statement([&] { sensorArea_->LoadTriggerPulses(mp.TriggerPulses.NumberOr(0) == 0); });
   // 14-17: working copies and clearance volumes.
   statement([&] {
     ClearRecordset(channels);

@@ -1,13 +1,11 @@
 #include "paramdialog/ui/parameter_dialog.h"
 
-#include "paramdialog/clock_sensor_page.h"
 #include "paramdialog/dialog_hooks.h"
 #include "paramdialog/dialog_state.h"
 #include "paramdialog/dialog_values.h"
 #include "paramdialog/ui/dialog_entry.h"
 #include "paramdialog/ui/dialog_tables.h"
 
-#include "acquisition/sensor_table.h"
 #include "params/parameter_records.h"
 #include "shell/errors.h"
 #include "shell/main_commands.h"
@@ -83,7 +81,7 @@ void ShowMainWindowInFront() {
 ParameterDialog::ParameterDialog(QWidget* parent) : QDialog(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
-  sensorArea_ = MakeStoredSensorArea(*this);
+  sensorArea_ = std::make_unique<DialogSensorArea>(*this);
   BuildWindow();
   entry_ = std::make_unique<DialogEntry>(*this);
 }
@@ -135,7 +133,7 @@ void ParameterDialog::Init(int16_t page, bool cancelAllowed) {
     }
     SoiGrid()->setEnabled(true);
   });
-  step([&] { FillSensorTypes(); });
+  step([&] { sensorArea_->FillLists(); });
   step([&] { Control<QCheckBox>("chkSimulation")->setEnabled(true); });
   step([&] { FillFixedLists(); });
   step([&] { tabs_->setCurrentIndex(page); });
@@ -202,23 +200,6 @@ void ParameterDialog::HandOverBoardType() {
   if (adType == "DEMO") return;
   h.aqReset();
   h.aqChangeADType(BoardTypeCode(adType), ShellHook().hardwareChannels(), true);
-}
-
-void ParameterDialog::FillSensorTypes() {
-  const bool tachyx = Program().TachyxActive;
-  auto* types = Control<QComboBox>("SensorType");
-  types->clear();
-  for (const std::string& entry : SensorTypeEntries(Settings().ADType, tachyx)) {
-    types->addItem(QString::fromStdString(entry));
-  }
-  auto* sensors = Control<QComboBox>("TachyxCombo");
-  if (tachyx) {
-    sensors->clear();
-    for (const SensorDef& sensor : SensorTable().Sensors) sensors->addItem(QString::fromStdString(sensor.Name));
-  }
-  for (const char* name : {"TachyxCombo", "cmdAddSensor", "cmdRemoveSensor"}) {
-    Control<QWidget>(name)->setVisible(tachyx);
-  }
 }
 
 void ParameterDialog::FillFixedLists() {

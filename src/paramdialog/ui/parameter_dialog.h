@@ -53,9 +53,8 @@ class ParameterDialog : public QDialog {
   DataGrid* GeometryGrid() const { return grids_[1]; }  // DataGrid1
   DataGrid* AcqGrid() const { return grids_[2]; }       // DataGrid2
   DataGrid* SoiGrid() const { return grids_[3]; }       // DataGrid3
+  // The clock-sensor area of the measurement page; it lives as long as the window.
   DialogSensorArea& SensorArea() { return *sensorArea_; }
-  // Replaces the clock-sensor area (the first one keeps the stored values).
-  void SetSensorArea(std::unique_ptr<DialogSensorArea> area) { sensorArea_ = std::move(area); }
 
   // Copies the parameter records into the controls, the tables and the dialog state. False when the user
   // left it through the error handler (the controls keep what was filled so far).
@@ -116,7 +115,6 @@ class ParameterDialog : public QDialog {
   void LockMainWindow(bool locked);
   void CentreOverMainWindow();
   void HandOverBoardType();
-  void FillSensorTypes();
   void FillFixedLists();
   void ApplyAnalyzeLocks();
   void CloseAs(Closing how);

@@ -81,11 +81,11 @@ TEST_F(ClockSensorViewTest, WithoutTheModuleTheTypeDrivesTheResolution) {
   view->resize(700, 300);
   view->show();
   EXPECT_TRUE(Find<QGroupBox>("frmCDM")->isHidden());
-  EXPECT_FALSE(Find<QCheckBox>("chkTrgPulsType(0)")->isHidden());
+  EXPECT_FALSE(Find<QCheckBox>("chkTrgPulsType0")->isHidden());
   EXPECT_EQ(Find<QComboBox>("Resolution")->currentText(), "1");
   Choose("SensorType", "TRG-Sensor");
   EXPECT_FALSE(Find<QLineEdit>("txtCDMCount")->isEnabled());
-  EXPECT_TRUE(Find<QCheckBox>("chkTrgPulsType(0)")->isHidden());
+  EXPECT_TRUE(Find<QCheckBox>("chkTrgPulsType0")->isHidden());
   Choose("Resolution", "0.5");
   EXPECT_EQ(Find<QLineEdit>("txtCDMCount")->text(), "1440");
   Choose("SensorType", "CDM-Sensor");
@@ -94,11 +94,11 @@ TEST_F(ClockSensorViewTest, WithoutTheModuleTheTypeDrivesTheResolution) {
   emit count->editingFinished();
   EXPECT_EQ(count->text(), "120");
   EXPECT_EQ(Find<QComboBox>("Resolution")->count(), 1);
-  Find<QCheckBox>("chkTrgPulsType(1)")->click();
-  EXPECT_FALSE(Find<QCheckBox>("chkTrgPulsType(0)")->isChecked());
-  EXPECT_TRUE(Find<QCheckBox>("chkTrgPulsType(1)")->isChecked());
-  Find<QCheckBox>("chkTrgPulsType(1)")->click();  // the checked box stays checked
-  EXPECT_TRUE(Find<QCheckBox>("chkTrgPulsType(1)")->isChecked());
+  Find<QCheckBox>("chkTrgPulsType1")->click();
+  EXPECT_FALSE(Find<QCheckBox>("chkTrgPulsType0")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>("chkTrgPulsType1")->isChecked());
+  Find<QCheckBox>("chkTrgPulsType1")->click();  // the checked box stays checked
+  EXPECT_TRUE(Find<QCheckBox>("chkTrgPulsType1")->isChecked());
 }
 
 TEST_F(ClockSensorViewTest, WithTheModuleTheSensorListDrivesTheRows) {
@@ -109,20 +109,20 @@ TEST_F(ClockSensorViewTest, WithTheModuleTheSensorListDrivesTheRows) {
   view->show();
   EXPECT_FALSE(Find<QGroupBox>("frmCDM")->isHidden());
   EXPECT_EQ(Find<QComboBox>("SensorType")->currentText(), "TachyxCA");
-  EXPECT_EQ(Find<QGroupBox>("SensorFrame(1)")->title(), " Weigthing ");
-  EXPECT_FALSE(Find<QComboBox>("cmbSensor(3)")->isHidden());
+  EXPECT_EQ(Find<QGroupBox>("SensorFrame1")->title(), " Weigthing ");
+  EXPECT_FALSE(Find<QComboBox>("cmbSensor3")->isHidden());
   EXPECT_FALSE(Find<QPushButton>("cmdRemoveSensor")->isEnabled());
   Shot("clock-sensor-60-2");
-  Choose("cmbSensor(0)", "CA TTL(CDMA)");
-  EXPECT_TRUE(Find<QComboBox>("cmbSensor(3)")->isHidden());
+  Choose("cmbSensor0", "CA TTL(CDMA)");
+  EXPECT_TRUE(Find<QComboBox>("cmbSensor3")->isHidden());
 
   Choose("TachyxCombo", "CDM Sensor");
   EXPECT_EQ(Find<QComboBox>("SensorType")->currentText(), "TachyxCDM");
-  EXPECT_EQ(Find<QComboBox>("cmbSensor(0)")->currentText(), "CDM A");
-  EXPECT_FALSE(Find<QGroupBox>("SensorFrame(2)")->isHidden());
+  EXPECT_EQ(Find<QComboBox>("cmbSensor0")->currentText(), "CDM A");
+  EXPECT_FALSE(Find<QGroupBox>("SensorFrame2")->isHidden());
   Shot("clock-sensor-cdm");
   Choose("Resolution", "1");
-  EXPECT_TRUE(Find<QGroupBox>("SensorFrame(2)")->isHidden());
+  EXPECT_TRUE(Find<QGroupBox>("SensorFrame2")->isHidden());
 }
 
 }  // namespace
