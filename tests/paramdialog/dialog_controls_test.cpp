@@ -120,7 +120,8 @@ TEST_F(ControlsTest, TheEngineTypeConvertsClockPulsesAndCorrectionPosition) {
       {1, "360", "-190", {{0, "720", "-360"}}},
       {0, "725", "0", {{2, "362.5", "0"}}},
       {1, "360", "150", {{2, "360", "150"}, {1, "360", "150"}}},
-      {0, "x", "y", {{1, "0", "0"}}},
+      // Text converts to 0, and the clock-sensor area then raises a count below 120 to 120.
+      {0, "x", "y", {{1, "120", "0"}}},
   };
   for (const Case& c : cases) {
     SetUp();

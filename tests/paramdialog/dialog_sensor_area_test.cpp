@@ -123,6 +123,11 @@ TEST_F(SensorAreaTest, TheModuleGroupShowsTheSensorTableAndTheChosenSensorsRows)
 
 TEST_F(SensorAreaTest, ChoosingASensorTypeRefillsTheResolutionList) {
   ParameterDialog& d = Open();
+  // One set of sensor controls: the rest of the dialog finds the area's own by name.
+  for (const char* name : {"txtCDMCount", "lblMaxCycles", "SensorType", "Resolution", "chkTrgPulsType0",
+                           "chkCDMBothEdges", "TachyxCombo", "cmdAddSensor", "cmbSensor7", "frmCDM"}) {
+    EXPECT_EQ(d.findChildren<QWidget*>(name).size(), 1) << name;
+  }
   EXPECT_FALSE(Shown(d, "frmCDM"));
   EXPECT_EQ(Current(d, "Resolution"), "1");
   Choose(d, "SensorType", "TRG-Sensor");
