@@ -151,7 +151,7 @@ ParamDialogSnapshot ReadSnapshot(const ParameterDialog& d) {
 
 bool ParameterDialog::CheckAndStoreParameter() {
   ParamDialogSnapshot snapshot = ReadSnapshot(*this);
-  const ClockSensorPage& page = SensorArea().TakenPage();
+  const ClockSensorPage& page = pageArea_->TakenPage();
   TakeClockSensorPage(page, snapshot);
   ClockSensorPageArea area(page);
   const OkResult r = ignova::CheckAndStoreParameter(snapshot, ProgramStoreEnvironment(), area, ProgramStoreRebuilds());

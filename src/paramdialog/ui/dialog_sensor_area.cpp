@@ -11,7 +11,7 @@
 
 namespace ignova {
 
-DialogSensorArea::DialogSensorArea(ParameterDialog& dialog) : dialog_(dialog) {
+PageSensorArea::PageSensorArea(ParameterDialog& dialog) : dialog_(dialog) {
   page_.EnableControls = [this] {
     EnableSensorPageControls(page_);
     CallDialog([this] { dialog_.EnableControls(); });
@@ -19,9 +19,9 @@ DialogSensorArea::DialogSensorArea(ParameterDialog& dialog) : dialog_(dialog) {
   page_.UpdateMaxCycles = [this] { CallDialog([this] { dialog_.UpdateMaxCycles(); }); };
 }
 
-DialogSensorArea::~DialogSensorArea() { delete view_.data(); }
+PageSensorArea::~PageSensorArea() { delete view_.data(); }
 
-QWidget* DialogSensorArea::MakeView(QWidget* parent) {
+QWidget* PageSensorArea::MakeView(QWidget* parent) {
   view_ = new ClockSensorView(page_, parent);
   // The dialog applies the typed count as a pending edit of its own and then calls SensorType_Click.
   view_->LeaveCountEditsToWindow();
@@ -29,21 +29,21 @@ QWidget* DialogSensorArea::MakeView(QWidget* parent) {
   return view_;
 }
 
-int DialogSensorArea::GetSensorTypeIndex() {
+int PageSensorArea::GetSensorTypeIndex() {
   Synchronize();
   return ignova::GetSensorTypeIndex(page_);
 }
 
-int16_t DialogSensorArea::SetSensorTypeIndex() {
+int16_t PageSensorArea::SetSensorTypeIndex() {
   Synchronize();
   return ignova::SetSensorTypeIndex(page_);
 }
 
-void DialogSensorArea::SensorType_Click() {
+void PageSensorArea::SensorType_Click() {
   Run([this] { ignova::SensorType_Click(page_); });
 }
 
-void DialogSensorArea::FillLists() {
+void PageSensorArea::FillLists() {
   Run([this] {
     const bool module = Program().TachyxActive;
     page_.SensorType.items = SensorTypeEntries(Settings().ADType, module);
@@ -56,14 +56,14 @@ void DialogSensorArea::FillLists() {
   });
 }
 
-void DialogSensorArea::LoadClockPulses(const std::string& count, bool bothEdges) {
+void PageSensorArea::LoadClockPulses(const std::string& count, bool bothEdges) {
   Run([&] {
     page_.txtCDMCount = count;
     page_.chkCDMBothEdges = bothEdges;
   });
 }
 
-bool DialogSensorArea::SelectModuleSensor(int64_t position) {
+bool PageSensorArea::SelectModuleSensor(int64_t position) {
   const bool inList = position >= -1 && position < static_cast<int64_t>(page_.TachyxCombo.items.size());
   Run([&] {
     if (!inList || position == -1) page_.TachyxCombo.selected = -1;
@@ -72,7 +72,7 @@ bool DialogSensorArea::SelectModuleSensor(int64_t position) {
   return inList;
 }
 
-bool DialogSensorArea::SelectSensorType(int64_t position) {
+bool PageSensorArea::SelectSensorType(int64_t position) {
   const bool inList = position >= -1 && position < static_cast<int64_t>(page_.SensorType.items.size());
   Run([&] {
     if (!inList || position == -1) page_.SensorType.selected = -1;
@@ -81,38 +81,38 @@ bool DialogSensorArea::SelectSensorType(int64_t position) {
   return inList;
 }
 
-void DialogSensorArea::LoadTriggerPulses(bool perRevolution) {
+void PageSensorArea::LoadTriggerPulses(bool perRevolution) {
   Run([&] { page_.chkTrgPulsType = {perRevolution, !perRevolution}; });
 }
 
-const ClockSensorPage& DialogSensorArea::TakenPage() {
+const ClockSensorPage& PageSensorArea::TakenPage() {
   Synchronize();
   return page_;
 }
 
-void DialogSensorArea::TakeDialogState() {
+void PageSensorArea::TakeDialogState() {
   const ParamDialogState& s = ParamDialog();
   page_.DialogReady = s.DialogReady;
   page_.FieldDegreesPerCycle = s.FieldDegreesPerCycle;
   if (const auto* engine = dialog_.Control<QComboBox>("CboMotortyp")) page_.engineTypePosition = engine->currentIndex();
 }
 
-void DialogSensorArea::Synchronize() {
+void PageSensorArea::Synchronize() {
   if (view_) view_->TakeControls();
   TakeDialogState();
 }
 
-void DialogSensorArea::Show() {
+void PageSensorArea::Show() {
   if (view_) view_->Refresh();
 }
 
-void DialogSensorArea::Run(const std::function<void()>& handler) {
+void PageSensorArea::Run(const std::function<void()>& handler) {
   Synchronize();
   handler();
   Show();
 }
 
-void DialogSensorArea::CallDialog(const std::function<void()>& call) {
+void PageSensorArea::CallDialog(const std::function<void()>& call) {
   Show();
   call();
   if (view_) view_->TakeControls();

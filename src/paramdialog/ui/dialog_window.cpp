@@ -244,7 +244,7 @@ void ParameterDialog::BuildWindow() {
 
   static const char* const kFrames[kPageCount] = {"Frame1", "Frame2", "Frame4", "Frame3", "Frame5"};
   const std::array<std::function<void(QWidget*)>, kPageCount> builders = {
-      [this](QWidget* page) { BuildMeasurementPage(page, sensorArea_->MakeView(page)); }, BuildCalculationsPage,
+      [this](QWidget* page) { BuildMeasurementPage(page, pageArea_->MakeView(page)); }, BuildCalculationsPage,
       BuildEnginePage, BuildChannelsPage, BuildAcquilonPage};
   for (int i = 0; i < kPageCount; ++i) {
     auto* page = new QWidget(tabs_);

@@ -172,7 +172,7 @@ bool ParameterDialog::LoadParameterToControls(MemoryRecordset& channels) {
   statement([&] { text("txtFensterende", IntegerText(mp.WindowEnd)); });
   statement([&] {
     const ClockPulseView view = ClockPulsesForDialog(mp.CdmPerCycle, mp.SensorType, bp.CdmBothEdges, tachyx, nullptr);
-    sensorArea_->LoadClockPulses(view.text, view.bothEdgesTicked);
+    pageArea_->LoadClockPulses(view.text, view.bothEdgesTicked);
     s.CdmCountDivisor = view.divisor;
     if (view.clearRecordBothEdges) bp.CdmBothEdges = Variant::Bool(false);
   });
@@ -180,7 +180,7 @@ bool ParameterDialog::LoadParameterToControls(MemoryRecordset& channels) {
     statement([&] {
       const ClockPulseView view =
           ClockPulsesForDialog(mp.CdmPerCycle, mp.SensorType, bp.CdmBothEdges, tachyx, &ActiveSensorOrFail());
-      sensorArea_->LoadClockPulses(view.text, view.bothEdgesTicked);
+      pageArea_->LoadClockPulses(view.text, view.bothEdgesTicked);
       s.CdmCountDivisor = view.divisor;
     });
   }
@@ -196,13 +196,13 @@ bool ParameterDialog::LoadParameterToControls(MemoryRecordset& channels) {
   // 6: the clock module's sensor, then the sensor type.
   if (tachyx) {
     statement([&] {
-      sensorArea_->SelectModuleSensor(-1);
+      pageArea_->SelectModuleSensor(-1);
       ActiveSensorOrFail();
-      if (!sensorArea_->SelectModuleSensor(FindSensor(SensorTable().ActiveSensorName))) RefuseListIndex();
+      if (!pageArea_->SelectModuleSensor(FindSensor(SensorTable().ActiveSensorName))) RefuseListIndex();
     });
   }
   statement([&] {
-    if (!sensorArea_->SelectSensorType(sensorArea_->GetSensorTypeIndex())) RefuseListIndex();
+    if (!pageArea_->SelectSensorType(pageArea_->GetSensorTypeIndex())) RefuseListIndex();
   });
   // 7-8.
   statement([&] { check("chkEnergieumsatzpunkte", mp.HeatReleaseOn); });
@@ -247,7 +247,7 @@ bool ParameterDialog::LoadParameterToControls(MemoryRecordset& channels) {
   statement([&] { text("txtAussetzerSchwelle", MisfireText(mp.MisfireThreshold)); });
   statement([&] { Select(combo("TQ_Unit"), ListIndexOf(mp.TorqueUnit)); });
   statement([&] { Select(combo("TI_Unit"), ListIndexOf(mp.TIUnit)); });
-  statement([&] { sensorArea_->LoadTriggerPulses(mp.TriggerPulses.NumberOr(0) == 0); });
+  statement([&] { pageArea_->LoadTriggerPulses(mp.TriggerPulses.NumberOr(0) == 0); });
   // 14-17: working copies and clearance volumes.
   statement([&] {
     ClearRecordset(channels);

@@ -81,7 +81,7 @@ void ShowMainWindowInFront() {
 ParameterDialog::ParameterDialog(QWidget* parent) : QDialog(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
-  sensorArea_ = std::make_unique<DialogSensorArea>(*this);
+  pageArea_ = std::make_unique<PageSensorArea>(*this);
   BuildWindow();
   entry_ = std::make_unique<DialogEntry>(*this);
 }
@@ -133,7 +133,7 @@ void ParameterDialog::Init(int16_t page, bool cancelAllowed) {
     }
     SoiGrid()->setEnabled(true);
   });
-  step([&] { sensorArea_->FillLists(); });
+  step([&] { pageArea_->FillLists(); });
   step([&] { Control<QCheckBox>("chkSimulation")->setEnabled(true); });
   step([&] { FillFixedLists(); });
   step([&] { tabs_->setCurrentIndex(page); });
@@ -146,7 +146,7 @@ void ParameterDialog::Init(int16_t page, bool cancelAllowed) {
     SetUpDialogGrids(*ChannelGrid(), *GeometryGrid(), *AcqGrid(), *SoiGrid(), pumpWithClearance);
     s.DialogReady = true;
   });
-  step([&] { sensorArea_->SensorType_Click(); });
+  step([&] { SensorArea().SensorType_Click(); });
   step([&] { UpdateZeroCorrControls(false); });
   step([&] {
     auto* channel = Control<QComboBox>("cmbZeroCorrChannel");

@@ -53,8 +53,11 @@ class ParameterDialog : public QDialog {
   DataGrid* GeometryGrid() const { return grids_[1]; }  // DataGrid1
   DataGrid* AcqGrid() const { return grids_[2]; }       // DataGrid2
   DataGrid* SoiGrid() const { return grids_[3]; }       // DataGrid3
-  // The clock-sensor area of the measurement page; it lives as long as the window.
-  DialogSensorArea& SensorArea() { return *sensorArea_; }
+  // The clock-sensor area of the measurement page as the dialog's handlers call it.
+  DialogSensorArea& SensorArea() { return replacedArea_ ? *replacedArea_ : *pageArea_; }
+  // Puts `area` in the place of the page's area for those calls (tests watch them); the page, its
+  // controls, the loading and OK stay with the page's area.
+  void SetSensorArea(std::unique_ptr<DialogSensorArea> area) { replacedArea_ = std::move(area); }
 
   // Copies the parameter records into the controls, the tables and the dialog state. False when the user
   // left it through the error handler (the controls keep what was filled so far).
@@ -122,7 +125,8 @@ class ParameterDialog : public QDialog {
 
   QTabWidget* tabs_ = nullptr;
   DataGrid* grids_[4] = {nullptr, nullptr, nullptr, nullptr};
-  std::unique_ptr<DialogSensorArea> sensorArea_;
+  std::unique_ptr<PageSensorArea> pageArea_;  // lives as long as the window, its view on Frame1
+  std::unique_ptr<DialogSensorArea> replacedArea_;
   Closing closing_ = Closing::Other;
   bool unloaded_ = false;
   // Destroyed before the widgets it watches (members go before the base class).
