@@ -1,8 +1,6 @@
 #include "acquisition/settings_writes.h"
 
-#include "acquisition/acquisition_hooks.h"
 #include "shell/settings.h"
-#include "shell/texts.h"
 #include "shell/utilities.h"
 
 #include <algorithm>
@@ -10,20 +8,9 @@
 
 namespace ignova {
 
-SettingsWriter::~SettingsWriter() {
-  for (const std::filesystem::path& file : failed_) {
-    try {
-      AcquisitionMessage(GetText(64250, file.string()), true);
-    } catch (...) {
-    }
-  }
-}
-
 bool SettingsWriter::Write(const std::filesystem::path& file, std::string_view section, std::string_view key,
                            std::string_view value) {
-  if (WriteIni(file, section, key, value)) return true;
-  failed_.insert(file);
-  return false;
+  return WriteIni(file, section, key, value);
 }
 
 int32_t ReadSettingNumber(const std::filesystem::path& file, std::string_view section, std::string_view key,

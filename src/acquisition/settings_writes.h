@@ -1,28 +1,27 @@
-// Writes of "Ignova.ini" and "Setup6.ini" keys by the hardware operations and dialogs. A file that could
-// not be written is told to the user once, with its path, in the message window; the values in memory
-// are changed all the same.
+// Writes of "Ignova.ini" and "Setup6.ini" keys by the hardware operations and dialogs. One writer is one
+// occasion: a file that could not be written is told to the user once, with its path and the system's
+// reason (settings_write_failures.h); the values in memory are changed all the same unless the caller
+// asks AllWritten() first.
 #pragma once
+
+#include "shell/settings_write_failures.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <set>
 #include <string_view>
 
 namespace ignova {
 
 class SettingsWriter {
  public:
-  SettingsWriter() = default;
-  SettingsWriter(const SettingsWriter&) = delete;
-  SettingsWriter& operator=(const SettingsWriter&) = delete;
-  // Tells the user of every file that failed.
-  ~SettingsWriter();
+  explicit SettingsWriter(SettingsWriteTelling telling = SettingsWriteTelling::MessageWindow) : occasion_(telling) {}
 
   bool Write(const std::filesystem::path& file, std::string_view section, std::string_view key,
              std::string_view value);
+  bool AllWritten() const { return occasion_.AllWritten(); }
 
  private:
-  std::set<std::filesystem::path> failed_;
+  SettingsWriteOccasion occasion_;
 };
 
 // A number stored in a settings file: its leading number rounded (halves to even); junk reads 0, a

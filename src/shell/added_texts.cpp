@@ -35,6 +35,7 @@ const std::vector<BuiltinText>& AddedTexts() {
       {64904, "The set-up in the file cannot be run: it has $1 clock pulses per sample (ResolutionIndex); the number must lie between 1 and the $2 clock pulses per cycle."},
       {64905, "The simulation file $1 does not fit the parameter set: its cycles hold $2 samples of $3 clock pulses each, but the parameter set has $4 clock pulses per cycle (CdmPerCycle)."},
       {64906, "The simulation file $1 is damaged: a cycle and the block before it differ in size."},
+      {64907, "Unable to write to $1: $2"},
   };
   return texts;
 }

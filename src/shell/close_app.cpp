@@ -8,6 +8,7 @@
 #include "shell/program.h"
 #include "shell/progress.h"
 #include "shell/prompt.h"
+#include "shell/settings_write_failures.h"
 #include "shell/shell_hooks.h"
 #include "shell/texts.h"
 
@@ -105,6 +106,8 @@ class CloseGuard {
 // Steps 3 to 14: from here on nothing stops the close. Without a display, no window is touched.
 void CloseUnconditionally(ShellHooks& h, CloseKind kind) {
   Closing() = true;
+  // The close is one occasion: a settings file that cannot be written gets one line, and no box.
+  SettingsWriteOccasion settingsWrites;
   const bool windows = kind != CloseKind::WithoutDisplay;
   if (windows) Quietly([] { UI().SetBusyPointer(true); });
   if (windows) Quietly([&h] { h.unloadLayouts(); });

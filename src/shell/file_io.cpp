@@ -6,8 +6,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace ignova {
@@ -42,18 +40,34 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
-  // The stream library throws from a failed read (a folder where the file should be) even with its
-  // exceptions off; a file that cannot be read is simply not there for the callers.
-  try {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
-  } catch (const std::exception&) {
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::string* error) {
+  const auto fail = [&](int errorNumber) -> std::optional<std::string> {
+    if (error) *error = "Can't read " + file.string() + ": " + SystemReason(errorNumber);
     return std::nullopt;
+  };
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(errno);
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int e = errno;  // a folder where the file should be: EISDIR
+      ::close(fd);
+      return fail(e);
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
   }
+  ::close(fd);
+  return bytes;
+}
+
+std::string SystemReasonOf(std::string_view errorText) {
+  // The texts end in ": " and the system's reason, which itself holds no colon.
+  const size_t colon = errorText.rfind(": ");
+  return std::string(colon == std::string_view::npos ? errorText : errorText.substr(colon + 2));
 }
 
 bool IsFolder(const std::filesystem::path& path) {

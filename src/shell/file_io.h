@@ -13,8 +13,13 @@
 
 namespace ignova {
 
-// The file's bytes, or nothing when it does not exist or cannot be read.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
+// The file's bytes, or nothing when it does not exist or cannot be read; then `error` (when given) says
+// why, as the writer's texts do ("Can't read <file>: Permission denied").
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::string* error = nullptr);
+
+// The system's reason at the end of a text of ReadWholeFile or WholeFileWriter ("No space left on
+// device" of "Can't write <file>: No space left on device").
+std::string SystemReasonOf(std::string_view errorText);
 
 // Writes one file in pieces and puts it in place at the end. A failed step leaves the target untouched
 // and the temporary file removed; the first failure's reason (the system's own text, such as "No space

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdio>
+#include <vector>
 
 namespace ignova {
 
@@ -108,9 +109,11 @@ void RecordRecentFile(RecentList list, const std::string& path) {
   tags[0] = path;
   c.SetMenuTag(menu.entry, path, 0);
   c.SetMenuVisible(menu.entry, true, 0);
+  std::vector<IniValue> entries;
   for (int i = 0; i < kRecentCount; ++i) {
-    if (!tags[i].empty()) WriteIni(Program().ProgIni, kFilesSection, menu.writePrefix + std::to_string(i + 1), tags[i]);
+    if (!tags[i].empty()) entries.push_back({kFilesSection, menu.writePrefix + std::to_string(i + 1), tags[i]});
   }
+  WriteIniValues(Program().ProgIni, entries);
 }
 
 }  // namespace ignova

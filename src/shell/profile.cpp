@@ -75,13 +75,14 @@ ProfileDocument ProfileDocument::FromBytes(std::string_view bytes) {
   return doc;
 }
 
-bool ProfileDocument::Load(const std::filesystem::path& file) {
+bool ProfileDocument::Load(const std::filesystem::path& file, std::string* error) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) {
     lines_.clear();
+    if (ec && error) *error = "Can't read " + file.string() + ": " + ec.message();
     return !ec;
   }
-  const auto bytes = ReadWholeFile(file);
+  const auto bytes = ReadWholeFile(file, error);
   if (!bytes) return false;
   *this = FromBytes(*bytes);
   return true;
@@ -212,11 +213,11 @@ std::optional<std::string> ProfileRead(const std::filesystem::path& file, std::s
 }
 
 bool ProfileWrite(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                  std::string_view value) {
+                  std::string_view value, std::string* error) {
   ProfileDocument doc;
-  if (!doc.Load(file)) return false;
+  if (!doc.Load(file, error)) return false;
   doc.Set(section, key, value);
-  return doc.Save(file);
+  return doc.Save(file, error);
 }
 
 }  // namespace ignova

@@ -20,8 +20,8 @@ namespace ignova {
 // save. All texts given and returned are UTF-8.
 class ProfileDocument {
  public:
-  // A missing file gives an empty document and true; an unreadable one false.
-  bool Load(const std::filesystem::path& file);
+  // A missing file gives an empty document and true; an unreadable one false, with the reason in `error`.
+  bool Load(const std::filesystem::path& file, std::string* error = nullptr);
   static ProfileDocument FromBytes(std::string_view cp1252Bytes);
 
   // The value of the key, or nothing when the section or the key is missing. `maxChars` cuts the value
@@ -63,8 +63,8 @@ std::optional<std::string> ProfileRead(const std::filesystem::path& file, std::s
                                        std::string_view key, size_t maxChars = std::string::npos);
 
 // Writes one value, creating the file, the section and the key as needed. False when the file could not
-// be read or written; it is then unchanged.
+// be read or written (the reason in `error`); it is then unchanged.
 bool ProfileWrite(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                  std::string_view value);
+                  std::string_view value, std::string* error = nullptr);
 
 }  // namespace ignova

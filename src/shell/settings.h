@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ignova {
 
@@ -12,9 +13,20 @@ namespace ignova {
 std::string ReadIni(const std::filesystem::path& file, std::string_view section, std::string_view key,
                     std::string_view def);
 
-// Writes one value, creating file, section and key as needed. False when the file could not be written
-// (it is then unchanged); callers that do not ask keep the setting in memory all the same.
+// Writes one value, creating file, section and key as needed. False when the file could not be written:
+// it is then unchanged, and the failure is told (settings_write_failures.h); callers that do not ask keep
+// the setting in memory all the same.
 bool WriteIni(const std::filesystem::path& file, std::string_view section, std::string_view key,
               std::string_view value);
+
+struct IniValue {
+  std::string section;
+  std::string key;
+  std::string value;
+};
+
+// Writes several values of one file, in this order, in one read and one write: the file ends as the
+// same WriteIni calls would leave it, or, when it cannot be written, as it was (told as by WriteIni).
+bool WriteIniValues(const std::filesystem::path& file, const std::vector<IniValue>& values);
 
 }  // namespace ignova

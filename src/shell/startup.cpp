@@ -5,7 +5,6 @@
 #include "shell/events.h"
 #include "shell/file_io.h"
 #include "shell/log.h"
-#include "shell/profile.h"
 #include "shell/program.h"
 #include "shell/program_settings.h"
 #include "shell/prompt.h"
@@ -102,26 +101,18 @@ std::vector<std::function<void()>> StartupOperations(bool& mainWindowShown) {
   add([&p] { Call(Startup().SetDriverSetupFile, p.Setup6Ini); });
 
   // The acquisition software's settings file: seeded when missing, a few keys always set, in one read
-  // and one write of the whole file (a write that fails leaves it as it was, and silently, as every INI
-  // write).
+  // and one write of the whole file (a write that fails leaves it as it was and is told).
   add([&p] {
     const std::string inputMode = ReadIni(p.NimxIni, "National Instruments MX", "InputMode", "0");
-    try {
-      std::error_code ec;
-      const bool existed = std::filesystem::exists(p.Setup6Ini, ec);
-      ProfileDocument doc;
-      if (!doc.Load(p.Setup6Ini)) return;
-      if (!existed) {
-        doc.Set("Hardware", "UseSLM", "0");
-        doc.Set("Hardware", "UseAMPQ", "0");
-        doc.Set("Hardware", "UseAMPN", "0");
-      }
-      doc.Set("National Instruments MX", "FullCardReset", "1");
-      doc.Set("National Instruments MX", "InputMode", inputMode);
-      doc.Set("ModulesGeneral", "ForgetSLM", "0");
-      doc.Save(p.Setup6Ini);
-    } catch (...) {
+    std::error_code ec;
+    std::vector<IniValue> values;
+    if (!std::filesystem::exists(p.Setup6Ini, ec)) {
+      for (const char* family : {"UseSLM", "UseAMPQ", "UseAMPN"}) values.push_back({"Hardware", family, "0"});
     }
+    values.push_back({"National Instruments MX", "FullCardReset", "1"});
+    values.push_back({"National Instruments MX", "InputMode", inputMode});
+    values.push_back({"ModulesGeneral", "ForgetSLM", "0"});
+    WriteIniValues(p.Setup6Ini, values);
   });
 
   // Debug switches, user, logs.

@@ -7,6 +7,7 @@
 #include "acquisition/sensor_table.h"
 #include "platform/acquilon/acquilon_stand_in.h"
 #include "shell/errors.h"
+#include "shell/messages.h"
 #include "shell/program.h"
 #include "shell/prompt.h"
 #include "support/temp_program_folder.h"
@@ -24,6 +25,20 @@ struct ShownMessage {
   bool show = false;
 };
 
+// The shell's message window (settings files that could not be written are told there), recorded with
+// the acquisition's own lines.
+class ForwardedMessages : public MessageWindows {
+ public:
+  explicit ForwardedMessages(std::vector<ShownMessage>& into) : into_(into) {}
+  void AddMessage(const std::string& text, bool show) override { into_.push_back({text, show}); }
+  void ClearMessages() override {}
+  void SetPerformanceRow(int, const std::string&) override {}
+  std::string PerformanceRow(int) const override { return {}; }
+
+ private:
+  std::vector<ShownMessage>& into_;
+};
+
 class AcquisitionTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -31,6 +46,8 @@ class AcquisitionTest : public ::testing::Test {
     acquilon::SetApplicationFactory({});
     ResetAcquisitionHooks();
     AcqHooks().AddMessage = [this](const std::string& text, bool show) { messages.push_back({text, show}); };
+    frmMessagesInit();  // no lines of earlier tests
+    InstallMessageWindows(&shellMessages_);
     auto ui = std::make_unique<ScriptedUserInterface>();
     user = ui.get();
     InstallUserInterface(std::move(ui));
@@ -40,6 +57,7 @@ class AcquisitionTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    InstallMessageWindows(nullptr);
     ResetAcquisitionHooks();
     InstallUserInterface(std::make_unique<ScriptedUserInterface>());
     Program().TachyxActive = false;
@@ -58,6 +76,9 @@ class AcquisitionTest : public ::testing::Test {
   TempProgramFolder folder;
   ScriptedUserInterface* user = nullptr;
   std::vector<ShownMessage> messages;
+
+ private:
+  ForwardedMessages shellMessages_{messages};
 };
 
 }  // namespace ignova::test

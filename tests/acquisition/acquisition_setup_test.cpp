@@ -292,7 +292,7 @@ TEST_F(AcquisitionSetupTest, AFailedWriteOfSetup6IsToldOnceWithItsPath) {
   standIn().daqType = 3;  // no change reported by the software
   AQChangeADType(3, 16, true);
   ASSERT_EQ(messages.size(), 1U);
-  EXPECT_EQ(messages[0].text, "Unable to write to " + Program().Setup6Ini.string());
+  EXPECT_EQ(messages[0].text, "Unable to write to " + Program().Setup6Ini.string() + ": Is a directory");
   EXPECT_TRUE(messages[0].show);
 }
 

@@ -144,7 +144,7 @@ TEST(WholeFileWriter, TheProfileModuleWritesThroughIt) {
   EXPECT_TRUE(test::PassesInChildProcess(
       [&] {
         EXPECT_FALSE(ProfileWrite(ini, "Hardware", "UseSLM", "0"));
-        WriteIni(ini, "Hardware", "UseAMPQ", "0");  // silent, as profile writes are
+        EXPECT_FALSE(WriteIni(ini, "Hardware", "UseAMPQ", "0"));
         ProfileDocument doc;
         ASSERT_TRUE(doc.Load(ini));
         doc.Set("Hardware", "UseSLM", "0");
@@ -154,7 +154,8 @@ TEST(WholeFileWriter, TheProfileModuleWritesThroughIt) {
       },
       test::UnderFileSizeLimit(kLimit)));
   EXPECT_EQ(folder.ReadFile("Ignova.ini"), original);
-  EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"Ignova.ini"});
+  // No temporary file is left; the log holds the line that told the failed write.
+  EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"$IGNOVALog.dat", "Ignova.ini"}));
 }
 
 }  // namespace

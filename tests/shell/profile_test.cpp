@@ -108,7 +108,7 @@ TEST(Profile, WriteIniTellsWhetherItWrote) {
   EXPECT_FALSE(WriteIni(folder / "missing" / "x.ini", "a", "k", "1"));
 }
 
-TEST(Profile, WriteToAnUnwritableFolderIsSilentAndChangesNothing) {
+TEST(Profile, WriteToAnUnwritableFolderChangesNothingAndLogsWhy) {
   test::TempProgramFolder folder;
   const auto sub = folder / "ro";
   std::filesystem::create_directories(sub);
@@ -116,8 +116,9 @@ TEST(Profile, WriteToAnUnwritableFolderIsSilentAndChangesNothing) {
   std::filesystem::permissions(sub, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   EXPECT_TRUE(test::PassesInChildProcess(
       [&] {
-        WriteIni(sub / "x.ini", "a", "k", "2");
+        EXPECT_FALSE(WriteIni(sub / "x.ini", "a", "k", "2"));
         EXPECT_EQ(ReadIni(sub / "x.ini", "a", "k", ""), "1");
+        EXPECT_NE(folder.ReadFile("$IGNOVALog.dat").find("Permission denied"), std::string::npos);
       },
       test::AsUnprivilegedOwnerOf(folder.path())));
   EXPECT_EQ(ReadIni(sub / "x.ini", "a", "k", ""), "1");

@@ -289,7 +289,8 @@ TEST_F(StartupTest, AnExistingSetup6KeepsItsModuleSwitches) {
 }
 
 // A disk that is full when the program starts (a file-size limit in a child process): the settings
-// file of the acquisition software keeps every byte instead of being emptied, and start-up completes.
+// file of the acquisition software keeps every byte instead of being emptied, the log says why, and
+// start-up completes.
 TEST_F(StartupTest, AFullDiskLeavesSetup6AsItWas) {
   std::string original = "; written by the acquisition software\r\n[Hardware]\r\nUseSLM=1\r\n[Pad]\r\n";
   for (int i = 0; i < 100; ++i) original += "Key" + std::to_string(i) + "=" + std::string(20, 'x') + "\r\n";
@@ -301,6 +302,7 @@ TEST_F(StartupTest, AFullDiskLeavesSetup6AsItWas) {
       },
       test::UnderFileSizeLimit(original.size() / 2)));
   EXPECT_EQ(folder.ReadFile("Setup6.ini"), original);
+  EXPECT_NE(Log().find((folder / "Setup6.ini").string() + ": File too large"), std::string::npos) << Log();
 }
 
 TEST_F(StartupTest, ValuesAreClampedAndConverted) {
