@@ -2,11 +2,13 @@
 
 #include "shell/dialog_hooks.h"
 #include "shell/errors.h"
+#include "shell/file_io.h"
 #include "shell/option_folders.h"
 #include "shell/program.h"
 #include "shell/program_settings.h"
 #include "shell/prompt.h"
 #include "shell/settings.h"
+#include "shell/settings_write_failures.h"
 #include "shell/startup.h"
 #include "shell/status_bar.h"
 #include "shell/texts.h"
@@ -27,6 +29,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace ignova {
 namespace {
@@ -63,11 +67,17 @@ std::string Flag(bool on) { return on ? "-1" : "0"; }
 
 bool SameIgnoringCase(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-void WriteProg(const char* section, const char* key, const std::string& value) {
-  WriteIni(Program().ProgIni, section, key, value);
-}
-
 std::string ReadOption(const char* key, const char* def) { return ReadIni(Program().ProgIni, "Options", key, def); }
+
+// The bytes a file had before (or no file at all).
+void PutBack(const std::filesystem::path& file, const std::optional<std::string>& bytes) {
+  if (bytes) {
+    WriteWholeFile(file, *bytes);
+  } else {
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+  }
+}
 
 // A stored list position: 0 to 9, anything else "Off".
 int AuxPosition(const std::string& stored) {
@@ -195,8 +205,7 @@ void frmOptionen::BuildControls() {
   connect(chkDigital60_2Corr_, &QCheckBox::toggled, this, &frmOptionen::OnDigitalCorrection);
   connect(chkWindowsUserSettings_, &QCheckBox::toggled, this, [this] { OnPerUserFolders(); });
   connect(cmdOK_, &QPushButton::clicked, this, [this] {
-    SaveData();
-    accept();
+    if (SaveData()) accept();
   });
   connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -307,8 +316,10 @@ void frmOptionen::PickFolder(QLineEdit* box, const char* dummyName, const char* 
   box->setText(Q(StripFileName(chosen->string())));
 }
 
-void frmOptionen::SaveData() {
-  ProgramSettings& s = Settings();
+bool frmOptionen::SaveData() {
+  // The settings as OK leaves them. They are taken over only when the files were written, so a failed
+  // write leaves the program as it was and the dialog open for another OK or Cancel.
+  ProgramSettings s = Settings();
   const std::filesystem::path program = Program().ProgramFolder;
   try {
     s.DataPath = FolderInForce(S(txtDefaultDataPath_->text()), s.DataPath, program / "Data");
@@ -318,40 +329,45 @@ void frmOptionen::SaveData() {
     // A default folder that cannot be created: the settings keep what they had; the keys are written.
     HandleError(std::string(kSource) + " SaveData", e);
   }
+  std::vector<IniValue> prog;
+  std::vector<IniValue> user;
+  const auto write = [&prog](const char* section, const char* key, std::string value) {
+    prog.push_back({section, key, std::move(value)});
+  };
   s.ShowStatusMessages = ChkStatusMeldungen_->isChecked();
-  WriteProg("Settings", "Analog60_2Corr", Bit(chkAnalog60_2Corr_->isChecked()));
+  write("Settings", "Analog60_2Corr", Bit(chkAnalog60_2Corr_->isChecked()));
   s.PhaseShiftHalfCycle = chkPhaseShiftHalfCycle_->isChecked();
-  WriteProg("Options", "PhaseShiftHalfCycle", Bit(s.PhaseShiftHalfCycle));
+  write("Options", "PhaseShiftHalfCycle", Bit(s.PhaseShiftHalfCycle));
   s.Analog60_2Corr = chkAnalog60_2Corr_->isChecked();
   if (s.Analog60_2Corr) {
     cbSpecOutB_->setCurrentIndex(kCaSignalPosition);
     chkSpecOutBInvert_->setChecked(false);
   }
-  WriteProg("Settings", "Digital60_2Corr", Bit(chkDigital60_2Corr_->isChecked()));
+  write("Settings", "Digital60_2Corr", Bit(chkDigital60_2Corr_->isChecked()));
   s.Digital60_2Corr = chkDigital60_2Corr_->isChecked() && chkDigital60_2Corr_->isEnabled();
-  WriteProg("Settings", "Invert60_2", Bit(chkInvert60m2_->isChecked()));
+  write("Settings", "Invert60_2", Bit(chkInvert60m2_->isChecked()));
   s.Invert60_2 = chkInvert60m2_->isChecked() && chkInvert60m2_->isEnabled();
-  WriteProg("Options", "ShowStatusMeldungen", Bit(ChkStatusMeldungen_->isChecked()));
-  WriteProg("Options", "SpectrumOutAOpt", std::to_string(cbSpecOutA_->currentIndex()));
-  WriteProg("Options", "SpectrumOutAInvert", Bit(chkSpecOutAInvert_->isChecked()));
-  WriteProg("Options", "SpectrumOutBOpt", std::to_string(cbSpecOutB_->currentIndex()));
-  WriteProg("Options", "SpectrumOutBInvert", Bit(chkSpecOutBInvert_->isChecked()));
+  write("Options", "ShowStatusMeldungen", Bit(ChkStatusMeldungen_->isChecked()));
+  write("Options", "SpectrumOutAOpt", std::to_string(cbSpecOutA_->currentIndex()));
+  write("Options", "SpectrumOutAInvert", Bit(chkSpecOutAInvert_->isChecked()));
+  write("Options", "SpectrumOutBOpt", std::to_string(cbSpecOutB_->currentIndex()));
+  write("Options", "SpectrumOutBInvert", Bit(chkSpecOutBInvert_->isChecked()));
   if (!chkWindowsUserSettings_->isChecked()) {
-    WriteProg("Options", "DefaultSetupPath", s.SetupPath.string());
-    WriteProg("Options", "DefaultDataPath", s.DataPath.string());
-    WriteProg("Options", "DefaultExportPath", s.ExportPath.string());
+    write("Options", "DefaultSetupPath", s.SetupPath.string());
+    write("Options", "DefaultDataPath", s.DataPath.string());
+    write("Options", "DefaultExportPath", s.ExportPath.string());
   }
   s.AutoExportActive = chkDoExportOnStore_->isChecked() ? 1 : 0;
-  WriteProg("Options", "AutoExportActive", std::to_string(s.AutoExportActive));
+  write("Options", "AutoExportActive", std::to_string(s.AutoExportActive));
   s.DebugMode = chkDebugMode_->isChecked();
-  WriteProg("Options", "DebugMode", Bit(s.DebugMode));
+  write("Options", "DebugMode", Bit(s.DebugMode));
   s.TXDebug = chkDebugTachyx_->isChecked();
-  WriteProg("Options", "TXDebug", Bit(s.TXDebug));
+  write("Options", "TXDebug", Bit(s.TXDebug));
   const QString language = cboLanguage_->currentText();
-  if (!SameIgnoringCase(language, Q(s.LanguageFile))) {
+  const bool languageChanged = !SameIgnoringCase(language, Q(s.LanguageFile));
+  if (languageChanged) {
     s.LanguageFile = S(language);
-    MsgBox("To make the new Language active, please restart the Ignova Software !", MsgButtons::Ok);
-    WriteProg("Options", "LanguageFile", s.LanguageFile);
+    write("Options", "LanguageFile", s.LanguageFile);
   }
   struct Flag16 {
     const char* key;
@@ -367,23 +383,40 @@ void frmOptionen::SaveData() {
                           Flag16{"AutoSaveStream", &ProgramSettings::AutoSaveStream, chkAutoSaveStream_},
                           Flag16{"BlockAveOnDemand", &ProgramSettings::BlockAveOnDemand, chkBlockAveOnDemand_}}) {
     s.*f.flag = f.box->isChecked();
-    WriteProg("Settings", f.key, Bit(s.*f.flag));
+    write("Settings", f.key, Bit(s.*f.flag));
   }
   const bool perUserChanged = s.UseWinUser != chkWindowsUserSettings_->isChecked();
   s.UseWinUser = chkWindowsUserSettings_->isChecked();
-  WriteProg("Settings", "UseWinUser", Bit(s.UseWinUser));
+  write("Settings", "UseWinUser", Bit(s.UseWinUser));
   if (s.UseWinUser) {
-    WriteIni(Program().UserIni, "Settings", "UserDefaultSetupPath", s.SetupPath.string());
-    WriteIni(Program().UserIni, "Settings", "UserDefaultDataPath", s.DataPath.string());
-    WriteIni(Program().UserIni, "Settings", "UserDefaultExportPath", s.ExportPath.string());
+    user.push_back({"Settings", "UserDefaultSetupPath", s.SetupPath.string()});
+    user.push_back({"Settings", "UserDefaultDataPath", s.DataPath.string()});
+    user.push_back({"Settings", "UserDefaultExportPath", s.ExportPath.string()});
   }
   s.SynCheckAlways = cboPhaseShift_->currentIndex() == 1;
-  WriteProg("Settings", "SynCheckAlways", Flag(s.SynCheckAlways));
+  write("Settings", "SynCheckAlways", Flag(s.SynCheckAlways));
   s.SynCheckNever = cboPhaseShift_->currentIndex() == 2;
-  WriteProg("Settings", "SynCheckNever", Flag(s.SynCheckNever));
+  write("Settings", "SynCheckNever", Flag(s.SynCheckNever));
+
+  // Each file is written whole or not at all, and the per-user file is put back when "Ignova.ini" fails
+  // after it, so that a failed OK leaves both files as they were.
+  SettingsWriteOccasion occasion(SettingsWriteTelling::MessageBox);
+  if (!user.empty()) {
+    const std::optional<std::string> userBefore = ReadWholeFile(Program().UserIni);
+    if (!WriteIniValues(Program().UserIni, user)) return false;
+    if (!WriteIniValues(Program().ProgIni, prog)) {
+      PutBack(Program().UserIni, userBefore);
+      return false;
+    }
+  } else if (!WriteIniValues(Program().ProgIni, prog)) {
+    return false;
+  }
+  Settings() = s;
+  if (languageChanged) MsgBox("To make the new Language active, please restart the Ignova Software !", MsgButtons::Ok);
   // The set-up of the folder now in force, as start-up loads it (with the store question for unsaved
   // measured cycles).
   if (perUserChanged && Startup().LoadAutosave) Startup().LoadAutosave();
+  return true;
 }
 
 bool frmOptionen::eventFilter(QObject* watched, QEvent* event) {

@@ -1,5 +1,6 @@
 // The options dialog frmOptionen: the program settings that are not part of a parameter set. OK writes
-// them to "Ignova.ini" and, for the default folders with per-user folders on, to "<login name>.ini".
+// them to "Ignova.ini" and, for the default folders with per-user folders on, to "<login name>.ini"; when
+// a file cannot be written, a message box names it and the dialog stays open.
 #pragma once
 
 #include <QDialog>
@@ -20,8 +21,9 @@ class frmOptionen : public QDialog {
 
   // Puts the settings into the controls; the click rules are off meanwhile.
   void Fill();
-  // OK: applies the controls to the settings and writes the keys.
-  void SaveData();
+  // OK: writes the keys and applies the controls to the settings. False, with the user told and nothing
+  // applied, when a settings file could not be written.
+  bool SaveData();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -9,6 +9,7 @@
 #include "shell/startup.h"
 #include "shell/texts.h"
 #include "shell/ui/options_dialog.h"
+#include "support/child_process.h"
 #include "support/temp_program_folder.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +277,70 @@ TEST_F(OptionsDialogTest, CancelChangesNeitherSettingsNorFiles) {
   EXPECT_FALSE(Settings().AutoSaveScope);
   EXPECT_EQ(Settings().DataPath, folder_ / "Data");
   EXPECT_FALSE(std::filesystem::exists(Program().ProgIni));
+}
+
+// ---- files that cannot be written ---------------------------------------------------------------------
+
+// OK on "Ignova.ini" made write-protected (as an unprivileged user, so it holds under root too) and on a
+// disk that fills while writing (a file-size limit): a box names the file, the dialog stays open, the file
+// keeps its bytes, the per-user file written before it is put back, the settings in force stay, and the
+// log says why.
+TEST_F(OptionsDialogTest, OkOnAFileThatCannotBeWrittenSaysSoAndKeepsDialogFileAndSettings) {
+  std::string original = "; kept as it is\r\n[Options]\r\nDebugMode=0\r\n[Pad]\r\n";
+  for (int i = 0; i < 60; ++i) original += "Key" + std::to_string(i) + "=" + std::string(40, 'x') + "\r\n";
+  folder_.WriteFile("Ignova.ini", original);
+  const auto okFails = [&](const char* reason) {
+    return [this, reason] {
+      Open();
+      dialog_->show();
+      Box("chkAutoSaveScope")->setChecked(true);
+      Box("chkWindowsUserSettings")->click();  // the per-user file could be written
+      Ok();
+      ASSERT_EQ(ui_->messages.size(), 1u);
+      EXPECT_EQ(ui_->messages[0].text, "Unable to write to " + Program().ProgIni.string());
+      EXPECT_EQ(ui_->messages[0].icon, MsgIcon::Critical);
+      EXPECT_TRUE(dialog_->isVisible());
+      EXPECT_NE(dialog_->result(), QDialog::Accepted);
+      EXPECT_FALSE(Settings().AutoSaveScope);
+      EXPECT_FALSE(Settings().UseWinUser);
+      EXPECT_EQ(reloads_, 0);
+      EXPECT_FALSE(std::filesystem::exists(Program().UserIni));
+      const std::string log = folder_.ReadFile("$IGNOVALog.dat");
+      EXPECT_NE(log.find(Program().ProgIni.string() + ": " + reason), std::string::npos) << log;
+    };
+  };
+  const std::filesystem::path ini = Program().ProgIni;
+  std::filesystem::permissions(ini, std::filesystem::perms::owner_read);
+  EXPECT_TRUE(test::PassesInChildProcess(okFails("Permission denied"), test::AsUnprivilegedOwnerOf(folder_.path())));
+  std::filesystem::permissions(ini, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(folder_.ReadFile("Ignova.ini"), original);
+
+  std::filesystem::remove(folder_ / "$IGNOVALog.dat");
+  EXPECT_TRUE(test::PassesInChildProcess(okFails("File too large"), test::UnderFileSizeLimit(original.size() / 2)));
+  EXPECT_EQ(folder_.ReadFile("Ignova.ini"), original);
+}
+
+// The per-user file is written first: when it cannot be, neither file changes; once it can, the same OK
+// writes both and takes the settings over.
+TEST_F(OptionsDialogTest, APerUserFileThatCannotBeWrittenLeavesBothFilesAsTheyWere) {
+  std::filesystem::create_directories(Program().UserIni);  // a folder in its place, whoever runs the test
+  Open();
+  dialog_->show();
+  Box("chkWindowsUserSettings")->click();
+  Ok();
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(ui_->messages[0].text, "Unable to write to " + Program().UserIni.string());
+  EXPECT_TRUE(dialog_->isVisible());
+  EXPECT_FALSE(std::filesystem::exists(Program().ProgIni));
+  EXPECT_FALSE(Settings().UseWinUser);
+
+  std::filesystem::remove(Program().UserIni);
+  Ok();
+  EXPECT_EQ(dialog_->result(), QDialog::Accepted);
+  EXPECT_EQ(Ini("Settings", "UseWinUser"), "1");
+  EXPECT_TRUE(Settings().UseWinUser);
+  EXPECT_EQ(reloads_, 1);
+  EXPECT_EQ(ui_->messages.size(), 1u);
 }
 
 // ---- folders ------------------------------------------------------------------------------------------
