@@ -3,11 +3,12 @@
 #include "acquisition/acquilon_link.h"
 #include "acquisition/acquisition_hooks.h"
 #include "acquisition/sensor_table.h"
-#include "acquisition/settings_writes.h"
 #include "acquisition/tachyx_status.h"
 #include "shell/program.h"
 #include "shell/program_settings.h"
 #include "shell/prompt.h"
+#include "shell/settings.h"
+#include "shell/settings_write_failures.h"
 
 #include <algorithm>
 
@@ -60,7 +61,7 @@ ComPortSelection ComPortDialogSelection() {
           PositionOr(StopBitsEntries(), s.StopBits, "1")};
 }
 
-void ComPortDialogOK(const ComPortSelection& selection) {
+bool ComPortDialogOK(const ComPortSelection& selection) {
   UI().SetBusyPointer(true);
   ProgramSettings& s = Settings();
   const std::string port = EntryAt(ComPortEntries(), selection.port);
@@ -69,21 +70,25 @@ void ComPortDialogOK(const ComPortSelection& selection) {
   const std::string parity = std::to_string(std::clamp(selection.parity, 0, 2));
   const std::string stop = EntryAt(StopBitsEntries(), selection.stopBits);
   if (port != s.ComPort || baud != s.BaudRate || data != s.DataBits || parity != s.Parity || stop != s.StopBits) {
+    // Taken over only once written, so that another OK writes them again.
+    SettingsWriteOccasion occasion(SettingsWriteTelling::MessageBox);
+    if (!WriteIniValues(Program().ProgIni, {{"Settings", "ComPort", port},
+                                            {"Settings", "BaudRate", baud},
+                                            {"Settings", "DataBits", data},
+                                            {"Settings", "Parity", parity},
+                                            {"Settings", "StopBits", stop}})) {
+      UI().SetBusyPointer(false);
+      return false;
+    }
     s.ComPort = port;
     s.BaudRate = baud;
     s.DataBits = data;
     s.Parity = parity;
     s.StopBits = stop;
-    SettingsWriter ini;
-    const std::filesystem::path& prog = Program().ProgIni;
-    ini.Write(prog, "Settings", "ComPort", port);
-    ini.Write(prog, "Settings", "BaudRate", baud);
-    ini.Write(prog, "Settings", "DataBits", data);
-    ini.Write(prog, "Settings", "Parity", parity);
-    ini.Write(prog, "Settings", "StopBits", stop);
     Program().ComSettings = ComSettingsText(s);
   }
   ComPortConfirmed() = true;
+  return true;
 }
 
 void ComPortDialogUnload() {

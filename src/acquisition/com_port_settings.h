@@ -30,8 +30,9 @@ bool& ComPortConfirmed();
 
 // frmComPort_init: the stored values as list positions (a value outside a list gives its fallback).
 ComPortSelection ComPortDialogSelection();
-// OK: stores and writes the five values when one of them differs, and confirms.
-void ComPortDialogOK(const ComPortSelection& selection);
+// OK: writes and stores the five values when one of them differs, and confirms. False, with a message
+// box naming the file and nothing stored, when "Ignova.ini" could not be written.
+bool ComPortDialogOK(const ComPortSelection& selection);
 // Unloading the window (after OK or Cancel): after an OK the clock module is detected again.
 void ComPortDialogUnload();
 

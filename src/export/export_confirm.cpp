@@ -11,6 +11,7 @@
 #include "shell/program_settings.h"
 #include "shell/prompt.h"
 #include "shell/settings.h"
+#include "shell/settings_write_failures.h"
 #include "shell/texts.h"
 
 #include <algorithm>
@@ -76,11 +77,12 @@ int16_t ChosenGraphType(const GraphSettingsForm& f) {
   return f.IndexToType[static_cast<size_t>(f.typeIndex)];
 }
 
+// The user asked for these defaults: a file that cannot take them is named in a box.
 void WriteExportOptions(const GraphSettingsForm& f) {
-  const std::filesystem::path& ini = Program().ProgIni;
-  WriteIni(ini, "Settings", "HeaderExport", f.chkHeaderExport > 0 ? "1" : "0");
-  WriteIni(ini, "Settings", "ExportCycleByCylce", f.chkXaxe_ExportType > 0 ? "1" : "0");
-  WriteIni(ini, "Settings", "ExportAverageOnly", f.chkExportAverageOnly > 0 ? "1" : "0");
+  SettingsWriteOccasion occasion(SettingsWriteTelling::MessageBox);
+  WriteIniValues(Program().ProgIni, {{"Settings", "HeaderExport", f.chkHeaderExport > 0 ? "1" : "0"},
+                                     {"Settings", "ExportCycleByCylce", f.chkXaxe_ExportType > 0 ? "1" : "0"},
+                                     {"Settings", "ExportAverageOnly", f.chkExportAverageOnly > 0 ? "1" : "0"}});
 }
 
 // Export steps after the file choice. The dialog's options hold for this run; without "make this the

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace ignova {
 namespace {
@@ -223,17 +224,18 @@ OutputSwitches ReadOutputSwitches() {
   return s;
 }
 
-void WriteResultOutputKeys(const SerialLineSettings& line, const OutputSwitches& switches) {
-  const std::filesystem::path& ini = Program().ProgIni;
-  const std::pair<const char*, const std::string*> values[] = {
+bool WriteResultOutputKeys(const SerialLineSettings& line, const OutputSwitches& switches) {
+  std::vector<IniValue> values;
+  const std::pair<const char*, const std::string*> texts[] = {
       {"Port", &line.port}, {"Baud", &line.baud}, {"Parity", &line.parity}, {"Data", &line.data},
       {"StopBits", &line.stopBits}, {"Shake", &line.shake}, {"Echo", &line.echo}};
-  for (const auto& [key, value] : values) WriteIni(ini, kSection, key, *value);
+  for (const auto& [key, value] : texts) values.push_back({kSection, key, *value});
   const std::pair<const char*, bool> flags[] = {
       {"Seriell", switches.seriell}, {"Log", switches.log}, {"AOT", switches.aot},
       {"SeriellControl", switches.seriellControl}, {"UseAlternativeSaveName", switches.alternativeSaveName},
       {"UseSchenkControlMode", switches.schenkControlMode}, {"Acquilon", switches.acquilon}};
-  for (const auto& [key, on] : flags) WriteIni(ini, kSection, key, on ? "1" : "0");
+  for (const auto& [key, on] : flags) values.push_back({kSection, key, on ? "1" : "0"});
+  return WriteIniValues(Program().ProgIni, values);
 }
 
 std::vector<AnalogChannelItem> FindAnalogChannels() {

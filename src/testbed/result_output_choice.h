@@ -64,8 +64,9 @@ struct OutputSwitches {
        schenkControlMode = false, acquilon = false;
 };
 OutputSwitches ReadOutputSwitches();
-// Writes the serial line and the switches, in the order the settings dialog writes them.
-void WriteResultOutputKeys(const SerialLineSettings& line, const OutputSwitches& switches);
+// Writes the serial line and the switches, in the order the settings dialog writes them, in one write of
+// "Ignova.ini": all of them or, when the file cannot be written (told to the user), none.
+bool WriteResultOutputKeys(const SerialLineSettings& line, const OutputSwitches& switches);
 
 // An analog-output channel on offer: value "n;c" (c from 1), text "n: <information>AO-Channel:<c - 1>".
 struct AnalogChannelItem {

@@ -6,8 +6,10 @@
 #include "platform/analog/analog_outputs.h"
 #include "shell/main_controls.h"
 #include "shell/program.h"
+#include "shell/prompt.h"
 #include "shell/settings.h"
 #include "shell/texts.h"
+#include "support/child_process.h"
 #include "support/params_data_reset.h"
 #include "support/temp_program_folder.h"
 #include "testbed/cls_phost.h"
@@ -103,6 +105,35 @@ TEST_F(ResultOutputDialogTest, OkWritesTheKeysAndAppliesThem) {
   EXPECT_TRUE(PHost().Started);
   EXPECT_EQ(MessParameter().ResultOutput(3, 0).NumberOr(0) > 0, true);
   EXPECT_EQ(*MessParameter().ResultOutput(0, 7).TextIf(), "1;1");  // page 2 never shown: kept
+}
+
+// OK on "Ignova.ini" that cannot take the keys (a disk that fills while writing, so it fails as root too):
+// a box names the file, the dialog stays, the file keeps its bytes and the settings in force are still
+// the file's; Cancel then reopens the link as always.
+TEST_F(ResultOutputDialogTest, OkOnAFileThatCannotBeWrittenSaysSoAndTheDialogStays) {
+  std::string original = "[ResultsOutput]\r\nSeriell=1\r\nBaud=19200\r\nParity=e\r\n[Pad]\r\n";
+  for (int i = 0; i < 40; ++i) original += "Key" + std::to_string(i) + "=" + std::string(40, 'x') + "\r\n";
+  folder.WriteFile("Ignova.ini", original);
+  auto ui = std::make_unique<ScriptedUserInterface>();
+  ScriptedUserInterface* user = ui.get();
+  InstallUserInterface(std::move(ui));
+  EXPECT_TRUE(PassesInChildProcess(
+      [&] {
+        ResultOutputDialog dialog;
+        dialog.Fill();
+        dialog.show();
+        dialog.Box("Log")->setChecked(true);
+        dialog.accept();
+        ASSERT_EQ(user->messages.size(), 1u);
+        EXPECT_EQ(user->messages[0].text, "Unable to write to " + Program().ProgIni.string());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(ResultOutputFlags().OutputLog);
+        dialog.reject();
+        EXPECT_TRUE(PHost().Started);
+      },
+      UnderFileSizeLimit(original.size() / 2)));
+  InstallUserInterface(std::make_unique<ScriptedUserInterface>());
+  EXPECT_EQ(folder.ReadFile("Ignova.ini"), original);
 }
 
 TEST_F(ResultOutputDialogTest, CancelAndTheCloseBoxRestoreTheTableAndReopenTheLink) {

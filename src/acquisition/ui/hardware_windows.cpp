@@ -3,6 +3,8 @@
 #include "acquisition/acquisition_hooks.h"
 #include "platform/rack/rack_stand_in.h"
 #include "shell/program_settings.h"
+#include "shell/prompt.h"
+#include "shell/settings_write_failures.h"
 #include "shell/texts.h"
 #include "shell/ui/localize_form.h"
 
@@ -171,7 +173,14 @@ void HardwareSettingsDialog::OnBoardButton(const std::string& key) {
 
 void HardwareSettingsDialog::done(int result) {
   if (result == QDialog::Accepted) {
+    // A settings file that could not be written is named in a box, and the dialog stays for another OK
+    // or Cancel.
+    SettingsWriteOccasion occasion(SettingsWriteTelling::MessageBox);
     logic_.OnOK();
+    if (!occasion.AllWritten()) {
+      UI().SetBusyPointer(false);
+      return;
+    }
   } else {
     logic_.OnCancel();
   }
@@ -208,9 +217,10 @@ ComPortDialog::ComPortDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void ComPortDialog::done(int result) {
-  if (result == QDialog::Accepted) {
-    ComPortDialogOK({port_->currentIndex(), baudRate_->currentIndex(), dataBits_->currentIndex(),
-                     parity_->currentIndex(), stopBits_->currentIndex()});
+  if (result == QDialog::Accepted && !ComPortDialogOK({port_->currentIndex(), baudRate_->currentIndex(),
+                                                      dataBits_->currentIndex(), parity_->currentIndex(),
+                                                      stopBits_->currentIndex()})) {
+    return;  // told in a box; the dialog stays for another OK or Cancel
   }
   QDialog::done(result);
   ComPortDialogUnload();

@@ -2,6 +2,7 @@
 
 #include "params/load_data.h"
 #include "params/parameter_records.h"
+#include "shell/settings_write_failures.h"
 #include "shell/texts.h"
 #include "testbed/result_output.h"
 #include "testbed/result_output_flags.h"
@@ -329,7 +330,11 @@ void ResultOutputDialog::Restore() {
 
 void ResultOutputDialog::done(int result) {
   if (result == QDialog::Accepted) {
+    // "Ignova.ini" that could not be written is named in a box, and the dialog stays for another OK or
+    // Cancel; the settings in force are still those of the file.
+    SettingsWriteOccasion occasion(SettingsWriteTelling::MessageBox);
     SaveSettings(false);
+    if (!occasion.AllWritten()) return;
     SetupAcquilonOutputChannels();
   } else {
     Restore();

@@ -226,17 +226,52 @@ TEST_F(HardwareWindowsTest, ShowBoardInfoDoesNotOverwriteTheStoredDemoCount) {
   EXPECT_EQ(Ignova("Settings", "DemoChannels"), "16");
 }
 
-TEST_F(HardwareWindowsTest, AFailedWriteIsToldOncePerFile) {
+TEST_F(HardwareWindowsTest, AFailedWriteIsNamedInABoxPerFileAndTheDialogStays) {
   Detect("KORVIN");
   // Folders where the settings files should be: no write can succeed, whoever runs the test.
   std::filesystem::create_directories(Program().ProgIni);
   std::filesystem::create_directories(Program().Setup6Ini);
   HardwareSettingsDialog dialog;
+  dialog.show();
   dialog.accept();
-  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Unable to write to " + Program().ProgIni.string(),
-                                                      "Unable to write to " + Program().Setup6Ini.string()}));
-  EXPECT_TRUE(messages[0].show);
-  EXPECT_EQ(Settings().AQAdditionalChannels, 0);
+  ASSERT_EQ(user->messages.size(), 2u);
+  EXPECT_EQ(user->messages[0].text, "Unable to write to " + Program().ProgIni.string());
+  EXPECT_EQ(user->messages[1].text, "Unable to write to " + Program().Setup6Ini.string());
+  EXPECT_EQ(user->messages[0].icon, MsgIcon::Critical);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(dialog.isVisible());
+  const std::string log = Log();
+  EXPECT_NE(log.find(Program().ProgIni.string() + ": Is a directory"), std::string::npos) << log;
+  EXPECT_NE(log.find(Program().Setup6Ini.string() + ": Is a directory"), std::string::npos) << log;
+
+  // Cancel then leaves the program as it was opened.
+  dialog.reject();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(Settings().ADType, "KORVIN");
+}
+
+TEST_F(HardwareWindowsTest, APortThatCannotBeWrittenIsNotTakenOverAndTheDialogStays) {
+  std::filesystem::create_directories(Program().ProgIni);
+  ComPortConfirmed() = false;
+  ComPortDialog dialog;
+  dialog.show();
+  Child<QComboBox>(&dialog, "cbComPort")->setCurrentText("COM2");
+  dialog.accept();
+  ASSERT_EQ(user->messages.size(), 1u);
+  EXPECT_EQ(user->messages[0].text, "Unable to write to " + Program().ProgIni.string());
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_FALSE(ComPortConfirmed());
+  EXPECT_EQ(Settings().ComPort, "None");
+  EXPECT_EQ(Program().ComSettings, "None:9600,8,0,1");
+  EXPECT_FALSE(user->busy_);
+
+  // Once the file can be written, the same OK stores the port.
+  std::filesystem::remove(Program().ProgIni);
+  dialog.accept();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_TRUE(ComPortConfirmed());
+  EXPECT_EQ(Ignova("Settings", "ComPort"), "COM2");
+  EXPECT_EQ(Settings().ComPort, "COM2");
 }
 
 // --- the hardware settings flow ---
