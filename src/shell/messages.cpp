@@ -62,8 +62,12 @@ std::string FormatPerformanceTime(double milliseconds) {
   return text + "  ";
 }
 
-void SetPerformanceTime(int row, double milliseconds) {
+void MessageWindows::SetPerformanceTime(int row, double milliseconds) {
   SetPerformanceRow(row, FormatPerformanceTime(milliseconds));
+}
+
+void SetPerformanceTime(int row, double milliseconds) {
+  if (MessageWindows* w = Installed()) w->SetPerformanceTime(row, milliseconds);
 }
 
 void InstallMessageWindows(MessageWindows* windows) {

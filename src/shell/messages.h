@@ -22,6 +22,9 @@ class MessageWindows {
   virtual void ClearMessages() = 0;
   virtual void SetPerformanceRow(int row, const std::string& text) = 0;
   virtual std::string PerformanceRow(int row) const = 0;
+  // A row's time as a number; a window may keep it and format it only when it is shown. By default the
+  // formatted text goes to SetPerformanceRow.
+  virtual void SetPerformanceTime(int row, double milliseconds);
 };
 
 // Adds "date time : text" at the end of the message window (at most 100 lines); `show` brings the window
@@ -34,7 +37,8 @@ void frmMessagesInit();
 // Row 0..13 of the performance window: the time text as it is shown ("12.5  ").
 void SetPerformanceRow(int row, const std::string& text);
 std::string PerformanceRow(int row);
-// Writes `milliseconds` formatted "0.0" with the system's decimal separator, followed by two blanks.
+// Writes `milliseconds` formatted "0.0" with the system's decimal separator, followed by two blanks. The
+// stages report their times every cycle: without windows nothing is formatted.
 void SetPerformanceTime(int row, double milliseconds);
 std::string FormatPerformanceTime(double milliseconds);
 // The text a row shows before anything was written into it.

@@ -45,6 +45,9 @@ class ToolWindows : public MessageWindows {
   void SetPerformanceRow(int row, const std::string& text) override {
     if (performance) performance->SetRow(row, text);
   }
+  void SetPerformanceTime(int row, double milliseconds) override {
+    if (performance) performance->SetTime(row, milliseconds);
+  }
   std::string PerformanceRow(int row) const override {
     return performance ? performance->Row(row) : std::string(kPerformanceInitialText);
   }

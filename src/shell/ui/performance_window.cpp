@@ -51,12 +51,32 @@ frmPerformance::frmPerformance(QWidget* parent) : QWidget(parent, Qt::WindowFlag
 
 void frmPerformance::SetRow(int row, const std::string& text) {
   if (row < 0 || row >= kPerformanceRowCount) return;
+  timeKept_[static_cast<size_t>(row)] = false;
   lblTime_[static_cast<size_t>(row)]->setText(QString::fromStdString(text));
+}
+
+void frmPerformance::SetTime(int row, double milliseconds) {
+  if (row < 0 || row >= kPerformanceRowCount) return;
+  if (isVisible()) {
+    SetRow(row, FormatPerformanceTime(milliseconds));
+    return;
+  }
+  keptTime_[static_cast<size_t>(row)] = milliseconds;
+  timeKept_[static_cast<size_t>(row)] = true;
 }
 
 std::string frmPerformance::Row(int row) const {
   if (row < 0 || row >= kPerformanceRowCount) return {};
-  return lblTime_[static_cast<size_t>(row)]->text().toStdString();
+  const auto i = static_cast<size_t>(row);
+  if (timeKept_[i]) return FormatPerformanceTime(keptTime_[i]);
+  return lblTime_[i]->text().toStdString();
+}
+
+void frmPerformance::ShowKeptTimes() {
+  for (int row = 0; row < kPerformanceRowCount; ++row) {
+    const auto i = static_cast<size_t>(row);
+    if (timeKept_[i]) SetRow(row, FormatPerformanceTime(keptTime_[i]));
+  }
 }
 
 QLabel* frmPerformance::Member(int row) const {
@@ -75,6 +95,7 @@ void frmPerformance::showEvent(QShowEvent* event) {
     placed_ = true;
     PlaceInWorkArea(this, 40);
   }
+  ShowKeptTimes();
   QWidget::showEvent(event);
 }
 

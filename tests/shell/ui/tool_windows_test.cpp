@@ -141,6 +141,33 @@ TEST(ShellPerformanceWindow, WritersSetTheTimeOfTheirRow) {
   EXPECT_FALSE(window.close());  // hides only
 }
 
+// The stages report every cycle: a hidden window keeps the numbers and its labels change only when it
+// comes up; what a row reads is the latest time either way.
+TEST(ShellPerformanceWindow, AHiddenWindowFormatsItsTimesWhenItComesUp) {
+  frmPerformance window;
+  const QLabel* knock = window.findChildren<QLabel*>("lblTime").at(7);
+  ASSERT_EQ(knock->property("index").toInt(), 7);
+  window.SetTime(7, 2.25);
+  window.SetTime(7, 12.25);
+  EXPECT_EQ(knock->text(), "0  ");
+  EXPECT_EQ(window.Row(7), FormatPerformanceTime(12.25));
+  window.SetTime(14, 1.0);
+  EXPECT_EQ(window.Row(14), "");
+
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(knock->text().toStdString(), FormatPerformanceTime(12.25));
+  window.SetTime(7, 0.5);
+  EXPECT_EQ(knock->text().toStdString(), FormatPerformanceTime(0.5));
+
+  window.hide();
+  window.SetTime(7, 3.0);
+  window.SetRow(7, "text");  // a text written as it is replaces a kept time
+  window.show();
+  EXPECT_EQ(knock->text(), "text");
+  EXPECT_EQ(window.Row(7), "text");
+}
+
 // ---- progress window --------------------------------------------------------------------------------
 
 TEST(ShellProgressWindow, ValuesOutsideTheRangeAreClampedInTheCallersVariable) {
