@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace ignova {
@@ -23,9 +24,15 @@ void DecimateByColumn(size_t count, Key&& key, Value&& value, double origin, dou
     for (size_t i = 0; i < count; ++i) keep.push_back(i);
     return;
   }
+  auto columnOf = [origin, width](double k) { return std::floor((k - origin) / width); };
   size_t first = 0, low = 0, high = 0, last = 0;
+  double lowValue = 0, highValue = 0;
   bool open = false;
   double column = 0;
+  // Keys from the column's first key up to `sureEnd` lie in the column without a division: the column of
+  // a key never falls as the key rises, and the column of `sureEnd` itself was checked. A long trace
+  // then costs one comparison per sample and two divisions per column.
+  double firstKey = 0, sureEnd = 0;
   auto close = [&] {
     if (!open) return;
     // The four, in trace order, each once.
@@ -44,17 +51,29 @@ void DecimateByColumn(size_t count, Key&& key, Value&& value, double origin, dou
       keep.push_back(i);
       continue;
     }
-    const double c = std::floor((key(i) - origin) / width);
-    if (open && c == column) {
-      if (v < value(low)) low = i;
-      if (v > value(high)) high = i;
+    const double k = key(i);
+    if (open && ((k >= firstKey && k <= sureEnd) || columnOf(k) == column)) {
+      if (v < lowValue) {
+        low = i;
+        lowValue = v;
+      }
+      if (v > highValue) {
+        high = i;
+        highValue = v;
+      }
       last = i;
       continue;
     }
     close();
     open = true;
-    column = c;
+    column = columnOf(k);
     first = low = high = last = i;
+    lowValue = highValue = v;
+    firstKey = k;
+    // Just short of the column's end; where rounding puts it into another column, no key is taken
+    // without its division.
+    const double end = origin + (column + 1.0 - 1e-6) * width;
+    sureEnd = columnOf(end) == column ? end : -std::numeric_limits<double>::infinity();
   }
   close();
 }

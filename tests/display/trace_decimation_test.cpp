@@ -96,5 +96,50 @@ TEST(TraceDecimation, OutsideSamplesGapsAndUnusableWidths) {
   EXPECT_TRUE(Decimate(Trace{}, 0.0, 1.0).empty());
 }
 
+// The columns as the plain definition forms them, one division per sample: the first, smallest, largest
+// and last sample of each run of equal floor((key - origin) / width).
+std::vector<size_t> PlainDecimate(const Trace& t, double origin, double width) {
+  std::vector<size_t> keep;
+  for (size_t first = 0; first < t.x.size();) {
+    const double column = std::floor((t.x[first] - origin) / width);
+    size_t past = first + 1;
+    while (past < t.x.size() && std::floor((t.x[past] - origin) / width) == column) ++past;
+    size_t low = first, high = first;
+    for (size_t i = first; i < past; ++i) {
+      if (t.y[i] < t.y[low]) low = i;
+      if (t.y[i] > t.y[high]) high = i;
+    }
+    for (const size_t i : {first, std::min(low, high), std::max(low, high), past - 1}) {
+      if (keep.empty() || keep.back() != i) keep.push_back(i);
+    }
+    first = past;
+  }
+  return keep;
+}
+
+// Keys that fall on or next to column borders (a sampling step that divides the column width, far from
+// the origin and near it, a time axis of seconds), and the keys of a zoomed view far outside the range:
+// every sample lands in the column the plain division gives it.
+TEST(TraceDecimation, ColumnsAreThoseOfThePlainDivision) {
+  struct Case {
+    double firstKey, step, origin, width;
+  };
+  const Case cases[] = {
+      {-360.0, 0.2, -360.0, 720.0 / 400.0}, {-360.0, 0.1, -359.95, 0.3},  {0.0, 1e-4, 0.0, 3e-4},
+      {1e6, 0.5, 1e6 - 0.25, 1.5},           {-30.0, 0.2, 10.0, 0.2 / 3.0}, {-360.0, 0.2, 50.0, 0.01},
+  };
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> noise(-1.0, 1.0);
+  for (const Case& c : cases) {
+    Trace t;
+    for (size_t i = 0; i < 3600; ++i) {
+      t.x.push_back(c.firstKey + c.step * static_cast<double>(i));
+      t.y.push_back(noise(random));
+    }
+    EXPECT_EQ(Decimate(t, c.origin, c.width), PlainDecimate(t, c.origin, c.width))
+        << c.firstKey << " step " << c.step << " origin " << c.origin << " width " << c.width;
+  }
+}
+
 }  // namespace
 }  // namespace ignova
