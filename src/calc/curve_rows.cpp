@@ -3,7 +3,12 @@
 #include "shell/errors.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <span>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ignova {
 
@@ -35,12 +40,38 @@ void DeinterleaveFixed(const double* table, size_t samples, double* const* rows)
   }
 }
 
+// Whole tables are written past the caches: a stored cycle's tables are not read again soon (the
+// ring holds many cycles), and a store that misses the cache would first read the line it writes.
+#if defined(__SSE2__)
+constexpr bool kStreamingStores = true;
+inline void StreamPair(double* to, const double* from) { _mm_stream_pd(to, _mm_load_pd(from)); }
+inline void StreamsDone() { _mm_sfence(); }
+#else
+constexpr bool kStreamingStores = false;
+inline void StreamPair(double* to, const double* from) { std::copy(from, from + 2, to); }
+inline void StreamsDone() {}
+#endif
+
 template <size_t K>
 void InterleaveFixed(const double* const* rows, size_t samples, double* table) {
   const double* src[K];
   for (size_t r = 0; r < K; ++r) src[r] = rows[r];
+  size_t i = 0;
+  if (kStreamingStores && reinterpret_cast<uintptr_t>(table) % 16 == 0) {
+    // Blocks of eight samples (K whole lines' worth) gathered in order, then streamed out in pairs.
+    constexpr size_t kBlock = 8;
+    alignas(16) double block[kBlock * K];
+    for (; i + kBlock <= samples; i += kBlock) {
+      for (size_t s = 0; s < kBlock; ++s) {
+        for (size_t r = 0; r < K; ++r) block[s * K + r] = src[r][i + s];
+      }
+      double* to = table + i * K;
+      for (size_t q = 0; q < kBlock * K; q += 2) StreamPair(to + q, block + q);
+    }
+    StreamsDone();
+  }
   const size_t size = samples * K;
-  for (size_t i = 0; i < samples; ++i) {
+  for (; i < samples; ++i) {
     Prefetch(table, i * K + kPrefetchAhead, size, true);
     for (size_t r = 0; r < K; ++r) table[i * K + r] = src[r][i];
   }
@@ -94,8 +125,7 @@ void Interleave(std::span<const double* const> rows, size_t samples, double* tab
   const size_t count = rows.size();
   switch (count) {
     case 1:
-      std::copy(rows[0], rows[0] + samples, table);
-      return;
+      return InterleaveFixed<1>(rows.data(), samples, table);
     case 2:
       return InterleaveFixed<2>(rows.data(), samples, table);
     case 3:
@@ -111,18 +141,26 @@ void Interleave(std::span<const double* const> rows, size_t samples, double* tab
     default:
       break;
   }
+  // More rows: blocks of samples gathered from the rows in the cache, each block written once, in order.
   constexpr size_t kBlock = 64;
+  thread_local std::vector<double> block;
+  block.resize(kBlock * count);
+  const bool streaming = kStreamingStores && reinterpret_cast<uintptr_t>(table) % 16 == 0;
   for (size_t start = 0; start < samples; start += kBlock) {
     const size_t end = std::min(samples, start + kBlock);
-    for (size_t k = start * count; k < end * count; k += 8) {
-      Prefetch(table, k + kPrefetchAhead, samples * count, true);
-    }
     for (size_t r = 0; r < count; ++r) {
       const double* src = rows[r];
-      double* dst = table + r;
-      for (size_t i = start; i < end; ++i) dst[i * count] = src[i];
+      for (size_t i = start; i < end; ++i) block[(i - start) * count + r] = src[i];
     }
+    const size_t values = (end - start) * count;
+    double* to = table + start * count;
+    size_t q = 0;
+    // Whole blocks start on a multiple of 64 samples, so stay 16-byte aligned.
+    for (; streaming && q + 2 <= values; q += 2) StreamPair(to + q, block.data() + q);
+    std::copy(block.begin() + static_cast<std::ptrdiff_t>(q), block.begin() + static_cast<std::ptrdiff_t>(values),
+              to + q);
   }
+  if (streaming) StreamsDone();
 }
 
 }  // namespace

@@ -31,10 +31,11 @@ TEST(CurveRowsTest, ReadsRowsOfTheFirstIndexFastestLayout) {
 }
 
 // The whole-table passes take another path for each row count up to six (and eight when writing) and
-// go block by block for more rows, with a last block that is not full.
+// go block by block for more rows, with a last block that is not full; writes go out in blocks of eight
+// samples and a rest.
 TEST(CurveRowsTest, WholeTablePassesForEveryRowCount) {
   for (int32_t rows = 1; rows <= 14; ++rows) {
-    for (const int32_t samples : {1, 63, 64, 65, 1000}) {
+    for (const int32_t samples : {1, 7, 8, 9, 63, 64, 65, 1000}) {
       SCOPED_TRACE(testing::Message() << rows << " rows, " << samples << " samples");
       BoundedArray<double> t = Table(rows, samples);
       for (int32_t r = 0; r < rows; ++r) {
