@@ -2,10 +2,17 @@
 // connection plays the client, as an outside program would.
 #include "testbed/automation/automation_bus.h"
 
+#include "engine/engine_hooks.h"
 #include "engine/messen.h"
 #include "params/parameter_records.h"
+#include "platform/samplehub/samplehub_data.h"
+#include "shell/main_controls.h"
+#include "shell/messages.h"
 #include "shell/program.h"
 #include "shell/program_settings.h"
+#include "shell/prompt.h"
+#include "shell/startup.h"
+#include "shell/texts.h"
 #include "support/params_data_reset.h"
 #include "support/private_session_bus.h"
 #include "support/temp_program_folder.h"
@@ -21,6 +28,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace ignova::test {
@@ -29,6 +38,15 @@ namespace {
 const bool kOnPrivateBus = RestartOnPrivateSessionBus();
 
 constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
+
+class CollectedMessages : public MessageWindows {
+ public:
+  void AddMessage(const std::string& text, bool) override { lines.push_back(text); }
+  void ClearMessages() override { lines.clear(); }
+  void SetPerformanceRow(int, const std::string&) override {}
+  std::string PerformanceRow(int) const override { return {}; }
+  std::vector<std::string> lines;
+};
 
 class AutomationBusTest : public ::testing::Test {
  protected:
@@ -39,6 +57,16 @@ class AutomationBusTest : public ::testing::Test {
     Program().ProgIni = folder / "Ignova.ini";
     Settings().DataPath = folder / "Data";
     MessParameter().ScopeBuffer = 100;
+    InitDefaultTexts();
+    // The run operations are recorded in place of the real ones: what a client asks of the engine shows.
+    savedEngineHooks = MessenHooks();
+    MessenHooks().startScope = [this](ClsMessen& engine, const Variant& mode) {
+      starts.push_back(mode);
+      engine.SetScopeOn(true);
+    };
+    MessenHooks().changeToStream = [this](ClsMessen&) { ++streamSwitches; };
+    ResetHeadlessControls();
+    Controls().SetButtonEnabled("Measure", true);
     QString error;
     ASSERT_TRUE(PublishAutomation(&error)) << error.toStdString();
     client = std::make_unique<QDBusConnection>(
@@ -48,23 +76,28 @@ class AutomationBusTest : public ::testing::Test {
   void TearDown() override {
     Disconnect();
     WithdrawAutomation();
+    MessenHooks() = savedEngineHooks;
     Messen().SetScopeOn(false);
+    Messen().RemoteStarted = false;
+    Messen().SetSamplehub(nullptr);
+    ResetHeadlessControls();
     ReleasePHost();
     ResetParameterSetData();
   }
   void Disconnect() {
-    if (!client) return;
-    const QString name = client->name();
-    client.reset();
-    QDBusConnection::disconnectFromBus(name);
+    if (client) Disconnect(client);
   }
 
   // Calls as the client and lets the program serve the call meanwhile.
   QDBusMessage Call(const QString& path, const QString& interface, const QString& method,
                     const QList<QVariant>& args = {}) {
+    return CallAs(*client, path, interface, method, args);
+  }
+  static QDBusMessage CallAs(QDBusConnection& bus, const QString& path, const QString& interface,
+                             const QString& method, const QList<QVariant>& args = {}) {
     QDBusMessage m = QDBusMessage::createMethodCall(kAutomationService, path, interface, method);
     m.setArguments(args);
-    QDBusPendingCallWatcher watcher(client->asyncCall(m, 20000));
+    QDBusPendingCallWatcher watcher(bus.asyncCall(m, 20000));
     QEventLoop loop;
     QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
     if (!watcher.isFinished()) loop.exec();
@@ -84,9 +117,36 @@ class AutomationBusTest : public ::testing::Test {
     return r.arguments().value(0).value<QDBusObjectPath>().path();
   }
 
+  // A second client on the same bus, as another program would be.
+  std::unique_ptr<QDBusConnection> ConnectOther() {
+    auto other = std::make_unique<QDBusConnection>(
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other%1").arg(++clients)));
+    EXPECT_TRUE(other->isConnected());
+    return other;
+  }
+  static void Disconnect(std::unique_ptr<QDBusConnection>& connection) {
+    const QString name = connection->name();
+    connection.reset();
+    QDBusConnection::disconnectFromBus(name);
+  }
+  // Lets the program serve the bus until `done` or ten seconds have passed.
+  static bool ServeUntil(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 10000) {
+      QEventLoop wait;
+      QTimer::singleShot(10, &wait, &QEventLoop::quit);
+      wait.exec();
+    }
+    return done();
+  }
+
   static inline int clients = 0;
   TempProgramFolder folder;
   std::unique_ptr<QDBusConnection> client;
+  EngineHooks savedEngineHooks;
+  std::vector<Variant> starts;  // the mode of each run start the engine was asked for
+  int streamSwitches = 0;
 };
 
 TEST_F(AutomationBusTest, IntrospectionShowsTheMembersWithTheirTypes) {
@@ -174,14 +234,7 @@ TEST_F(AutomationBusTest, ObjectsGoWithTheClientButItsRunGoesOn) {
   ASSERT_EQ(AutomationObjectCount(), 1u);
   Disconnect();
   // The bus tells the program that the client left.
-  QElapsedTimer waited;
-  waited.start();
-  while (AutomationObjectCount() != 0 && waited.elapsed() < 10000) {
-    QEventLoop wait;
-    QTimer::singleShot(10, &wait, &QEventLoop::quit);
-    wait.exec();
-  }
-  EXPECT_EQ(AutomationObjectCount(), 0u);
+  EXPECT_TRUE(ServeUntil([] { return AutomationObjectCount() == 0; }));
   EXPECT_TRUE(Messen().ScopeOn());
 }
 
@@ -192,6 +245,156 @@ TEST_F(AutomationBusTest, ReleasingAnObjectTakesItOffTheBus) {
   EXPECT_EQ(Call(path, kProperties, "Get", {"Ignova.ClsRemote", "MessArt"}).type(), QDBusMessage::ErrorMessage);
   EXPECT_EQ(Call("/", "Ignova.Automation", "Release", {QVariant::fromValue(QDBusObjectPath(path))}).type(),
             QDBusMessage::ErrorMessage);
+}
+
+// A run the client starts: MessArt 1 asks for a stream recording (and takes the "Measure" button), any
+// other value for a scope run; the run is marked as remotely started.
+TEST_F(AutomationBusTest, StartScopeStartsTheRunKindMessArtAsks) {
+  const QString path = CreateRemote();
+  const struct {
+    int16_t messArt;
+    bool stream;
+  } cases[] = {{0, false}, {2, false}, {1, true}};
+  for (const auto& c : cases) {
+    starts.clear();
+    Messen().SetScopeOn(false);
+    Messen().RemoteStarted = false;
+    Controls().SetButtonEnabled("Measure", true);
+    ASSERT_EQ(Set(path, "Ignova.ClsRemote", "MessArt", QVariant::fromValue<short>(c.messArt)).type(),
+              QDBusMessage::ReplyMessage);
+    ASSERT_EQ(Call(path, "Ignova.ClsRemote", "StartScope").type(), QDBusMessage::ReplyMessage);
+    ASSERT_EQ(starts.size(), 1u) << c.messArt;
+    if (c.stream) {
+      EXPECT_EQ(starts[0].NumberOr(-1), 2) << c.messArt;
+    } else {
+      EXPECT_TRUE(starts[0].IsEmpty()) << c.messArt;
+    }
+    EXPECT_EQ(Controls().ButtonEnabled("Measure"), !c.stream) << c.messArt;
+    EXPECT_TRUE(Messen().RemoteStarted) << c.messArt;
+  }
+  EXPECT_EQ(streamSwitches, 0);
+}
+
+// Under a running scope run only a stream request switches it, and only while the "Measure" button is
+// enabled; no second run is started, and the run counts as remotely started either way.
+TEST_F(AutomationBusTest, StartScopeDuringAScopeRunSwitchesToStreamOnlyWhenAskedAndAllowed) {
+  const QString path = CreateRemote();
+  const struct {
+    int16_t messArt;
+    bool measureEnabled;
+    int switches;
+  } cases[] = {{1, true, 1}, {1, false, 0}, {0, true, 0}, {2, true, 0}};
+  for (const auto& c : cases) {
+    streamSwitches = 0;
+    Messen().SetScopeOn(true);
+    Messen().RemoteStarted = false;
+    Controls().SetButtonEnabled("Measure", c.measureEnabled);
+    ASSERT_EQ(Set(path, "Ignova.ClsRemote", "MessArt", QVariant::fromValue<short>(c.messArt)).type(),
+              QDBusMessage::ReplyMessage);
+    ASSERT_EQ(Call(path, "Ignova.ClsRemote", "StartScope").type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(streamSwitches, c.switches) << c.messArt << " " << c.measureEnabled;
+    EXPECT_TRUE(Messen().ScopeOn());
+    EXPECT_TRUE(Messen().RemoteStarted) << c.messArt << " " << c.measureEnabled;
+  }
+  EXPECT_TRUE(starts.empty());
+}
+
+class RemoteInitTest : public AutomationBusTest {
+ protected:
+  void SetUp() override {
+    AutomationBusTest::SetUp();
+    savedStartup = Startup();
+    Startup().LoadAutosave = [this] { ++startUps; };
+    auto scripted = std::make_unique<ScriptedUserInterface>();
+    user = scripted.get();
+    InstallUserInterface(std::move(scripted));
+    InstallMessageWindows(&messages);
+  }
+  void TearDown() override {
+    InstallMessageWindows(nullptr);
+    Startup() = savedStartup;
+    Program().ProgramStarted = false;
+    Program().ScopeVisible = true;
+    AutomationBusTest::TearDown();
+  }
+  QDBusMessage Init(const QString& path, const QString& host) {
+    return Call(path, "Ignova.ClsRemote", "Init", {host});
+  }
+
+  StartupHooks savedStartup;
+  int startUps = 0;  // start-ups run: each loads the last set-up once
+  ScriptedUserInterface* user = nullptr;
+  CollectedMessages messages;
+};
+
+TEST_F(RemoteInitTest, InitHandsTheEngineADataServerAndRunsTheStartUpAgain) {
+  const QString path = CreateRemote();
+  ASSERT_EQ(Set(path, "Ignova.ClsRemote", "ScopeVisible", false).type(), QDBusMessage::ReplyMessage);
+  EXPECT_FALSE(Program().ScopeVisible);
+
+  const QDBusMessage local = Init(path, "   ");
+  ASSERT_EQ(local.type(), QDBusMessage::ReplyMessage) << local.errorMessage().toStdString();
+  EXPECT_EQ(local.arguments().value(0).toBool(), false);
+  ASSERT_NE(Messen().Samplehub(), nullptr);
+  EXPECT_TRUE(Messen().Samplehub()->Local());
+  EXPECT_EQ(startUps, 1);
+  EXPECT_TRUE(Program().ScopeVisible);  // the start-up shows the displays again
+  EXPECT_TRUE(Program().ProgramStarted);
+  EXPECT_NE(folder.ReadFile("$CPHost.log").find("Clear logfile on start"), std::string::npos);
+
+  ASSERT_EQ(Init(path, " bench-pc ").type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(Messen().Samplehub()->Host(), " bench-pc ");  // the name as given
+  EXPECT_EQ(startUps, 2);
+  for (const MsgRequest& m : user->messages) ADD_FAILURE() << "asked: " << m.text;
+}
+
+TEST_F(RemoteInitTest, InitDuringARunOnlySaysItRefused) {
+  const QString path = CreateRemote();
+  Messen().SetSamplehub(std::make_shared<SamplehubData>("bench-pc"));
+  const std::shared_ptr<SamplehubData> server = Messen().Samplehub();
+  ASSERT_EQ(Set(path, "Ignova.ClsRemote", "ScopeVisible", false).type(), QDBusMessage::ReplyMessage);
+  MessParameter().ScopeBuffer = 50;
+  Messen().SetScopeOn(true);
+
+  const QDBusMessage r = Init(path, "");
+  ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+  EXPECT_EQ(r.arguments().value(0).toBool(), false);
+  EXPECT_EQ(messages.lines, (std::vector<std::string>{"ClsRemote Init refused: measurement running"}));
+  EXPECT_EQ(Messen().Samplehub(), server);
+  EXPECT_EQ(startUps, 0);
+  EXPECT_FALSE(Program().ScopeVisible);
+  EXPECT_EQ(MessParameter().ScopeBuffer, 50);
+  EXPECT_TRUE(Messen().ScopeOn());
+}
+
+// Object paths are easy to guess: only the client that created an object may release it. Another
+// client's release is an error reply and leaves the object; another client leaving takes only its own.
+TEST_F(AutomationBusTest, OnlyTheCreatorReleasesAnObject) {
+  for (const char* create : {"CreateClsRemote", "CreateClsPHost"}) {
+    const QString path = Call("/", "Ignova.Automation", create).arguments().value(0).value<QDBusObjectPath>().path();
+    ASSERT_FALSE(path.isEmpty()) << create;
+    std::unique_ptr<QDBusConnection> other = ConnectOther();
+    const QString others =
+        CallAs(*other, "/", "Ignova.Automation", create).arguments().value(0).value<QDBusObjectPath>().path();
+    ASSERT_EQ(AutomationObjectCount(), 2u) << create;
+
+    const QDBusMessage refused =
+        CallAs(*other, "/", "Ignova.Automation", "Release", {QVariant::fromValue(QDBusObjectPath(path))});
+    ASSERT_EQ(refused.type(), QDBusMessage::ErrorMessage) << create;
+    EXPECT_EQ(refused.errorName(), kAutomationError);
+    EXPECT_TRUE(refused.errorMessage().contains(path)) << refused.errorMessage().toStdString();
+    EXPECT_EQ(Call(path, "org.freedesktop.DBus.Introspectable", "Introspect").type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(CallAs(*other, "/", "Ignova.Automation", "Release", {QVariant::fromValue(QDBusObjectPath("/PHost"))}).type(),
+              QDBusMessage::ErrorMessage);
+
+    Disconnect(other);
+    EXPECT_TRUE(ServeUntil([] { return AutomationObjectCount() == 1; })) << create;
+    EXPECT_EQ(Call(others, "org.freedesktop.DBus.Introspectable", "Introspect").type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(Call("/", "Ignova.Automation", "Release", {QVariant::fromValue(QDBusObjectPath(path))}).type(),
+              QDBusMessage::ReplyMessage)
+        << create;
+    EXPECT_EQ(AutomationObjectCount(), 0u) << create;
+  }
 }
 
 }  // namespace

@@ -57,8 +57,15 @@ QDBusObjectPath AutomationRoot::CreateClsPHost() {
 }
 
 void AutomationRoot::Release(const QDBusObjectPath& o) {
-  if (objects_.count(o.path()) == 0) {
+  const auto it = objects_.find(o.path());
+  if (it == objects_.end()) {
     sendErrorReply(kAutomationError, "No object " + o.path() + " to release");
+    return;
+  }
+  // Object paths are easy to guess: a client must not end another client's object (and its timer or
+  // link) under it.
+  if (calledFromDBus() && message().service() != it->second.owner) {
+    sendErrorReply(kAutomationError, o.path() + " was created by another client");
     return;
   }
   Drop(o.path());

@@ -1,6 +1,7 @@
 // The automation classes on the session bus under the name "Ignova.Automation": "/" creates and releases
 // ClsRemote and ClsPHost objects ("/ClsRemote/<n>", "/ClsPHost/<n>"), "/PHost" is the program's own host
-// link. An object also goes when the client that created it leaves the bus.
+// link. Only the client that created an object may release it; the object also goes when that client
+// leaves the bus.
 #pragma once
 
 #include <QDBusConnection>
@@ -30,7 +31,8 @@ class AutomationRoot : public QObject, protected QDBusContext {
  public Q_SLOTS:
   QDBusObjectPath CreateClsRemote();
   QDBusObjectPath CreateClsPHost();
-  // Releases an object created here; any other path is an error reply.
+  // Releases an object the calling client created here; any other path, or an object of another client,
+  // is an error reply.
   void Release(const QDBusObjectPath& o);
 
  private:
