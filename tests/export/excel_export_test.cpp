@@ -1,48 +1,9 @@
 #include "export_test_support.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include <cstdio>
+#include "support/xlsx_readback.h"
 
 namespace ignova::test {
 namespace {
-
-// The workbook as openpyxl reads it back.
-struct Workbook {
-  QJsonObject json;
-  std::vector<std::string> Sheets() const {
-    std::vector<std::string> names;
-    for (const auto& n : json["sheets"].toArray()) names.push_back(n.toString().toStdString());
-    return names;
-  }
-  // "n:0.5", "s:text", "d:2026-12-04 09:05:07" or "" for an empty cell.
-  std::string Cell(const std::string& sheet, const std::string& address) const {
-    const QJsonValue v = json["cells"].toObject()[QString::fromStdString(sheet + "!" + address)];
-    if (!v.isArray()) return "";
-    const QJsonArray a = v.toArray();
-    const std::string type = a[0].toString().toStdString();
-    if (type == "n") return "n:" + FormatWithPoint(a[1].toDouble(), "");
-    return type + ":" + a[1].toString().toStdString();
-  }
-  double Number(const std::string& sheet, const std::string& address) const {
-    return json["cells"].toObject()[QString::fromStdString(sheet + "!" + address)].toArray()[1].toDouble();
-  }
-  int Rows(const std::string& sheet) const { return json["size"].toObject()[QString::fromStdString(sheet)].toArray()[0].toInt(); }
-};
-
-Workbook ReadBack(const std::filesystem::path& file) {
-  const std::string command = "/usr/bin/python3 " IGNOVA_EXPORT_READ_XLSX " '" + file.string() + "'";
-  std::string output;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buf[65536];
-    size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) output.append(buf, n);
-    ::pclose(pipe);
-  }
-  return {QJsonDocument::fromJson(QByteArray::fromStdString(output)).object()};
-}
 
 class ExcelExportTest : public ExportTest {
  protected:
@@ -60,7 +21,7 @@ class ExcelExportTest : public ExportTest {
   Workbook ExportAndRead(const std::vector<int32_t>& list) {
     std::string name = PathOf("book.xlsx");
     EXPECT_EQ(Export(kExportExcel, list, name), ExportOutcome::Written);
-    return ReadBack(folder / "book.xlsx");
+    return ReadBackWorkbook(folder / "book.xlsx");
   }
 };
 
@@ -71,7 +32,7 @@ TEST_F(ExcelExportTest, HeaderSheetAndDataSheetsInOrder) {
   GlobalHeader().RecordTime = Variant::Date(46360.0 + (9 * 3600 + 5 * 60 + 7) / 86400.0);
   const Workbook b = ExportAndRead({Item(0, 1), Item(10, 1)});
   EXPECT_EQ(b.Sheets(), (std::vector<std::string>{"Result", "Header", "DATA1", "DATA2"}));
-  EXPECT_EQ(b.json["active"].toString(), "DATA2");
+  EXPECT_EQ(b.Active(), "DATA2");
   EXPECT_EQ(b.Rows("Result"), 1);
   EXPECT_EQ(b.Cell("Result", "A1"), "");
   const std::string h = "Header";
