@@ -84,6 +84,13 @@ class ExportRoad : public ProgramFixture {
   // The pressure curve of cylinder 1 (a curve per cycle) and the engine speed (one value per cycle).
   static void ExportPressureAndSpeed(int16_t format) { SetDefaultExport(format, 1, {{0, 1}, {kSpeed, 1}}); }
 
+  // The caption names the saved file and then the export (starting with `exported`); no box was shown.
+  void ExpectCaptionAfterExport(const std::filesystem::path& file, const std::string& exported) {
+    EXPECT_EQ(Controls().Title().find("Datafile saved : " + file.string() + " ; AutoExport: " + exported), 0U)
+        << Controls().Title();
+    for (const MsgRequest& m : user().messages) ADD_FAILURE() << "asked: " << m.text;
+  }
+
   // The FlexPro stand-in's journal, one call a line, read as JSON.
   static std::vector<QJsonObject> JournalCalls(const std::filesystem::path& p) {
     std::vector<QJsonObject> calls;
@@ -120,10 +127,7 @@ TEST_F(ExportRoad, AScopeRunSavedWithAutomaticExportWritesTheDefaultExport) {
     const double rpm = std::stod(lines[i].substr(lines[i].find('\t') + 1));
     EXPECT_GT(rpm, 0.0) << lines[i];
   }
-  EXPECT_EQ(Controls().Title().find("Datafile saved : " + file.string() + " ; AutoExport: " + exported.string()),
-            0U)
-      << Controls().Title();
-  for (const MsgRequest& m : user().messages) ADD_FAILURE() << "asked: " << m.text;
+  ExpectCaptionAfterExport(file, exported.string());
 }
 
 TEST_F(ExportRoad, AnEmptyDefaultExportWritesNothingAndSaysSoInTheMessageWindow) {
@@ -182,10 +186,7 @@ TEST_F(ExportRoad, AnExcelDefaultExportAfterTheSaveIsAWorkbookOfTheRecording) {
     EXPECT_EQ(b.Number("DATA2", "A" + row), k + 1);
     EXPECT_EQ(b.Number("DATA2", "B" + row), GetResultValue(kSpeed, 0, k).ToFloat()) << k;
   }
-  EXPECT_EQ(Controls().Title().find("Datafile saved : " + file.string() + " ; AutoExport: " + exported.string()),
-            0U)
-      << Controls().Title();
-  for (const MsgRequest& m : user().messages) ADD_FAILURE() << "asked: " << m.text;
+  ExpectCaptionAfterExport(file, exported.string());
 }
 
 // Format 3 after the save: the FlexPro stand-in's journal holds every call of the run, in order, with the
@@ -241,8 +242,7 @@ TEST_F(ExportRoad, AFlexProDefaultExportAfterTheSaveRecordsItsCallsInTheJournal)
   EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& l) {
     return l.ends_with("FlexPro is not available here: the export was recorded as calls in " + journalFile.string());
   }));
-  EXPECT_EQ(Controls().Title().find("Datafile saved : " + file.string() + " ; AutoExport: "), 0U) << Controls().Title();
-  for (const MsgRequest& m : user().messages) ADD_FAILURE() << "asked: " << m.text;
+  ExpectCaptionAfterExport(file, "");
 }
 
 }  // namespace

@@ -2,22 +2,12 @@
 // the automatic export show afterwards.
 #include "data_file_test_support.h"
 #include "support/child_process.h"
-#include "shell/messages.h"
+#include "support/collected_messages.h"
 
 #include <gtest/gtest.h>
 
 namespace ignova {
 namespace {
-
-// The message window's lines as the save leaves them.
-class RecordingMessages : public MessageWindows {
- public:
-  void AddMessage(const std::string& text, bool) override { lines.push_back(text); }
-  void ClearMessages() override { lines.clear(); }
-  void SetPerformanceRow(int, const std::string&) override {}
-  std::string PerformanceRow(int) const override { return {}; }
-  std::vector<std::string> lines;
-};
 
 class SaveDataTest : public test::DataFileTest {
  protected:
@@ -215,7 +205,7 @@ TEST_F(SaveDataTest, AutomaticExportAfterMeasuredData) {
 
 TEST_F(SaveDataTest, AnAutomaticExportThatWritesNothingIsLoggedAndLeftOutOfTheCaption) {
   Settings().AutoExportActive = 1;
-  RecordingMessages log;
+  test::CollectedMessages log;
   InstallMessageWindows(&log);
   const struct {
     AutoExportStatus status;

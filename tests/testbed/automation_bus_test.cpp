@@ -7,13 +7,13 @@
 #include "params/parameter_records.h"
 #include "platform/samplehub/samplehub_data.h"
 #include "shell/main_controls.h"
-#include "shell/messages.h"
 #include "shell/program.h"
 #include "shell/program_settings.h"
 #include "shell/prompt.h"
 #include "shell/startup.h"
 #include "shell/texts.h"
 #include "support/params_data_reset.h"
+#include "support/collected_messages.h"
 #include "support/private_session_bus.h"
 #include "support/temp_program_folder.h"
 #include "testbed/automation/automation_objects.h"
@@ -38,15 +38,6 @@ namespace {
 const bool kOnPrivateBus = RestartOnPrivateSessionBus();
 
 constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
-
-class CollectedMessages : public MessageWindows {
- public:
-  void AddMessage(const std::string& text, bool) override { lines.push_back(text); }
-  void ClearMessages() override { lines.clear(); }
-  void SetPerformanceRow(int, const std::string&) override {}
-  std::string PerformanceRow(int) const override { return {}; }
-  std::vector<std::string> lines;
-};
 
 class AutomationBusTest : public ::testing::Test {
  protected:

@@ -2,8 +2,8 @@
 
 #include "params/save_data.h"
 #include "shell/main_layout.h"
-#include "shell/messages.h"
 #include "shell/startup.h"
+#include "support/collected_messages.h"
 
 namespace ignova::test {
 namespace {
@@ -11,15 +11,6 @@ namespace {
 const std::string kAck = "ACK      \r\n";
 const std::string kNxt = "NXT\r\n";
 const std::string kBsy = "BSY      \r\n";
-
-class CollectedMessages : public MessageWindows {
- public:
-  void AddMessage(const std::string& text, bool) override { lines.push_back(text); }
-  void ClearMessages() override { lines.clear(); }
-  void SetPerformanceRow(int, const std::string&) override {}
-  std::string PerformanceRow(int) const override { return {}; }
-  std::vector<std::string> lines;
-};
 
 class SchenckTest : public HostLinkTest {
  protected:
