@@ -206,7 +206,8 @@ TEST_F(ControlsTest, TheWindowAppliesTheRulesOfTheDependentControls) {
       {"12 both edges", [] { Settings().ADType = "KORVIN"; }, ShownState("chkCDMBothEdges"), "shown",
        Choose("SensorType", 1), "hidden"},
       {"13 module sensors", WithClockModule, ShownState("TachyxCombo"), "shown", Choose("TachyxCombo", 4), "shown"},
-      {"15 without the module", none, ShownState("cmdAddSensor"), "hidden", same, "hidden"},
+      {"15 without the module", none, ShownState("frmCDM"), "hidden", same, "hidden"},
+      {"15 with the module", WithClockModule, ShownState("cmdAddSensor"), "shown", same, "shown"},
       {"16 remove sensor", WithClockModule, EnabledState("cmdRemoveSensor"), "off", Choose("TachyxCombo", 4), "on"},
   };
   for (const Rule& r : rules) {

@@ -177,7 +177,8 @@ void ParameterDialog::EnableControls() {
   }
   show({"chkCDMBothEdges"}, st.bothEdgesOption);
   show({"TachyxCombo"}, st.clockModuleSensors);
-  show({"cmdAddSensor", "cmdRemoveSensor"}, st.clockModuleSensors);
+  // The module frame sits in the sensor area's layout, which places it beside the sensor type.
+  show({"frmCDM", "cmdAddSensor", "cmdRemoveSensor"}, st.clockModuleSensors);
   enable({"cmdRemoveSensor"}, st.removeSensorEnabled);
 }
 
