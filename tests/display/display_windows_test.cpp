@@ -10,6 +10,9 @@
 #include "display/window_geometry.h"
 #include "display_test_support.h"
 
+#include <cmath>
+#include <limits>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMdiArea>
@@ -218,6 +221,34 @@ TEST_F(DisplayWindowsTest, EveryWindowsPlotReceivesEachNewCycle) {
       QCPAbstractPlottable* pc = PlottableNamed(PlotOf(2), QString("Max_%1").arg(channel + 1));
       ASSERT_EQ(DataCount(pc), k + 1);
       EXPECT_DOUBLE_EQ(LastValue(pc), 10000 + channel * 10 + k);
+    }
+  }
+  StopMeasureAllLayouts();
+}
+
+// An axis that scales itself takes its range from the extremes noted while the data is written: the
+// range QCustomPlot's own rescale gives, also with a sample that is not a number and for a flat trace
+// (centred in the axis's present width).
+TEST_F(DisplayWindowsTest, SelfScalingAxesTakeTheRangeQCustomPlotWouldGive) {
+  Layouts() = {Record("A", 1, {Channel(1, 0), Channel(2, 0), Channel(3, 9)})};
+  InitLayouts(std::nullopt, true, false, false);
+  StartMeasureAllLayouts();
+  for (int k = 0; k < 3; ++k) {
+    StoreCycle(k, 10.0 * (k + 1), k);
+    CycleRecord& r = Cycles().at(k);
+    r.Curves(0, 5) = std::numeric_limits<double>::quiet_NaN();
+    for (int32_t j = 0; j < r.Curves.Count(1); ++j) r.Curves(2, j) = 7.0 + k;
+    CurrentCycle() = k;
+    CyclesRecorded() = k;
+    RePlotData(k, kReplotNewCycle, "", 4, false);
+    FlushDisplayPaint();
+    for (const char* name : {"P_Cyl_1", "P_Cyl_2", "AddChan_3"}) {
+      QCPAxis* axis = AxisNamed(PlotOf(0), name);
+      ASSERT_NE(axis, nullptr) << name;
+      const QCPRange shown = axis->range();
+      EXPECT_TRUE(std::isfinite(shown.lower) && std::isfinite(shown.upper)) << name;
+      axis->rescale(false);
+      EXPECT_EQ(axis->range(), shown) << name << ", cycle " << k;
     }
   }
   StopMeasureAllLayouts();

@@ -288,6 +288,7 @@ void GraphView::Rebuild(const GraphModel& model) {
     plottables_.push_back(plottable);
   }
   plotRevisions_.assign(plottables_.size(), 0);
+  extents_.assign(plottables_.size(), ValueExtent{});
 }
 
 void GraphView::SyncData(const GraphModel& model, bool all) {
@@ -297,7 +298,17 @@ void GraphView::SyncData(const GraphModel& model, bool all) {
     if (!all && plotRevisions_[i] == p.revision) continue;
     plotRevisions_[i] = p.revision;
     const size_t n = std::min(p.x.size(), p.y.size());
+    ValueExtent& extent = extents_[i];
+    extent = ValueExtent{};
     if (auto* graph = qobject_cast<QCPGraph*>(plottables_[i])) {
+      extent.known = true;
+      for (size_t j = 0; j < n; ++j) {
+        const double v = p.y[j];
+        if (std::isnan(v)) continue;
+        if (!extent.found || v < extent.low) extent.low = v;
+        if (!extent.found || v > extent.high) extent.high = v;
+        extent.found = true;
+      }
       bool sorted = true;
       for (size_t j = 1; j < n && sorted; ++j) sorted = !(p.x[j] < p.x[j - 1]);
       QSharedPointer<QCPGraphDataContainer> data = graph->data();
@@ -323,9 +334,42 @@ void GraphView::SyncData(const GraphModel& model, bool all) {
   }
 }
 
+// QCPAxis::rescale for a linear value axis whose plots are all graphs with noted extents: the union of
+// their extents, or, for a range without extent, the axis's present width around it. False when the
+// axis is anything else; QCustomPlot then scans the data itself.
+bool GraphView::RescaleFromExtents(QCPAxis* axis) {
+  if (axis->scaleType() != QCPAxis::stLinear) return false;
+  QCPRange range;
+  bool haveRange = false;
+  for (size_t i = 0; i < plottables_.size(); ++i) {
+    const QCPAbstractPlottable* p = plottables_[i];
+    if (p == nullptr || (p->keyAxis() != axis && p->valueAxis() != axis)) continue;
+    if (p->keyAxis() == axis || !extents_[i].known) return false;
+    if (!extents_[i].found) continue;
+    const QCPRange own(extents_[i].low, extents_[i].high);
+    if (haveRange) {
+      range.expand(own);
+    } else {
+      range = own;
+    }
+    haveRange = true;
+  }
+  if (!haveRange) return true;
+  if (!QCPRange::validRange(range)) {
+    const double center = (range.lower + range.upper) * 0.5;
+    const double width = axis->range().size();
+    range = QCPRange(center - width / 2.0, center + width / 2.0);
+  }
+  axis->setRange(range);
+  return true;
+}
+
 void GraphView::ApplyRanges(const GraphModel& model) {
   const std::vector<GraphAxis>& axes = model.Axes();
-  for (size_t i = 0; i < axes.size() && i < axes_.size(); ++i) ApplyRange(axes_[i], axes[i]);
+  for (size_t i = 0; i < axes.size() && i < axes_.size(); ++i) {
+    if (axes[i].autoScale && RescaleFromExtents(axes_[i])) continue;
+    ApplyRange(axes_[i], axes[i]);
+  }
 }
 
 QPixmap GraphImage(QWidget* graph) {

@@ -73,6 +73,15 @@ class GraphView {
   std::vector<QCPAxis*> axes_;                      // per model axis; axis 0 is the X axis
   std::vector<QCPAbstractPlottable*> plottables_;   // per model plot; nullptr when it cannot be drawn
   std::vector<uint64_t> plotRevisions_;
+  // Per model plot: the smallest and largest value of its data (NaN left out), noted as the data is
+  // written, so that an axis that scales itself need not scan every trace again.
+  struct ValueExtent {
+    bool known = false;  // noted for the plot's current data
+    bool found = false;  // the data holds a value that is a number
+    double low = 0, high = 0;
+  };
+  std::vector<ValueExtent> extents_;
+  bool RescaleFromExtents(QCPAxis* axis);
   uint64_t setupRevision_ = 0;
   uint64_t dataRevision_ = 0;
   bool modelVisible_ = true;
