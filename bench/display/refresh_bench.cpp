@@ -1,6 +1,6 @@
 // A full refresh of 8 diagram windows over crank angle, 4 traces of 3,600 points each (a four-cylinder
-// engine over 720 degrees at 0.2 degree): the goal is under 10 ms per refresh, so that the displays fit
-// into the 40 ms measurement tick together with the calculations.
+// engine over 720 degrees at 0.2 degree): the goal is under 4 ms per refresh with painting, so that the
+// displays fit into the 40 ms measurement tick together with the calculations.
 //
 // RePlotData alone is what the engine's tick pays; RePlotData plus the paint is the whole cost of showing
 // one new cycle in every window.
@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QMdiArea>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -105,24 +106,37 @@ bool EveryTraceDrawn() {
   return true;
 }
 
+// One refresh shows one new cycle: "us_per_cycle" is the wall time of a refresh in µs.
+void CountPerCycle(benchmark::State& state, double totalUs) {
+  state.counters["us_per_cycle"] = state.iterations() > 0 ? totalUs / static_cast<double>(state.iterations()) : 0.0;
+}
+
 void BM_RePlotDataOnly(benchmark::State& state) {
   int32_t cycle = 0;
+  double totalUs = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     RePlotData(cycle, kReplotNewCycle, "", 4, true);
+    totalUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     cycle = (cycle + 1) % 4;
   }
   FlushDisplayPaint();
+  CountPerCycle(state, totalUs);
   state.SetLabel("8 windows x 4 traces x 3600 points, data only");
 }
 BENCHMARK(BM_RePlotDataOnly)->Unit(benchmark::kMillisecond);
 
 void BM_FullRefreshWithPaint(benchmark::State& state) {
   int32_t cycle = 0;
+  double totalUs = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     RePlotData(cycle, kReplotNewCycle, "", 4, true);
     FlushDisplayPaint();
+    totalUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     cycle = (cycle + 1) % 4;
   }
+  CountPerCycle(state, totalUs);
   state.SetLabel("8 windows x 4 traces x 3600 points, data and paint");
 }
 BENCHMARK(BM_FullRefreshWithPaint)->Unit(benchmark::kMillisecond);
