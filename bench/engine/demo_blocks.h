@@ -1,5 +1,5 @@
-// What the engine benchmarks share: raw blocks from the demo source's engine model, and the kernel
-// settings of a run (sync check off, the zero point averaged over 4 samples).
+// What the engine benchmarks share: raw blocks from the demo source's engine model, the kernel
+// settings of a run (sync check off, the zero point averaged over 4 samples) and the kernel fed with both.
 #pragma once
 
 #include "calc/array2d.h"
@@ -30,5 +30,32 @@ inline KernelSettings BenchKernelSettings() {
   settings.zeroCorrectionAvePoints = 4;
   return settings;
 }
+
+// The kernel fed with the demo blocks one after the other, as a run feeds it: each cycle takes the next
+// block and the one before it.
+class DemoKernelRun {
+ public:
+  DemoKernelRun(int16_t cylinders, int16_t additional, int16_t samplesPerCycle)
+      : blocks_(DemoBlocks(cylinders, static_cast<int16_t>(cylinders + additional), samplesPerCycle)),
+        settings_(BenchKernelSettings()),
+        records_(KernelRecords::ProgramWide()) {}
+
+  // One cycle into `record` and `summary`.
+  KernelResult Next(CycleRecord& record, CycleSummary& summary) {
+    const KernelCycle cycle{blocks_[k_], blocks_[k_ - 1], 1, 2000.0F, record, summary};
+    const KernelResult r = Phasenversatz(cycle, records_, settings_, measureDataOK_, run_, workspace_);
+    k_ = k_ + 1 < blocks_.size() ? k_ + 1 : 1;
+    return r;
+  }
+
+ private:
+  std::vector<Array2D> blocks_;
+  KernelSettings settings_;
+  KernelWorkspace workspace_;
+  KernelRunState run_;
+  bool measureDataOK_ = true;
+  KernelRecords records_;
+  size_t k_ = 1;
+};
 
 }  // namespace ignova

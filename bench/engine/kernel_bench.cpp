@@ -64,22 +64,14 @@ void Configure(const BenchSetup& s) {
 
 void KernelPerCycle(benchmark::State& state, BenchSetup setup) {
   Configure(setup);
-  const std::vector<Array2D> blocks =
-      DemoBlocks(setup.cylinders, static_cast<int16_t>(setup.cylinders + setup.additional), setup.cdmPerCycle);
-  const KernelSettings settings = BenchKernelSettings();
-  KernelWorkspace workspace;
-  KernelRunState run;
-  bool measureDataOK = true;
-  KernelRecords records = KernelRecords::ProgramWide();
-
-  size_t k = 1;
+  DemoKernelRun kernel(setup.cylinders, setup.additional, setup.cdmPerCycle);
+  size_t n = 0;
   int64_t notGood = 0;
   for (auto _ : state) {
-    const KernelCycle cycle{blocks[k], blocks[k - 1], 1, 2000.0F, Cycles()[k % 4], CycleSummaries()[k % 4]};
-    const KernelResult r = Phasenversatz(cycle, records, settings, measureDataOK, run, workspace);
+    const KernelResult r = kernel.Next(Cycles()[n % 4], CycleSummaries()[n % 4]);
     if (!r.good) ++notGood;
     benchmark::DoNotOptimize(r);
-    k = k + 1 < blocks.size() ? k + 1 : 1;
+    ++n;
   }
   state.counters["cycles_not_good"] = static_cast<double>(notGood);
   state.SetItemsProcessed(state.iterations());

@@ -79,15 +79,7 @@ void Configure(const WholeCycleSetup& s) {
 
 void WholeCycle(benchmark::State& state, WholeCycleSetup setup) {
   Configure(setup);
-  const std::vector<Array2D> blocks =
-      DemoBlocks(setup.cylinders, static_cast<int16_t>(setup.cylinders + setup.additional), setup.cdmPerCycle);
-  const KernelSettings settings = BenchKernelSettings();
-  KernelWorkspace workspace;
-  KernelRunState run;
-  bool measureDataOK = true;
-  KernelRecords records = KernelRecords::ProgramWide();
-
-  size_t k = 1;
+  DemoKernelRun kernel(setup.cylinders, setup.additional, setup.cdmPerCycle);
   int32_t next = 0;
   int64_t notGood = 0;
   double totalUs = 0;
@@ -96,12 +88,10 @@ void WholeCycle(benchmark::State& state, WholeCycleSetup setup) {
     CycleRecord& record = Cycles()[static_cast<size_t>(next)];
     record.SampleStep = 1;
     record.Speed = Variant(2000.0F);
-    const KernelCycle cycle{blocks[k], blocks[k - 1], 1, 2000.0F, record, CycleSummaries()[static_cast<size_t>(next)]};
-    if (!Phasenversatz(cycle, records, settings, measureDataOK, run, workspace).good) ++notGood;
+    if (!kernel.Next(record, CycleSummaries()[static_cast<size_t>(next)]).good) ++notGood;
     Berechnungen(next);
     totalUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     next = (next + 1) % kBufferCycles;
-    k = k + 1 < blocks.size() ? k + 1 : 1;
   }
   state.counters["cycles_not_good"] = static_cast<double>(notGood);
   state.counters["threads"] = CalculationThreads();
