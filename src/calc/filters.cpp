@@ -97,77 +97,84 @@ const std::vector<double>& KernelOf(int32_t order) {
 
 // out[i] for i = from .. to-1 of the symmetric kernel c over x, which is readable from x[from - reach]
 // to x[to - 1 + reach]. Every sample is summed in the same order, c0 x[i] first and then the pairs
-// k = 1 .. reach, whichever path it takes: the blocks do per lane exactly what the single samples do.
+// k = 1 .. reach, whichever path it takes: the blocks do per lane exactly what the single samples do, so
+// a processor with wider vectors gives the same values, only sooner.
 using Double4 = double __attribute__((vector_size(32)));
+using Double8 = double __attribute__((vector_size(64)));
 
-__attribute__((target("avx2"))) inline Double4 Load4(const double* p) {
-  Double4 v;
+// Both templates are always inlined into the functions below, so no vector crosses a call: GCC's note
+// that a wide vector return changes the calling convention does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <typename Vector>
+[[gnu::always_inline]] inline Vector LoadLanes(const double* p) {
+  Vector v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
-// The blocks of Convolve four lanes wide, for processors that have them: per lane the same products and
-// sums in the same order as the two-lane blocks and the single samples, so the same values. Returns
-// where it stopped (fewer than sixteen samples before `to`).
-__attribute__((target("avx2"))) size_t ConvolveWide(const double* coefficient, size_t reach, const double* x,
-                                                      size_t from, size_t to, double* out) {
+// Blocks of four vectors of samples, kept in registers over all coefficients and written once. Inlined
+// into a function for the processor's widest vectors. Returns where it stopped (less than one block
+// before `to`).
+template <typename Vector>
+[[gnu::always_inline]] inline size_t ConvolveBlocks(const double* coefficient, size_t reach, const double* x,
+                                                    size_t from, size_t to, double* out) {
+  constexpr size_t kLanes = sizeof(Vector) / sizeof(double);
   size_t i = from;
-  for (; i + 16 <= to; i += 16) {
+  for (; i + 4 * kLanes <= to; i += 4 * kLanes) {
     const double* centre = x + i;
     const double c0 = coefficient[0];
-    Double4 acc0 = c0 * Load4(centre);
-    Double4 acc1 = c0 * Load4(centre + 4);
-    Double4 acc2 = c0 * Load4(centre + 8);
-    Double4 acc3 = c0 * Load4(centre + 12);
+    Vector acc0 = c0 * LoadLanes<Vector>(centre);
+    Vector acc1 = c0 * LoadLanes<Vector>(centre + kLanes);
+    Vector acc2 = c0 * LoadLanes<Vector>(centre + 2 * kLanes);
+    Vector acc3 = c0 * LoadLanes<Vector>(centre + 3 * kLanes);
     for (size_t k = 1; k <= reach; ++k) {
       const double ck = coefficient[k];
       const double* before = centre - k;
       const double* after = centre + k;
-      acc0 += ck * (Load4(before) + Load4(after));
-      acc1 += ck * (Load4(before + 4) + Load4(after + 4));
-      acc2 += ck * (Load4(before + 8) + Load4(after + 8));
-      acc3 += ck * (Load4(before + 12) + Load4(after + 12));
+      acc0 += ck * (LoadLanes<Vector>(before) + LoadLanes<Vector>(after));
+      acc1 += ck * (LoadLanes<Vector>(before + kLanes) + LoadLanes<Vector>(after + kLanes));
+      acc2 += ck * (LoadLanes<Vector>(before + 2 * kLanes) + LoadLanes<Vector>(after + 2 * kLanes));
+      acc3 += ck * (LoadLanes<Vector>(before + 3 * kLanes) + LoadLanes<Vector>(after + 3 * kLanes));
     }
     std::memcpy(out + i, &acc0, sizeof acc0);
-    std::memcpy(out + i + 4, &acc1, sizeof acc1);
-    std::memcpy(out + i + 8, &acc2, sizeof acc2);
-    std::memcpy(out + i + 12, &acc3, sizeof acc3);
+    std::memcpy(out + i + kLanes, &acc1, sizeof acc1);
+    std::memcpy(out + i + 2 * kLanes, &acc2, sizeof acc2);
+    std::memcpy(out + i + 3 * kLanes, &acc3, sizeof acc3);
   }
   return i;
 }
+#pragma GCC diagnostic pop
 
-bool HasWideLanes() {
-  static const bool wide = __builtin_cpu_supports("avx2") != 0;
-  return wide;
+__attribute__((target("avx512f"))) size_t ConvolveEightLanes(const double* coefficient, size_t reach,
+                                                              const double* x, size_t from, size_t to, double* out) {
+  return ConvolveBlocks<Double8>(coefficient, reach, x, from, to, out);
+}
+
+__attribute__((target("avx2"))) size_t ConvolveFourLanes(const double* coefficient, size_t reach, const double* x,
+                                                           size_t from, size_t to, double* out) {
+  return ConvolveBlocks<Double4>(coefficient, reach, x, from, to, out);
+}
+
+// The widest vectors of this processor (8, 4 or 2 lanes), at most what LimitFilterLanes allows.
+int& LaneLimit() {
+  static int limit = 8;
+  return limit;
+}
+
+int WidestLanes() {
+  static const int widest = __builtin_cpu_supports("avx512f") != 0 ? 8 : __builtin_cpu_supports("avx2") != 0 ? 4 : 2;
+  return std::min(widest, LaneLimit());
 }
 
 void Convolve(const std::vector<double>& c, const double* x, size_t from, size_t to, double* out) {
   const size_t reach = c.size() - 1;
   const double* coefficient = c.data();
+  const int lanes = WidestLanes();
   size_t i = from;
-  if (HasWideLanes()) i = ConvolveWide(coefficient, reach, x, from, to, out);
-  // Blocks of eight samples kept in registers over all coefficients; the result is written once.
-  for (; i + 8 <= to; i += 8) {
-    const double* centre = x + i;
-    const double c0 = coefficient[0];
-    Double2 acc0 = c0 * Load2(centre);
-    Double2 acc1 = c0 * Load2(centre + 2);
-    Double2 acc2 = c0 * Load2(centre + 4);
-    Double2 acc3 = c0 * Load2(centre + 6);
-    for (size_t k = 1; k <= reach; ++k) {
-      const double ck = coefficient[k];
-      const double* before = centre - k;
-      const double* after = centre + k;
-      acc0 += ck * (Load2(before) + Load2(after));
-      acc1 += ck * (Load2(before + 2) + Load2(after + 2));
-      acc2 += ck * (Load2(before + 4) + Load2(after + 4));
-      acc3 += ck * (Load2(before + 6) + Load2(after + 6));
-    }
-    Store2(out + i, acc0);
-    Store2(out + i + 2, acc1);
-    Store2(out + i + 4, acc2);
-    Store2(out + i + 6, acc3);
-  }
+  if (lanes >= 8) i = ConvolveEightLanes(coefficient, reach, x, i, to, out);
+  if (lanes >= 4) i = ConvolveFourLanes(coefficient, reach, x, i, to, out);
+  i = ConvolveBlocks<Double2>(coefficient, reach, x, i, to, out);
   for (; i < to; ++i) {
     double acc = coefficient[0] * x[i];
     for (size_t k = 1; k <= reach; ++k) acc += coefficient[k] * (x[i - k] + x[i + k]);
@@ -476,6 +483,8 @@ void FilterAndSearch(std::span<const Section> sections, const double* const* cur
 }
 
 }  // namespace
+
+void LimitFilterLanes(int lanes) { LaneLimit() = std::clamp(lanes, 2, 8); }
 
 void SmoothingLowPass(std::span<const double> curve, int32_t order, std::vector<double>& out) {
   if (order < 0) throw Error(err::kInvalidProcedureCall, "Filter order " + std::to_string(order));

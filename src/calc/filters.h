@@ -66,6 +66,11 @@ std::vector<double> ButterworthLowPass(std::span<const double> curve, double sam
 // kPressureRiseFilterOrder.
 std::vector<double> PressureRiseLowPass(std::span<const double> derivative, double sampleRateHz);
 
+// Caps the vector width of the smoothing's inner loop at `lanes` doubles (8, 4 or 2; the processor's
+// widest is used up to that). Every width gives the same values; this lets each path be compared with
+// the others on a processor that has them all. Not while a calculation runs.
+void LimitFilterLanes(int lanes);
+
 // Forms for the per-cycle calculations, which run every cycle over every cylinder: the same values as
 // the functions above, written into `out` (resized to the curve's length) whose capacity is reused, so
 // that a cycle allocates nothing once the buffers have grown. `out` must not be the input's storage.

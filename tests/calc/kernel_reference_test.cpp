@@ -169,19 +169,24 @@ Curve RandomCurve(std::mt19937& random, size_t n) {
 
 const size_t kLengths[] = {2, 3, 5, 8, 13, 37, 79, 80, 81, 160, 161, 999, 3600, 7201};
 
+// Every vector width the processor has (8, 4 and 2 lanes) against the plain sum.
 TEST(KernelReference, SmoothingIsTheDirectConvolution) {
-  std::mt19937 random(7);
-  for (const size_t n : kLengths) {
-    for (const int32_t order : {0, 1, 2, 3, 5, 7, 19, 20, 40, 60, 200}) {
-      SCOPED_TRACE(testing::Message() << n << " samples, order " << order);
-      const Curve curve = RandomCurve(random, n);
-      const Curve expected = ReferenceSmoothing(curve, order);
-      ExpectSameCurve(SmoothingLowPass(curve, order), expected);
-      Curve out(3, 99.0);  // a used buffer of another length
-      SmoothingLowPass(curve, order, out);
-      ExpectSameCurve(out, expected);
+  for (const int lanes : {8, 4, 2}) {
+    LimitFilterLanes(lanes);
+    std::mt19937 random(7);
+    for (const size_t n : kLengths) {
+      for (const int32_t order : {0, 1, 2, 3, 5, 7, 19, 20, 40, 60, 200}) {
+        SCOPED_TRACE(testing::Message() << lanes << " lanes, " << n << " samples, order " << order);
+        const Curve curve = RandomCurve(random, n);
+        const Curve expected = ReferenceSmoothing(curve, order);
+        ExpectSameCurve(SmoothingLowPass(curve, order), expected);
+        Curve out(3, 99.0);  // a used buffer of another length
+        SmoothingLowPass(curve, order, out);
+        ExpectSameCurve(out, expected);
+      }
     }
   }
+  LimitFilterLanes(8);
 }
 
 TEST(KernelReference, ButterworthIsSectionAfterSection) {
