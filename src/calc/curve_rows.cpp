@@ -1,5 +1,6 @@
 #include "calc/curve_rows.h"
 
+#include "calc/worker_pool.h"
 #include "shell/errors.h"
 
 #include <algorithm>
@@ -88,7 +89,7 @@ void CheckFits(const BoundedArray<double>& table, int32_t row, std::span<const d
 
 // The rows of a table of `rows.size()` rows stored sample by sample (row index fastest): row r from
 // table[i × rows + r]. The table is read once, in order, as it is usually not in the cache.
-void Deinterleave(const double* table, size_t samples, std::span<double* const> rows) {
+void DeinterleaveRange(const double* table, size_t samples, std::span<double* const> rows) {
   const size_t count = rows.size();
   switch (count) {
     case 1:
@@ -121,7 +122,7 @@ void Deinterleave(const double* table, size_t samples, std::span<double* const> 
 }
 
 // The same the other way: row r of `rows` into table[i × rows + r], written once, in order.
-void Interleave(std::span<const double* const> rows, size_t samples, double* table) {
+void InterleaveRange(std::span<const double* const> rows, size_t samples, double* table) {
   const size_t count = rows.size();
   switch (count) {
     case 1:
@@ -163,7 +164,50 @@ void Interleave(std::span<const double* const> rows, size_t samples, double* tab
   if (streaming) StreamsDone();
 }
 
+// Sample ranges of a whole-table pass smaller than this many values are not worth a worker.
+constexpr size_t kLeastValuesPerRange = 4096;
+// Range borders lie on multiples of this many samples: a range of a table starts on a cache line of
+// its own (for any row count, when the table does), as the streaming stores want.
+constexpr size_t kRangeStep = 8;
+
+// Runs part(first, past) for sample ranges that together cover 0 .. samples - 1 of a table of `rows`
+// rows, side by side on the calculation's workers.
+template <typename Part>
+void BySampleRanges(size_t samples, size_t rows, Part&& part) {
+  const size_t most = samples * rows / kLeastValuesPerRange;
+  const size_t wanted = std::min(static_cast<size_t>(CalculationThreads()), std::max<size_t>(most, 1));
+  if (wanted <= 1) {
+    part(0, samples);
+    return;
+  }
+  const size_t step = ((samples + wanted - 1) / wanted + kRangeStep - 1) / kRangeStep * kRangeStep;
+  const size_t ranges = (samples + step - 1) / step;
+  RunSideBySide(ranges, [&](size_t k) { part(k * step, std::min(samples, (k + 1) * step)); });
+}
+
+// The rows from sample `first` on (`rows` itself from sample 0), in a buffer of this thread.
+template <typename T>
+std::span<T* const> RowsFrom(std::span<T* const> rows, size_t first) {
+  if (first == 0) return rows;
+  thread_local std::vector<T*> shifted;
+  shifted.resize(rows.size());
+  for (size_t r = 0; r < rows.size(); ++r) shifted[r] = rows[r] + first;
+  return shifted;
+}
+
 }  // namespace
+
+void ReadInterleaved(const double* table, size_t samples, std::span<double* const> rows) {
+  BySampleRanges(samples, rows.size(), [&](size_t first, size_t past) {
+    DeinterleaveRange(table + first * rows.size(), past - first, RowsFrom(rows, first));
+  });
+}
+
+void WriteInterleaved(std::span<const double* const> rows, size_t samples, double* table) {
+  BySampleRanges(samples, rows.size(), [&](size_t first, size_t past) {
+    InterleaveRange(RowsFrom(rows, first), past - first, table + first * rows.size());
+  });
+}
 
 void CheckRowFits(const BoundedArray<double>& table, int32_t row, size_t samples) {
   CheckRow(table, row);
@@ -190,7 +234,7 @@ void ReadTableRows(const BoundedArray<double>& table, std::vector<std::vector<do
     rows[r].resize(samples);
     dst[r] = rows[r].data();
   }
-  Deinterleave(table.data(), samples, dst);
+  ReadInterleaved(table.data(), samples, dst);
 }
 
 void WriteTableRow(BoundedArray<double>& table, int32_t row, std::span<const double> curve) {
@@ -252,7 +296,7 @@ void RowWriter::WriteRows(size_t first, size_t past) {
   thread_local std::vector<const double*> src;
   src.clear();
   for (size_t k = first; k < past; ++k) src.push_back(buffers_[pending_[k].buffer].data());
-  Interleave(src, samples, table.data());
+  WriteInterleaved(src, samples, table.data());
 }
 
 void RowWriter::Flush() {

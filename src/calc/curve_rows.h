@@ -21,6 +21,12 @@ namespace ignova {
 // not two-dimensional or a row outside it raises Error 9.
 void ReadTableRow(const BoundedArray<double>& table, int32_t row, std::vector<double>& out);
 
+// The rows of a block of `samples` samples stored sample by sample (row index fastest): row r from
+// table[i × rows.size() + r] into rows[r][i]. WriteInterleaved the other way. The passes are split by
+// sample ranges over the calculation's workers; the values are copies, the same for any split.
+void ReadInterleaved(const double* table, size_t samples, std::span<double* const> rows);
+void WriteInterleaved(std::span<const double* const> rows, size_t samples, double* table);
+
 // Every row of a two-dimensional table, row r into rows[r - lower bound] (resized), in one pass.
 void ReadTableRows(const BoundedArray<double>& table, std::vector<std::vector<double>>& rows);
 

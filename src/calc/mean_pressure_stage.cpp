@@ -3,6 +3,7 @@
 #include "calc/double2.h"
 #include "calc/indicated_results.h"
 #include "calc/mean_effective_pressure.h"
+#include "calc/worker_pool.h"
 #include "params/engine_cycle.h"
 #include "params/parameter_records.h"
 #include "params/volume.h"
@@ -135,8 +136,11 @@ void ComputeMeanPressuresAhead(const std::vector<std::vector<double>>& curves, i
     }
     ahead.whole.resize(count);
     ahead.high.resize(count);
+    // Groups of four cylinders, on the calculation's workers (each lane sums alone, so the grouping
+    // does not change the values).
     constexpr size_t L = 4;
-    for (size_t first = 0; first < count; first += L) {
+    RunSideBySide((count + L - 1) / L, [&](size_t group) {
+      const size_t first = group * L;
       const size_t lanes = std::min(L, count - first);
       if (static_cast<int64_t>(first) + 3 <= volume.Upper(0)) {
         SumFourSideBySide(curves, first, lanes, volume, last, fourStroke, highFirst, highLast,
@@ -145,7 +149,7 @@ void ComputeMeanPressuresAhead(const std::vector<std::vector<double>>& curves, i
         SumLanes<L>(curves, first, lanes, volume, last, fourStroke, highFirst, highLast, ahead.whole.data() + first,
                     ahead.high.data() + first);
       }
-    }
+    });
     for (size_t c = 0; c < count; ++c) {
       const float displacement = tables.DisplacementVolume[static_cast<int32_t>(c)];
       ahead.whole[c] = ahead.whole[c] / displacement;

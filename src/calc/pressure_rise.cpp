@@ -18,6 +18,9 @@ namespace ignova {
 namespace {
 
 constexpr int32_t kTextRiseSampleRateTooLow = 60923;
+// Cylinders whose derivative low-pass runs side by side in one task, at least and at most.
+constexpr size_t kLeastInAGroup = 2;
+constexpr size_t kMostInAGroup = 8;
 
 bool RateHighEnough(double rate) { return rate / 2.0 >= kMinimumRiseSampleRateHz / 2.0; }
 
@@ -99,9 +102,12 @@ void ComputeDerivativesAhead(const CycleRecord& record, const std::vector<std::v
       peaks = false;
     }
     if (peaks) ahead.peaks.resize(count);
-    // Groups of cylinders on the calculation's workers, each group's low-pass run side by side (the
-    // values do not depend on the grouping); eight at a time when everything runs on one thread.
-    const size_t perGroup = CalculationThreads() > 1 ? 4 : 8;
+    // Groups of cylinders on the calculation's workers, one group per thread, each group's low-pass run
+    // side by side (the values do not depend on the grouping); eight at a time on one thread. The
+    // low-pass is a recursion whose latency bounds it: a group of two costs what one cylinder costs.
+    const auto threads = static_cast<size_t>(CalculationThreads());
+    const size_t perGroup =
+        std::clamp<size_t>((count + threads - 1) / threads, kLeastInAGroup, kMostInAGroup);
     const size_t groups = (count + perGroup - 1) / perGroup;
     std::vector<char> rowsDone(groups, 0);
     std::vector<char> peaksDone(groups, 0);
@@ -112,7 +118,7 @@ void ComputeDerivativesAhead(const CycleRecord& record, const std::vector<std::v
         for (size_t c = first; c < first + n; ++c) DerivativeRow(curves[c], record.Resolution, ahead.rows[c]);
         rowsDone[g] = 1;
         if (!peaks) return;
-        std::array<std::span<const double>, 8> spans;
+        std::array<std::span<const double>, kMostInAGroup> spans;
         for (size_t k = 0; k < n; ++k) spans[k] = ahead.rows[first + k];
         PressureRiseLowPassPeaks(std::span<const std::span<const double>>(spans.data(), n), rate,
                                  std::span<PeakSearchResult>(ahead.peaks).subspan(first, n));

@@ -4,13 +4,19 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ignova {
 
@@ -28,16 +34,40 @@ int ThreadsFromEnvironment() {
 
 thread_local bool insideTask = false;
 
-// One call's tasks. The workers take them one by one from a shared counter, the calling thread too; the
-// call returns when every task has finished, without waiting for workers that found nothing left to
-// take (a worker that wakes late, on a loaded machine, only finds the counter past the end). The batch
-// is shared with the workers that picked it up, so such a late worker never touches freed memory.
-struct Batch {
-  const std::function<void(size_t)>* task = nullptr;
-  size_t count = 0;
-  std::atomic<size_t> next{0};
-  std::atomic<size_t> finished{0};
-};
+using Clock = std::chrono::steady_clock;
+
+// How long a worker stays awake after its last task, watching for the next batch, before it sleeps.
+// A worker woken from sleep arrives tens of microseconds late on a virtual machine, after the calling
+// thread has done most of a batch alone; the batches of one calculation, and of cycles that follow
+// each other closely, come sooner than this and find the workers awake. At a live pace of 25 cycles a
+// second the watching after each cycle costs every worker 0.3 ms of 40 (0.75 % of a core each, 5 % of
+// one core for seven workers).
+constexpr auto kAwakeAfterTask = std::chrono::microseconds(300);
+// How long the calling thread watches for its batch's last tasks before it sleeps.
+constexpr auto kCallerAwake = std::chrono::milliseconds(2);
+
+// Lets the processor's other hyper-thread run while this one waits for a value to change.
+inline void Pause() {
+#if defined(__SSE2__)
+  _mm_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// The batch on offer in one atomic word: its serial number, its number of tasks and the next task to
+// take. A thread takes a task by raising the index of the word it read, so a thread that read the word
+// of a batch that has ended (it was late, or was not scheduled for a while) finds the word changed and
+// takes nothing from the next batch by mistake.
+constexpr unsigned kIndexBits = 20;
+constexpr unsigned kCountBits = 20;
+constexpr uint64_t kIndexMask = (uint64_t{1} << kIndexBits) - 1;
+constexpr uint64_t kCountMask = (uint64_t{1} << kCountBits) - 1;
+constexpr size_t kMostTasksInABatch = kCountMask;
+
+constexpr size_t IndexOf(uint64_t word) { return static_cast<size_t>(word & kIndexMask); }
+constexpr size_t CountOf(uint64_t word) { return static_cast<size_t>((word >> kIndexBits) & kCountMask); }
+constexpr bool Open(uint64_t word) { return IndexOf(word) < CountOf(word); }
 
 class Pool {
  public:
@@ -45,9 +75,9 @@ class Pool {
     for (int k = 1; k < threads; ++k) workers_.emplace_back([this] { Work(); });
   }
   ~Pool() {
+    stopping_.store(true);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
     }
     wake_.notify_all();
     for (std::thread& t : workers_) t.join();
@@ -55,71 +85,91 @@ class Pool {
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
 
-  // Runs the batch; true when it finished clearly sooner than the calling thread alone would have
-  // taken (estimated from the caller's own tasks).
+  // Runs the batch; false when workers had to be woken for it (its time says nothing of awake workers).
   bool Run(size_t count, const std::function<void(size_t)>& task) {
-    const auto start = std::chrono::steady_clock::now();
-    auto batch = std::make_shared<Batch>();
-    batch->task = &task;
-    batch->count = count;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      current_ = batch;
-      ++serial_;
+    task_ = &task;
+    finished_.store(0, std::memory_order_relaxed);
+    serial_ = serial_ + 1;
+    // Published after the task and the cleared count; a worker that takes a task sees both.
+    next_.store((serial_ << (kIndexBits + kCountBits)) | (uint64_t{count} << kIndexBits));
+    // Workers are woken only when too few are awake for the tasks besides the caller's first.
+    const size_t awake = workers_.size() - static_cast<size_t>(sleepers_.load());
+    const bool wake = awake < std::min(count - 1, workers_.size());
+    if (wake) {
+      {
+        // Orders this with a worker between its look at the word and its wait.
+        std::lock_guard<std::mutex> lock(mutex_);
+      }
+      // One worker; it wakes the next while tasks are left (a wake costs its caller microseconds).
+      wake_.notify_one();
     }
-    // As many workers as there are tasks besides the caller's first.
-    const size_t helpers = std::min(count - 1, workers_.size());
-    for (size_t k = 0; k < helpers; ++k) wake_.notify_one();
-    const auto [ownTasks, ownTime] = TakeTasks(*batch);
-    // The tasks left are running on workers and take microseconds: the caller stays on its processor
-    // for them, since on a loaded machine a thread that sleeps waits long for its turn to run again. Only
-    // a batch that takes longer lets it sleep.
-    const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
-    while (batch->finished.load() != count && std::chrono::steady_clock::now() < spinUntil) {
-      std::this_thread::yield();
-    }
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      done_.wait(lock, [&] { return batch->finished.load() == count; });
-      current_.reset();
-    }
-    if (ownTasks == 0) return true;
-    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-    const double alone = ownTime.count() / static_cast<double>(ownTasks) * static_cast<double>(count);
-    return wall.count() < 0.8 * alone;
+    insideTask = true;
+    TakeTasks();
+    insideTask = false;
+    WaitUntilFinished(count);
+    return !wake;
   }
 
  private:
-  // The tasks this thread took and the time it spent on them.
-  std::pair<size_t, std::chrono::duration<double>> TakeTasks(Batch& batch) {
-    insideTask = true;
-    size_t taken = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (size_t i = batch.next.fetch_add(1); i < batch.count; i = batch.next.fetch_add(1)) {
-      (*batch.task)(i);
-      ++taken;
-      if (batch.finished.fetch_add(1) + 1 == batch.count) {
-        // The lock orders this with the caller's check of the predicate.
-        std::lock_guard<std::mutex> lock(mutex_);
-        done_.notify_all();
+  // Takes tasks of the batch on offer until none is left.
+  void TakeTasks() {
+    uint64_t word = next_.load(std::memory_order_acquire);
+    while (Open(word)) {
+      if (!next_.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
+        continue;
       }
+      // The task is not finished, so the calling thread still waits for this batch and task_ is its.
+      (*task_)(IndexOf(word));
+      if (finished_.fetch_add(1) + 1 == CountOf(word) && callerSleeping_.load()) {
+        { std::lock_guard<std::mutex> lock(mutex_); }
+        done_.notify_one();
+      }
+      word = next_.load(std::memory_order_acquire);
     }
-    insideTask = false;
-    return {taken, std::chrono::steady_clock::now() - start};
+  }
+
+  void WaitUntilFinished(size_t count) {
+    // The tasks left run on workers and take microseconds: the caller stays on its processor for them,
+    // since on a loaded machine a thread that sleeps waits long for its turn to run again.
+    const auto until = Clock::now() + kCallerAwake;
+    for (unsigned spins = 1; finished_.load() != count; ++spins) {
+      Pause();
+      if (spins % 64 == 0 && Clock::now() >= until) break;
+    }
+    if (finished_.load() == count) return;
+    callerSleeping_.store(true);
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      done_.wait(lock, [&] { return finished_.load() == count; });
+    }
+    callerSleeping_.store(false);
+  }
+
+  // True when a batch is on offer within kAwakeAfterTask.
+  bool WatchForBatch() {
+    const auto until = Clock::now() + kAwakeAfterTask;
+    for (unsigned spins = 1;; ++spins) {
+      if (stopping_.load(std::memory_order_relaxed)) return false;
+      if (Open(next_.load(std::memory_order_relaxed))) return true;
+      Pause();
+      if (spins % 64 == 0 && Clock::now() >= until) return false;
+      // Now and then gives way to another thread that wants this processor (on a loaded machine); not
+      // at every turn, as a system call takes microseconds on a virtual machine.
+      if (spins % 1024 == 0) std::this_thread::yield();
+    }
   }
 
   void Work() {
-    uint64_t seen = 0;
-    for (;;) {
-      std::shared_ptr<Batch> batch;
+    insideTask = true;  // a call from inside a task runs on this thread
+    while (!stopping_.load()) {
+      TakeTasks();
+      if (WatchForBatch()) continue;
+      sleepers_.fetch_add(1);
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [&] { return stopping_ || (current_ != nullptr && serial_ != seen); });
-        if (stopping_) return;
-        seen = serial_;
-        batch = current_;
+        wake_.wait(lock, [&] { return stopping_.load() || Open(next_.load()); });
       }
-      TakeTasks(*batch);
+      if (sleepers_.fetch_sub(1) > 1 && Open(next_.load())) wake_.notify_one();
     }
   }
 
@@ -127,27 +177,75 @@ class Pool {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;
-  std::shared_ptr<Batch> current_;
-  uint64_t serial_ = 0;
-  bool stopping_ = false;
+  const std::function<void(size_t)>* task_ = nullptr;
+  uint64_t serial_ = 0;  // of the calling thread only
+  std::atomic<uint64_t> next_{0};
+  std::atomic<size_t> finished_{0};
+  std::atomic<int> sleepers_{0};
+  std::atomic<bool> callerSleeping_{false};
+  std::atomic<bool> stopping_{false};
 };
 
-// Batches in a row that finished no sooner than the calling thread alone would have, after which the
-// calls run on the calling thread for a while (on a machine whose cores are busy with other work the
-// workers only slow the calculation down), and how long that while is.
-constexpr int kFruitlessBatches = 3;
-constexpr int kBatchesAlone = 500;
+// Whether the workers pay is measured, batch kind by batch kind (the place that asks for the batch
+// and its number of tasks): the wall time of the batch on the calling thread alone and with the workers,
+// each kept as a running average, and the faster way is taken. Now and then a batch runs the other way
+// to follow a change, as when other programs come to keep the cores busy and the workers lose their
+// turns; such a machine then runs the batches on the calling thread and spares the workers.
+constexpr int kFirstRunsEachWay = 3;
+constexpr int kOtherWayEvery = 16;
+constexpr int kMostWokenInARow = 4;
+
+struct BatchKind {
+  const std::type_info* task = nullptr;
+  size_t count = 0;
+  double alone = 0;  // running average of the wall time [s]
+  double pooled = 0;
+  int aloneRuns = 0;
+  int pooledRuns = 0;
+  int sinceOtherWay = 0;
+  int woken = 0;  // batches with workers in a row that had to wake them
+};
+
+// A new time into a running average; one slow outlier (a moment without the processor) counts at
+// most as four times the average.
+void Average(double& average, int& runs, double time) {
+  if (runs == 0) {
+    average = time;
+  } else {
+    average += (std::min(time, 4.0 * average) - average) / 4.0;
+  }
+  ++runs;
+}
 
 struct PoolHolder {
   int threads = ThreadsFromEnvironment();
   std::unique_ptr<Pool> pool;  // made at the first call with more than one thread
-  int fruitless = 0;
-  int aloneLeft = 0;
+  std::vector<BatchKind> kinds;
 };
 
 PoolHolder& Holder() {
   static PoolHolder holder;
   return holder;
+}
+
+BatchKind& KindOf(PoolHolder& h, size_t count, const std::function<void(size_t)>& task) {
+  const std::type_info* type = &task.target_type();
+  for (BatchKind& k : h.kinds) {
+    if (k.count == count && (k.task == type || *k.task == *type)) return k;
+  }
+  h.kinds.push_back(BatchKind{type, count});
+  return h.kinds.back();
+}
+
+bool PooledFaster(const BatchKind& kind) { return kind.pooled < kind.alone; }
+
+// Whether this batch of the kind runs on the workers, and whether that is the slower way tried again.
+std::pair<bool, bool> ChooseWay(BatchKind& kind) {
+  if (kind.pooledRuns < kFirstRunsEachWay) return {true, false};
+  if (kind.aloneRuns < kFirstRunsEachWay) return {false, false};
+  if (kind.sinceOtherWay >= kOtherWayEvery) return {!PooledFaster(kind), true};
+  ++kind.sinceOtherWay;
+  return {PooledFaster(kind), false};
 }
 
 }  // namespace
@@ -160,28 +258,38 @@ void SetCalculationThreads(int threads) {
   if (n == h.threads) return;
   h.pool.reset();
   h.threads = n;
-  h.fruitless = 0;
-  h.aloneLeft = 0;
+  h.kinds.clear();
 }
 
 void RunSideBySide(size_t count, const std::function<void(size_t)>& task) {
   PoolHolder& h = Holder();
-  if (count <= 1 || h.threads <= 1 || insideTask) {
+  if (count <= 1 || h.threads <= 1 || insideTask || count > kMostTasksInABatch) {
     for (size_t i = 0; i < count; ++i) task(i);
     return;
   }
-  if (h.aloneLeft > 0) {
-    --h.aloneLeft;
+  BatchKind& kind = KindOf(h, count, task);
+  const auto [withWorkers, otherWay] = ChooseWay(kind);
+  const auto start = Clock::now();
+  bool timed = true;
+  if (!withWorkers) {
+    insideTask = true;
     for (size_t i = 0; i < count; ++i) task(i);
-    return;
+    insideTask = false;
+  } else {
+    if (!h.pool) h.pool = std::make_unique<Pool>(h.threads);
+    timed = h.pool->Run(count, task);
   }
-  if (!h.pool) h.pool = std::make_unique<Pool>(h.threads);
-  if (h.pool->Run(count, task)) {
-    h.fruitless = 0;
-  } else if (++h.fruitless >= kFruitlessBatches) {
-    h.fruitless = 0;
-    h.aloneLeft = kBatchesAlone;
+  // A batch that had to wake the workers says little of awake workers, unless the kind always comes
+  // after a pause that long.
+  if (!timed && ++kind.woken < kMostWokenInARow) return;
+  kind.woken = 0;
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  if (withWorkers) {
+    Average(kind.pooled, kind.pooledRuns, wall);
+  } else {
+    Average(kind.alone, kind.aloneRuns, wall);
   }
+  if (otherWay) kind.sinceOtherWay = 0;
 }
 
 }  // namespace ignova

@@ -7,9 +7,9 @@
 // cylinders, the windows) runs on the calling thread as before. The results are the same for any
 // number of workers: each task does exactly what the calling thread would do for that cylinder.
 //
-// Where the workers do not pay (batches that finish no sooner than the calling thread alone would,
-// as on a machine whose cores are busy with other work), the calls run on the calling thread for a
-// while and then try the workers again; the results are the same either way.
+// Where the workers do not pay (batches of a kind that finish no sooner than on the calling thread
+// alone, as on a machine whose cores are busy with other work), the calls of that kind run on the
+// calling thread, and now and then try the workers again; the results are the same either way.
 //
 // The number of threads is the machine's cores (at most kMostCalculationThreads), or what the
 // environment variable IGNOVA_CALC_THREADS gives; 0 or 1 there, or a machine with one core, keeps all

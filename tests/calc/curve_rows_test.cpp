@@ -1,5 +1,6 @@
 #include "calc/curve_rows.h"
 
+#include "calc/worker_pool.h"
 #include "shell/errors.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,14 @@ BoundedArray<double> Table(int32_t rows, int32_t samples) {
   return t;
 }
 
-TEST(CurveRowsTest, ReadsRowsOfTheFirstIndexFastestLayout) {
+class CurveRowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { threads_ = CalculationThreads(); }
+  void TearDown() override { SetCalculationThreads(threads_); }
+  int threads_ = 1;
+};
+
+TEST_F(CurveRowsTest, ReadsRowsOfTheFirstIndexFastestLayout) {
   BoundedArray<double> t = Table(3, 4);
   for (int32_t r = 0; r < 3; ++r) {
     for (int32_t i = 0; i < 4; ++i) t(r, i) = 10 * r + i;
@@ -32,40 +40,78 @@ TEST(CurveRowsTest, ReadsRowsOfTheFirstIndexFastestLayout) {
 
 // The whole-table passes take another path for each row count up to six (and eight when writing) and
 // go block by block for more rows, with a last block that is not full; writes go out in blocks of eight
-// samples and a rest.
-TEST(CurveRowsTest, WholeTablePassesForEveryRowCount) {
-  for (int32_t rows = 1; rows <= 14; ++rows) {
-    for (const int32_t samples : {1, 7, 8, 9, 63, 64, 65, 1000}) {
-      SCOPED_TRACE(testing::Message() << rows << " rows, " << samples << " samples");
-      BoundedArray<double> t = Table(rows, samples);
-      for (int32_t r = 0; r < rows; ++r) {
-        for (int32_t i = 0; i < samples; ++i) t(r, i) = 1000.0 * r + i;
-      }
-      std::vector<std::vector<double>> read;
-      ReadTableRows(t, read);
-      ASSERT_EQ(read.size(), static_cast<size_t>(rows));
-      for (int32_t r = 0; r < rows; ++r) {
-        std::vector<double> one;
-        ReadTableRow(t, r, one);
-        ASSERT_EQ(read[static_cast<size_t>(r)], one) << r;
-      }
-      // Every row back through a deferred writer, in reverse order, each changed: one pass over the table.
-      BoundedArray<double> back = Table(rows, samples);
-      RowWriter writer(true);
-      for (int32_t r = rows - 1; r >= 0; --r) {
-        std::vector<double> curve = read[static_cast<size_t>(r)];
-        for (double& v : curve) v = -v;
-        writer.WriteOwned(back, r, curve);
-      }
-      writer.Flush();
-      for (int32_t r = 0; r < rows; ++r) {
-        for (int32_t i = 0; i < samples; ++i) ASSERT_EQ(back(r, i), -t(r, i)) << r << ", " << i;
+// samples and a rest. Large tables are split into sample ranges over the calculation threads, the
+// last range shorter (sample counts that are no multiple of eight).
+TEST_F(CurveRowsTest, WholeTablePassesForEveryRowCount) {
+  for (const int threads : {1, 2, 3, kMostCalculationThreads}) {
+    SetCalculationThreads(threads);
+    for (int32_t rows = 1; rows <= 14; ++rows) {
+      for (const int32_t samples : {1, 7, 8, 9, 63, 64, 65, 1000, 4099, 9001}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads, " << rows << " rows, " << samples << " samples");
+        BoundedArray<double> t = Table(rows, samples);
+        for (int32_t r = 0; r < rows; ++r) {
+          for (int32_t i = 0; i < samples; ++i) t(r, i) = 1000.0 * r + i;
+        }
+        std::vector<std::vector<double>> read;
+        ReadTableRows(t, read);
+        ASSERT_EQ(read.size(), static_cast<size_t>(rows));
+        for (int32_t r = 0; r < rows; ++r) {
+          std::vector<double> one;
+          ReadTableRow(t, r, one);
+          ASSERT_EQ(read[static_cast<size_t>(r)], one) << r;
+        }
+        // Every row back through a deferred writer, in reverse order, each changed: one pass over the table.
+        BoundedArray<double> back = Table(rows, samples);
+        RowWriter writer(true);
+        for (int32_t r = rows - 1; r >= 0; --r) {
+          std::vector<double> curve = read[static_cast<size_t>(r)];
+          for (double& v : curve) v = -v;
+          writer.WriteOwned(back, r, curve);
+        }
+        writer.Flush();
+        for (int32_t r = 0; r < rows; ++r) {
+          for (int32_t i = 0; i < samples; ++i) ASSERT_EQ(back(r, i), -t(r, i)) << r << ", " << i;
+        }
       }
     }
   }
 }
 
-TEST(CurveRowsTest, DeferredWritesGiveWhatImmediateWritesGive) {
+// The same passes on blocks that start anywhere in memory (the streaming stores need 16-byte
+// alignment, so a block off it takes ordinary stores in every range), with rows that start anywhere.
+TEST_F(CurveRowsTest, InterleavedBlocksAtAnyAddress) {
+  for (const int threads : {1, kMostCalculationThreads}) {
+    SetCalculationThreads(threads);
+    for (const size_t rows : {size_t{1}, size_t{4}, size_t{5}, size_t{8}, size_t{12}}) {
+      for (const size_t samples : {size_t{15}, size_t{8191}, size_t{9001}}) {
+        for (const size_t offset : {size_t{0}, size_t{1}}) {
+          SCOPED_TRACE(testing::Message() << threads << " threads, " << rows << " rows, " << samples
+                                          << " samples, offset " << offset);
+          std::vector<double> table(rows * samples + 1, -1.0);
+          double* block = table.data() + offset;
+          for (size_t k = 0; k < rows * samples; ++k) block[k] = static_cast<double>(k);
+          std::vector<std::vector<double>> read(rows, std::vector<double>(samples + 1, -2.0));
+          std::vector<double*> to;
+          for (std::vector<double>& row : read) to.push_back(row.data() + offset);
+          ReadInterleaved(block, samples, to);
+          for (size_t r = 0; r < rows; ++r) {
+            for (size_t i = 0; i < samples; ++i) {
+              ASSERT_EQ(to[r][i], static_cast<double>(i * rows + r)) << r << ", " << i;
+            }
+            ASSERT_EQ(read[r][offset == 0 ? samples : 0], -2.0) << "outside row " << r;
+          }
+          std::vector<double> back(rows * samples + 1, -3.0);
+          std::vector<const double*> from(to.begin(), to.end());
+          WriteInterleaved(from, samples, back.data() + offset);
+          for (size_t k = 0; k < rows * samples; ++k) ASSERT_EQ(back[k + offset], static_cast<double>(k)) << k;
+          ASSERT_EQ(back[offset == 0 ? rows * samples : 0], -3.0) << "outside the block";
+        }
+      }
+    }
+  }
+}
+
+TEST_F(CurveRowsTest, DeferredWritesGiveWhatImmediateWritesGive) {
   const std::vector<std::vector<double>> curves = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
   for (const std::vector<int32_t>& order : {std::vector<int32_t>{0, 1, 2}, std::vector<int32_t>{2, 0, 1},
                                             std::vector<int32_t>{1, 2}}) {
@@ -86,7 +132,7 @@ TEST(CurveRowsTest, DeferredWritesGiveWhatImmediateWritesGive) {
   }
 }
 
-TEST(CurveRowsTest, DeferredRowsAreCheckedAtOnceAndKeepTheirLatestCurve) {
+TEST_F(CurveRowsTest, DeferredRowsAreCheckedAtOnceAndKeepTheirLatestCurve) {
   BoundedArray<double> t = Table(2, 3);
   RowWriter writer(true);
   EXPECT_THROW(writer.Write(t, 0, std::vector<double>{1, 2, 3, 4}), Error);

@@ -6,6 +6,7 @@
 #include "calc/mean_effective_pressure.h"
 #include "calc/mean_pressure_stage.h"
 #include "calc/pressure_rise.h"
+#include "calc/worker_pool.h"
 #include "calc_test_support.h"
 
 #include <cstring>
@@ -18,6 +19,15 @@ bool Same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 class StagesAheadTest : public CalcTest {
  protected:
+  void SetUp() override {
+    CalcTest::SetUp();
+    threads_ = CalculationThreads();
+  }
+  void TearDown() override {
+    SetCalculationThreads(threads_);
+    CalcTest::TearDown();
+  }
+
   // `cylinders` cylinders of engine type `engineType` over the window, at `resolutionIndex`; random
   // fired pressures in record 0.
   void Configure(int16_t engineType, int16_t cylinders, int16_t windowStart, int16_t windowEnd, int16_t resolutionIndex,
@@ -43,7 +53,11 @@ class StagesAheadTest : public CalcTest {
   }
 
   std::vector<std::vector<double>> curves;
+  int threads_ = 1;
 };
+
+// The calculation threads the values ahead are computed with: they must not change them.
+constexpr int kThreadCounts[] = {1, 2, kMostCalculationThreads};
 
 struct Engine {
   int16_t type;
@@ -60,36 +74,39 @@ const Engine kEngines[] = {
 };
 
 TEST_F(StagesAheadTest, MeanPressuresAheadAreMitteldruck) {
-  uint32_t seed = 1;
-  for (const Engine& e : kEngines) {
-    SCOPED_TRACE(testing::Message() << "type " << e.type << ", " << e.cylinders << " cylinders, window "
-                                    << e.windowStart << ".." << e.windowEnd);
-    Configure(e.type, e.cylinders, e.windowStart, e.windowEnd, e.resolutionIndex, seed++);
-    MeanPressuresAhead ahead;
-    ComputeMeanPressuresAhead(curves, e.cylinders, ahead);
-    // A window shorter than the cycle has no high-pressure range: the stage gives -888 itself.
-    const bool wholeCycle = !VolumeTables().FullCycleMode;
-    ASSERT_EQ(ahead.ready, wholeCycle);
-    const VolumeTablesRecord& t = VolumeTables();
-    const bool fourStroke = EngineCycle().DegreesPerCycle == 720;
-    for (int32_t c = 0; c < e.cylinders; ++c) {
-      const std::vector<double>& p = curves[static_cast<size_t>(c)];
-      if (wholeCycle) {
-        const auto upper = static_cast<int32_t>(p.size()) - 1;
-        EXPECT_EQ(ahead.whole[static_cast<size_t>(c)], Mitteldruck(p, t.VolumeHalfStep, 0, upper - 1, c)) << c;
-        const float high = fourStroke ? Mitteldruck(p, t.VolumeHalfStep, t.IndexHalfStart, t.IndexHalfEnd - 1, c)
-                                      : ahead.whole[static_cast<size_t>(c)];
-        EXPECT_EQ(ahead.high[static_cast<size_t>(c)], high) << c;
+  for (const int threads : kThreadCounts) {
+    SetCalculationThreads(threads);
+    uint32_t seed = 1;
+    for (const Engine& e : kEngines) {
+      SCOPED_TRACE(testing::Message() << threads << " threads, type " << e.type << ", " << e.cylinders
+                                      << " cylinders, window " << e.windowStart << ".." << e.windowEnd);
+      Configure(e.type, e.cylinders, e.windowStart, e.windowEnd, e.resolutionIndex, seed++);
+      MeanPressuresAhead ahead;
+      ComputeMeanPressuresAhead(curves, e.cylinders, ahead);
+      // A window shorter than the cycle has no high-pressure range: the stage gives -888 itself.
+      const bool wholeCycle = !VolumeTables().FullCycleMode;
+      ASSERT_EQ(ahead.ready, wholeCycle);
+      const VolumeTablesRecord& t = VolumeTables();
+      const bool fourStroke = EngineCycle().DegreesPerCycle == 720;
+      for (int32_t c = 0; c < e.cylinders; ++c) {
+        const std::vector<double>& p = curves[static_cast<size_t>(c)];
+        if (wholeCycle) {
+          const auto upper = static_cast<int32_t>(p.size()) - 1;
+          EXPECT_EQ(ahead.whole[static_cast<size_t>(c)], Mitteldruck(p, t.VolumeHalfStep, 0, upper - 1, c)) << c;
+          const float high = fourStroke ? Mitteldruck(p, t.VolumeHalfStep, t.IndexHalfStart, t.IndexHalfEnd - 1, c)
+                                        : ahead.whole[static_cast<size_t>(c)];
+          EXPECT_EQ(ahead.high[static_cast<size_t>(c)], high) << c;
+        }
+        // And the stage's record with and without them.
+        CycleRecord alone = Cycles()[0];
+        CycleSummary aloneSummary = CycleSummaries()[0];
+        MeanPressureStage(alone, aloneSummary, c, p);
+        CycleRecord withAhead = Cycles()[0];
+        CycleSummary withAheadSummary = CycleSummaries()[0];
+        MeanPressureStage(withAhead, withAheadSummary, c, p, ahead);
+        EXPECT_TRUE(alone == withAhead) << c;
+        EXPECT_TRUE(aloneSummary == withAheadSummary) << c;
       }
-      // And the stage's record with and without them.
-      CycleRecord alone = Cycles()[0];
-      CycleSummary aloneSummary = CycleSummaries()[0];
-      MeanPressureStage(alone, aloneSummary, c, p);
-      CycleRecord withAhead = Cycles()[0];
-      CycleSummary withAheadSummary = CycleSummaries()[0];
-      MeanPressureStage(withAhead, withAheadSummary, c, p, ahead);
-      EXPECT_TRUE(alone == withAhead) << c;
-      EXPECT_TRUE(aloneSummary == withAheadSummary) << c;
     }
   }
 }
@@ -113,26 +130,30 @@ TEST_F(StagesAheadTest, MeanPressuresAheadLeaveInvalidRangesAndFailuresToTheStag
 }
 
 TEST_F(StagesAheadTest, DerivativesAheadAreTheStageAlone) {
-  uint32_t seed = 100;
-  for (const Engine& e : kEngines) {
-    for (const double speed : {2000.0, 100.0}) {  // the second below the sample rate of the maximum
-      SCOPED_TRACE(testing::Message() << "type " << e.type << ", " << e.cylinders << " cylinders, " << speed << " rpm");
-      Configure(e.type, e.cylinders, e.windowStart, e.windowEnd, e.resolutionIndex, seed++);
-      Cycles()[0].Speed = Variant(static_cast<float>(speed));
-      DerivativesAhead ahead;
-      ComputeDerivativesAhead(Cycles()[0], curves, e.cylinders, true, ahead);
-      ASSERT_TRUE(ahead.rowsReady);
-      CycleRecord alone = Cycles()[0];
-      CycleRecord withAhead = Cycles()[0];
-      for (int32_t c = 0; c < e.cylinders; ++c) {
-        DerivativeStage(alone, c, curves[static_cast<size_t>(c)], true);
-        DerivativeStage(withAhead, c, curves[static_cast<size_t>(c)], true, ImmediateRows(), ahead);
-      }
-      EXPECT_TRUE(alone == withAhead);
-      for (int32_t c = 0; c < e.cylinders; ++c) {
-        SCOPED_TRACE(c);
-        EXPECT_EQ(alone.PressureRiseMax[c].IsEmpty(), speed < 1000);
-        EXPECT_TRUE(Same(alone.PressureRiseMax[c].NumberOr(0.0), withAhead.PressureRiseMax[c].NumberOr(0.0)));
+  for (const int threads : kThreadCounts) {
+    SetCalculationThreads(threads);
+    uint32_t seed = 100;
+    for (const Engine& e : kEngines) {
+      for (const double speed : {2000.0, 100.0}) {  // the second below the sample rate of the maximum
+        SCOPED_TRACE(testing::Message() << threads << " threads, type " << e.type << ", " << e.cylinders
+                                        << " cylinders, " << speed << " rpm");
+        Configure(e.type, e.cylinders, e.windowStart, e.windowEnd, e.resolutionIndex, seed++);
+        Cycles()[0].Speed = Variant(static_cast<float>(speed));
+        DerivativesAhead ahead;
+        ComputeDerivativesAhead(Cycles()[0], curves, e.cylinders, true, ahead);
+        ASSERT_TRUE(ahead.rowsReady);
+        CycleRecord alone = Cycles()[0];
+        CycleRecord withAhead = Cycles()[0];
+        for (int32_t c = 0; c < e.cylinders; ++c) {
+          DerivativeStage(alone, c, curves[static_cast<size_t>(c)], true);
+          DerivativeStage(withAhead, c, curves[static_cast<size_t>(c)], true, ImmediateRows(), ahead);
+        }
+        EXPECT_TRUE(alone == withAhead);
+        for (int32_t c = 0; c < e.cylinders; ++c) {
+          SCOPED_TRACE(c);
+          EXPECT_EQ(alone.PressureRiseMax[c].IsEmpty(), speed < 1000);
+          EXPECT_TRUE(Same(alone.PressureRiseMax[c].NumberOr(0.0), withAhead.PressureRiseMax[c].NumberOr(0.0)));
+        }
       }
     }
   }

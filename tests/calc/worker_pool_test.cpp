@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -52,6 +54,50 @@ TEST_F(WorkerPoolTest, OneThreadAndNestedCallsRunOnTheCallingThread) {
     });
   });
   for (const std::atomic<int>& n : inner) EXPECT_EQ(n.load(), 1);
+}
+
+// Workers that have gone to sleep after a long pause are woken for the next batch, which completes;
+// the number of threads can change between batches while the workers watch for the next one or sleep.
+TEST_F(WorkerPoolTest, BatchesAfterPausesAndThreadChangesComplete) {
+  struct Step {
+    int threads;
+    std::chrono::microseconds pauseBefore;
+  };
+  const Step steps[] = {
+      {kMostCalculationThreads, std::chrono::microseconds(0)},
+      {kMostCalculationThreads, std::chrono::microseconds(20'000)},  // the workers are asleep
+      {3, std::chrono::microseconds(0)},                              // changed while they watch
+      {3, std::chrono::microseconds(20'000)},
+      {2, std::chrono::microseconds(20'000)},                         // changed while they sleep
+      {kMostCalculationThreads, std::chrono::microseconds(50)},
+  };
+  for (const Step& step : steps) {
+    SetCalculationThreads(step.threads);
+    std::this_thread::sleep_for(step.pauseBefore);
+    for (int batch = 0; batch < 10; ++batch) {
+      SCOPED_TRACE(testing::Message() << step.threads << " threads, batch " << batch);
+      std::vector<std::atomic<int>> runs(kMostCalculationThreads * 2);
+      RunSideBySide(runs.size(), [&](size_t i) { runs[i].fetch_add(1); });
+      for (const std::atomic<int>& n : runs) ASSERT_EQ(n.load(), 1);
+      if (batch == 4) std::this_thread::sleep_for(step.pauseBefore);
+    }
+  }
+}
+
+// With more than one thread the tasks of the first batches of a kind go to the workers too (where a
+// batch runs must not matter, so the equality tests of the parallel paths have to reach the workers).
+TEST_F(WorkerPoolTest, TheFirstBatchesReachTheWorkers) {
+  SetCalculationThreads(4);
+  std::set<std::thread::id> where;
+  for (int batch = 0; batch < 3 && where.size() < 2; ++batch) {
+    std::vector<std::thread::id> ids(64);
+    RunSideBySide(ids.size(), [&](size_t i) {
+      ids[i] = std::this_thread::get_id();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    });
+    where.insert(ids.begin(), ids.end());
+  }
+  EXPECT_GE(where.size(), 2U);
 }
 
 TEST_F(WorkerPoolTest, TheNumberOfThreadsIsClamped) {
