@@ -1,6 +1,7 @@
 #include "calc/curve_rows.h"
 
 #include "calc/worker_pool.h"
+#include "calculation_threads_kept.h"
 #include "shell/errors.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +19,7 @@ BoundedArray<double> Table(int32_t rows, int32_t samples) {
 
 class CurveRowsTest : public ::testing::Test {
  protected:
-  void SetUp() override { threads_ = CalculationThreads(); }
-  void TearDown() override { SetCalculationThreads(threads_); }
-  int threads_ = 1;
+  CalculationThreadsKept threads_;
 };
 
 TEST_F(CurveRowsTest, ReadsRowsOfTheFirstIndexFastestLayout) {

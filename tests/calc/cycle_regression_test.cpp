@@ -14,6 +14,7 @@
 #include "calc/result_values.h"
 #include "calc/worker_pool.h"
 #include "calc_test_support.h"
+#include "calculation_threads_kept.h"
 #include "cycle_regression_golden.h"
 
 #include <cstdio>
@@ -218,14 +219,6 @@ void ExpectSameBits(const PinnedValues& expected, const PinnedValues& actual) {
 
 class CycleRegressionTest : public CalcTest {
  protected:
-  void SetUp() override {
-    CalcTest::SetUp();
-    threads_ = CalculationThreads();
-  }
-  void TearDown() override {
-    SetCalculationThreads(threads_);
-    CalcTest::TearDown();
-  }
   // Runs `pin` with each thread count: every run matches the table and the first run, bit for bit.
   template <typename Pin>
   void ExpectPinnedWithEveryThreadCount(const char* table, std::span<const GoldenValue> golden, Pin&& pin) {
@@ -265,7 +258,7 @@ class CycleRegressionTest : public CalcTest {
     });
   }
 
-  int threads_ = 1;
+  CalculationThreadsKept threads_;
 };
 
 // The benchmark's configuration: 4 cylinders and 1 additional channel over the whole cycle at 0.2 °CA.

@@ -8,6 +8,7 @@
 #include "calc/pressure_rise.h"
 #include "calc/worker_pool.h"
 #include "calc_test_support.h"
+#include "calculation_threads_kept.h"
 
 #include <cstring>
 #include <random>
@@ -19,15 +20,6 @@ bool Same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 class StagesAheadTest : public CalcTest {
  protected:
-  void SetUp() override {
-    CalcTest::SetUp();
-    threads_ = CalculationThreads();
-  }
-  void TearDown() override {
-    SetCalculationThreads(threads_);
-    CalcTest::TearDown();
-  }
-
   // `cylinders` cylinders of engine type `engineType` over the window, at `resolutionIndex`; random
   // fired pressures in record 0.
   void Configure(int16_t engineType, int16_t cylinders, int16_t windowStart, int16_t windowEnd, int16_t resolutionIndex,
@@ -53,7 +45,7 @@ class StagesAheadTest : public CalcTest {
   }
 
   std::vector<std::vector<double>> curves;
-  int threads_ = 1;
+  CalculationThreadsKept threads_;
 };
 
 // The calculation threads the values ahead are computed with: they must not change them.

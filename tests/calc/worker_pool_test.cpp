@@ -1,5 +1,7 @@
 #include "calc/worker_pool.h"
 
+#include "calculation_threads_kept.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,9 +15,7 @@ namespace {
 
 class WorkerPoolTest : public ::testing::Test {
  protected:
-  void SetUp() override { threads_ = CalculationThreads(); }
-  void TearDown() override { SetCalculationThreads(threads_); }
-  int threads_ = 1;
+  test::CalculationThreadsKept threads_;
 };
 
 // Every task runs exactly once, whatever the number of threads and tasks, and all have finished when
