@@ -1,11 +1,8 @@
 #include "engine/cycle_kernel.h"
 
-#include "calc/block_stretch.h"
-#include "calc/full_cycle_pressures.h"
-#include "calc/result_sentinel.h"
-#include "calc/zero_point.h"
+#include "calc/worker_pool.h"
 #include "engine/engine_hooks.h"
-#include "params/engine_cycle.h"
+#include "engine/kernel_channels.h"
 #include "shell/errors.h"
 #include "shell/messages.h"
 #include "shell/program.h"
@@ -13,7 +10,7 @@
 #include "shell/prompt.h"
 #include "shell/utilities.h"
 
-#include <span>
+#include <optional>
 
 namespace ignova {
 namespace {
@@ -56,30 +53,6 @@ StepOutcome RunStep(bool trap, bool& failed, Step&& step) {
   }
 }
 
-std::span<const double> BlockRow(const Array2D& block, int32_t row) {
-  if (row < 0 || static_cast<size_t>(row) >= block.Rows()) ThrowSubscriptOutOfRange();
-  return block.Row(static_cast<size_t>(row));
-}
-
-// The row the head of a stretch past the block's end comes from: the block before, or the same block.
-std::span<const double> HeadSource(const KernelCycle& cycle, int32_t channel) {
-  return cycle.previous.Empty() ? BlockRow(cycle.block, channel) : BlockRow(cycle.previous, channel);
-}
-
-double SamplesPerBlock(const MessParameterRecord& mp, int16_t sampleStep) {
-  if (sampleStep == 0) throw Error(err::kDivisionByZero, "Division by zero");
-  return static_cast<double>(mp.CdmPerCycle) / sampleStep;
-}
-
-const ChannelPositions& PositionsOf(const KernelPlan& plan, int32_t channel) {
-  if (channel < 0 || static_cast<size_t>(channel) >= plan.channels.size()) ThrowSubscriptOutOfRange();
-  return plan.channels[static_cast<size_t>(channel)];
-}
-
-ScaledRow ScaledChannel(const KernelCycle& cycle, const MotorDataRecord& md, int32_t channel) {
-  return ScaledRow{BlockRow(cycle.block, channel), md.ScaleFactor(channel), md.ScaleOffset(channel)};
-}
-
 std::string ZeroPointText(ThermodynamicZeroStatus status, int32_t channel, const MessParameterRecord& mp) {
   const std::string cylinder = std::to_string(channel + 1);
   constexpr std::string_view kAngle = "0.0";
@@ -97,111 +70,85 @@ std::string ZeroPointText(ThermodynamicZeroStatus status, int32_t channel, const
          "this run; check the engine geometry.";
 }
 
+void ApplyZeroOffset(const ZeroOffsetOutcome& zero, const MessParameterRecord& mp, CycleRecord& record, int32_t ch,
+                     KernelRunState& run) {
+  if (zero.offset) {
+    record.ZeroOffset(ch) = *zero.offset;
+  } else if (zero.NeedsTelling() && !run.zeroPointReported) {
+    run.zeroPointReported = true;
+    TellUser(ZeroPointText(zero.status, ch, mp));
+  }
+}
+
 void DetermineZeroOffset(const KernelCycle& cycle, KernelRecords& records, const KernelSettings& settings,
                          const KernelPlan& plan, int32_t ch, KernelRunState& run) {
-  const MessParameterRecord& mp = records.messParameter;
-  const MotorDataRecord& md = records.motorData;
-  const BerechnungsParameterRecord& bp = records.berechnungsParameter;
-  CycleRecord& record = cycle.record;
-  if (!mp.ZeroPointCorrection.ToBool()) {
-    record.ZeroOffset(ch) = 0.0F;
-    return;
-  }
-  const ScaledRow row = ScaledChannel(cycle, md, ch);
-  const ChannelPositions& pos = PositionsOf(plan, ch);
-  const int32_t halfWidth = settings.zeroCorrectionAvePoints;
-  const auto correctionPosition = [&plan, &pos, &bp] {
-    if (!plan.driftValid) bp.ManualDriftPos.ToDouble();  // raises the type mismatch of a text
-    return pos.correction;
-  };
-
-  if (bp.ZeroCorrType == 0) {
-    const ThermodynamicZeroResult r =
-        ThermodynamicZeroOffset(row, pos.refPoint1, pos.refPoint2, halfWidth, record.RefVolume1(ch),
-                                record.RefVolume2(ch), records.motorGeometry.PolytropicExponent(ch));
-    if (r.status == ThermodynamicZeroStatus::Computed) {
-      record.ZeroOffset(ch) = r.offset;
-    } else if (r.status != ThermodynamicZeroStatus::NoSamples && !run.zeroPointReported) {
-      run.zeroPointReported = true;
-      TellUser(ZeroPointText(r.status, ch, mp));
-    }
-    return;
-  }
-  if (bp.ZeroCorrType == 1) {
-    if (const auto offset = KnownZeroOffset(row, correctionPosition(), halfWidth, bp.ZeroCorrValue[0])) {
-      record.ZeroOffset(ch) = *offset;
-    }
-    return;
-  }
-  const int32_t ref = md.CylinderCount + bp.ZeroCorrChannel;
-  const ScaledRow reference = ScaledChannel(cycle, md, ref);
-  record.ZeroOffset(ch) = MeasuredZeroOffset(row, correctionPosition(), halfWidth, reference,
-                                             PositionsOf(plan, ref).reference, bp.ZeroCorrFilter);
-}
-
-// Fills `out` with n samples of channel ch from position s, scaled: raw × factor + offset.
-void TakeScaled(const KernelCycle& cycle, int32_t ch, int32_t s, int32_t n, double samplesPerBlock, float factor,
-                float offset, std::vector<double>& out) {
-  TakeBlockStretch(BlockRow(cycle.block, ch), HeadSource(cycle, ch), s, n, samplesPerBlock, out);
-  const double f = factor;
-  const double o = offset;
-  for (double& v : out) v = v * f + o;
-}
-
-float CorrectedOffset(const MotorDataRecord& md, const CycleRecord& record, int32_t ch) {
-  return md.ScaleOffset(ch) - record.ZeroOffset(ch);
+  ApplyZeroOffset(ChannelZeroOffset(cycle, records, settings, plan, ch), records.messParameter, cycle.record, ch, run);
 }
 
 void FullCycleStage(const KernelCycle& cycle, KernelRecords& records, const KernelPlan& plan, int32_t ch,
                     KernelWorkspace& ws) {
-  const VolumeTablesRecord& tables = records.volumeTables;
-  if (!tables.FullCycleMode) return;
-  const MessParameterRecord& mp = records.messParameter;
-  CycleRecord& record = cycle.record;
-  if (!mp.XmepOn) {
-    record.NMEP(ch) = kInvalidResult;
-    record.IMEP(ch) = kInvalidResult;
-    record.PMEP(ch) = kInvalidResult;
-    return;
-  }
-  const MotorDataRecord& md = records.motorData;
-  TakeScaled(cycle, ch, PositionsOf(plan, ch).cycleStart, plan.fullCycleCount, SamplesPerBlock(mp, cycle.sampleStep),
-             md.ScaleFactor(ch), CorrectedOffset(md, record, ch), ws.stretch);
-  const bool fourStroke = FourStrokeMeanPressures(md.EngineType);
-  const IndicatedResults r =
-      FullCycleResults(ws.stretch, ch, tables, fourStroke, mp.MisfireThreshold.ToDouble(), cycle.speed);
-  record.NMEP(ch) = r.nmep;
-  record.IMEP(ch) = r.imep;
-  record.PMEP(ch) = r.pmep;
-  BoundedArray<Variant>* misfire = record.Misfire.ArrayIf<Variant>();
-  if (misfire == nullptr) ThrowSubscriptOutOfRange();
-  (*misfire)(ch) = Variant(r.misfire);
-  cycle.summary.IndicatedWork(ch) = r.work;
-  cycle.summary.IndicatedPower(ch) = r.power;
-  cycle.summary.IndicatedTorque(ch) = r.torque;
+  StoreFullCycle(cycle, ch, ChannelFullCycle(cycle, records, plan, ch, std::nullopt, ws.stretch));
 }
 
 void StoreWindow(const KernelCycle& cycle, KernelRecords& records, const KernelPlan& plan, int32_t ch,
                  KernelWorkspace& ws) {
-  const MessParameterRecord& mp = records.messParameter;
-  const MotorDataRecord& md = records.motorData;
-  CycleRecord& record = cycle.record;
-  const bool cylinder = ch < md.CylinderCount;
-  const float offset = cylinder ? CorrectedOffset(md, record, ch) : md.ScaleOffset(ch);
-  TakeScaled(cycle, ch, PositionsOf(plan, ch).windowStart, records.volumeTables.WindowPoints,
-             SamplesPerBlock(mp, cycle.sampleStep), md.ScaleFactor(ch), offset, ws.stretch);
+  ChannelWindow(cycle, records, plan, ch, std::nullopt, ws.stretch);
+  StoreCurve(cycle.record.Curves, ch, ws.stretch);
+}
 
-  BoundedArray<double>& curves = record.Curves;
-  if (curves.Rank() != 2 || ch < curves.Lower(0) || ch > curves.Upper(0)) ThrowSubscriptOutOfRange();
-  // Curves is stored with the channel index running fastest: sample i of the channel lies `rows`
-  // elements after sample i - 1.
-  const size_t rows = static_cast<size_t>(curves.Count(0));
-  const size_t columns = static_cast<size_t>(curves.Count(1));
-  double* out = curves.data() + (ch - curves.Lower(0));
-  const size_t n = ws.stretch.size();
-  const size_t stored = n < columns ? n : columns;
-  for (size_t i = 0; i < stored; ++i) out[i * rows] = ws.stretch[i];
-  if (stored < n) ThrowSubscriptOutOfRange();
+// Every channel one after the other: the way that keeps every failure's question in its place.
+KernelResult ChannelsOneByOne(const KernelCycle& cycle, KernelRecords& records, const KernelSettings& settings,
+                              const KernelPlan& plan, bool& failed, KernelRunState& run, KernelWorkspace& workspace) {
+  KernelResult result;
+  const bool trap = settings.errorTrapping;
+  const int32_t cylinders = records.motorData.CylinderCount;
+  const int32_t channels = cylinders + records.motorData.AdditionalChannels;
+  for (int32_t ch = 0; ch < channels; ++ch) {
+    if (RunStep(trap, failed, [&] { BlockRow(cycle.block, ch); }) == StepOutcome::EndCall) return result;
+    if (ch < cylinders) {
+      if (RunStep(trap, failed, [&] { DetermineZeroOffset(cycle, records, settings, plan, ch, run); }) ==
+          StepOutcome::EndCall) {
+        return result;
+      }
+      if (RunStep(trap, failed, [&] { FullCycleStage(cycle, records, plan, ch, workspace); }) ==
+          StepOutcome::EndCall) {
+        return result;
+      }
+    }
+    const StepOutcome stored = RunStep(trap, failed, [&] { StoreWindow(cycle, records, plan, ch, workspace); });
+    if (stored == StepOutcome::EndCall) return result;
+    if (stored == StepOutcome::Done) ++result.channelsStored;
+  }
+  result.good = !failed;
+  return result;
+}
+
+// The channels computed side by side, then written in channel order; the curves last, side by side by
+// sample ranges. Empty when a channel failed: nothing is written then, and the cycle goes one by one.
+std::optional<KernelResult> ChannelsSideBySide(const KernelCycle& cycle, KernelRecords& records,
+                                               const KernelSettings& settings, const KernelPlan& plan, bool& failed,
+                                               KernelRunState& run, KernelWorkspace& workspace) {
+  const int32_t cylinders = records.motorData.CylinderCount;
+  const int32_t channels = cylinders + records.motorData.AdditionalChannels;
+  std::vector<KernelChannelWork>& work = workspace.channels;
+  if (!ComputeChannelsSideBySide(cycle, records, settings, plan, channels, work)) return std::nullopt;
+  KernelResult result;
+  result.channelsStored = channels;
+  for (int32_t ch = 0; ch < cylinders && ch < channels; ++ch) {
+    const KernelChannelWork& w = work[static_cast<size_t>(ch)];
+    // Telling the user is the one thing here that can fail; it happens only where the offset stays as
+    // it was, which is the offset the channel's curves were computed with.
+    if (RunStep(settings.errorTrapping, failed,
+                [&] { ApplyZeroOffset(w.zero, records.messParameter, cycle.record, ch, run); }) ==
+        StepOutcome::EndCall) {
+      result.channelsStored = ch;
+      break;
+    }
+    StoreFullCycle(cycle, ch, w.fullCycle);
+  }
+  StoreCurvesSideBySide(cycle.record.Curves, work, result.channelsStored);
+  result.good = !failed && result.channelsStored == channels;
+  return result;
 }
 
 }  // namespace
@@ -237,8 +184,7 @@ KernelResult Phasenversatz(const KernelCycle& cycle, KernelRecords& records, con
     result.syncChecked = o == StepOutcome::Done;
   }
 
-  const int32_t cylinders = records.motorData.CylinderCount;
-  const int32_t channels = cylinders + records.motorData.AdditionalChannels;
+  const int32_t channels = records.motorData.CylinderCount + records.motorData.AdditionalChannels;
   const KernelPlan* plan = nullptr;
   if (RunStep(trap, failed, [&] {
         plan = &workspace.plans.PlanFor(records.messParameter, records.motorData, records.berechnungsParameter,
@@ -246,25 +192,13 @@ KernelResult Phasenversatz(const KernelCycle& cycle, KernelRecords& records, con
       }) != StepOutcome::Done) {
     return result;
   }
-
-  for (int32_t ch = 0; ch < channels; ++ch) {
-    if (RunStep(trap, failed, [&] { BlockRow(cycle.block, ch); }) == StepOutcome::EndCall) return result;
-    if (ch < cylinders) {
-      if (RunStep(trap, failed, [&] { DetermineZeroOffset(cycle, records, settings, *plan, ch, run); }) ==
-          StepOutcome::EndCall) {
-        return result;
-      }
-      if (RunStep(trap, failed, [&] { FullCycleStage(cycle, records, *plan, ch, workspace); }) ==
-          StepOutcome::EndCall) {
-        return result;
-      }
-    }
-    const StepOutcome stored = RunStep(trap, failed, [&] { StoreWindow(cycle, records, *plan, ch, workspace); });
-    if (stored == StepOutcome::EndCall) return result;
-    if (stored == StepOutcome::Done) ++result.channelsStored;
+  std::optional<KernelResult> stored;
+  if (CalculationThreads() > 1) {
+    stored = ChannelsSideBySide(cycle, records, settings, *plan, failed, run, workspace);
   }
-  result.good = !failed;
-  return result;
+  if (!stored) stored = ChannelsOneByOne(cycle, records, settings, *plan, failed, run, workspace);
+  stored->syncChecked = result.syncChecked;
+  return *stored;
 }
 
 }  // namespace ignova

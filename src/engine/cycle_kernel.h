@@ -14,6 +14,7 @@
 #pragma once
 
 #include "calc/array2d.h"
+#include "engine/kernel_channels.h"
 #include "engine/kernel_plan.h"
 #include "engine/sync_check.h"
 #include "params/cycle_records.h"
@@ -74,6 +75,7 @@ struct KernelResult {
 struct KernelWorkspace {
   KernelPlanCache plans;
   std::vector<double> stretch;
+  std::vector<KernelChannelWork> channels;  // per channel, where the channels are computed side by side
 };
 
 // Sends the one message of a run about a thermodynamic zero point that cannot be computed; by default
