@@ -11,6 +11,11 @@
 // Retry repeats the failing step, Ignore goes on with the next, anything else ends the call. With error
 // trapping off every failure passes to the caller. A cycle with any failed step is not good: the run
 // pipeline then does not count it and does not advance the ring.
+//
+// With more than one calculation thread the channels are computed side by side and their results
+// written afterwards in channel order, so records, messages and questions are the same as with one. A
+// cycle in which a channel fails is done again one channel after the other: its questions then come in
+// the order they always do.
 #pragma once
 
 #include "calc/array2d.h"
