@@ -146,7 +146,7 @@ std::optional<KernelResult> ChannelsSideBySide(const KernelCycle& cycle, KernelR
     }
     StoreFullCycle(cycle, ch, w.fullCycle);
   }
-  StoreCurvesSideBySide(cycle.record.Curves, work, result.channelsStored);
+  StoreCurvesSideBySide(cycle.record.Curves, work, result.channelsStored, workspace.curveSources);
   result.good = !failed && result.channelsStored == channels;
   return result;
 }

@@ -81,6 +81,7 @@ struct KernelWorkspace {
   KernelPlanCache plans;
   std::vector<double> stretch;
   std::vector<KernelChannelWork> channels;  // per channel, where the channels are computed side by side
+  std::vector<const double*> curveSources;
 };
 
 // Sends the one message of a run about a thermodynamic zero point that cannot be computed; by default

@@ -14,8 +14,8 @@
 namespace ignova {
 namespace {
 
-// Samples of Curves one side-by-side writer takes: every channel's column of that many samples stays in
-// the first-level cache while the channels are written into it one after the other.
+// Samples of Curves one side-by-side writer takes (a multiple of eight, so two writers share a cache line
+// of the table only where the table's rows do not fill whole lines).
 constexpr size_t kCurveRangeSamples = 256;
 
 // The row the head of a stretch past the block's end comes from: the block before, or the same block.
@@ -200,20 +200,34 @@ bool ComputeChannelsSideBySide(const KernelCycle& cycle, const KernelRecords& re
   return std::none_of(work.begin(), work.begin() + channels, [](const KernelChannelWork& w) { return w.failed; });
 }
 
-void StoreCurvesSideBySide(BoundedArray<double>& curves, std::span<const KernelChannelWork> work, int32_t channels) {
+void StoreCurvesSideBySide(BoundedArray<double>& curves, std::span<const KernelChannelWork> work, int32_t channels,
+                           std::vector<const double*>& sources) {
   if (channels <= 0) return;
   const size_t count = static_cast<size_t>(channels);
   const size_t rows = static_cast<size_t>(curves.Count(0));
-  size_t samples = 0;
-  for (size_t c = 0; c < count; ++c) samples = std::max(samples, work[c].window.size());
-  const size_t ranges = (samples + kCurveRangeSamples - 1) / kCurveRangeSamples;
+  // Channel 0's column; ComputeChannelsSideBySide has checked that every channel lies inside the table.
+  double* const first = curves.data() + (0 - curves.Lower(0));
+  sources.clear();
+  size_t shortest = work[0].window.size();
+  size_t longest = 0;
+  for (size_t c = 0; c < count; ++c) {
+    sources.push_back(work[c].window.data());
+    shortest = std::min(shortest, work[c].window.size());
+    longest = std::max(longest, work[c].window.size());
+  }
+  const size_t ranges = (longest + kCurveRangeSamples - 1) / kCurveRangeSamples;
   RunSideBySide(ranges, [&](size_t r) {
     const size_t from = r * kCurveRangeSamples;
-    for (size_t c = 0; c < count; ++c) {
-      const std::vector<double>& curve = work[c].window;
-      const size_t to = std::min(curve.size(), from + kCurveRangeSamples);
-      double* out = curves.data() + (static_cast<int32_t>(c) - curves.Lower(0));
-      for (size_t i = from; i < to; ++i) out[i * rows] = curve[i];
+    const size_t to = from + kCurveRangeSamples;
+    // Sample by sample, every channel: the table is written in its own order.
+    for (size_t i = from; i < std::min(to, shortest); ++i) {
+      double* row = first + i * rows;
+      for (size_t c = 0; c < count; ++c) row[c] = sources[c][i];
+    }
+    for (size_t c = 0; c < count && shortest < longest; ++c) {
+      for (size_t i = std::max(from, shortest); i < std::min(to, work[c].window.size()); ++i) {
+        first[i * rows + c] = sources[c][i];
+      }
     }
   });
 }

@@ -78,6 +78,8 @@ bool ComputeChannelsSideBySide(const KernelCycle& cycle, const KernelRecords& re
 
 // Writes the window curves of the first `channels` entries of `work` into Curves, side by side by sample
 // ranges (each range holds every channel of its samples). ComputeChannelsSideBySide has checked they fit.
-void StoreCurvesSideBySide(BoundedArray<double>& curves, std::span<const KernelChannelWork> work, int32_t channels);
+// `sources` is scratch.
+void StoreCurvesSideBySide(BoundedArray<double>& curves, std::span<const KernelChannelWork> work, int32_t channels,
+                           std::vector<const double*>& sources);
 
 }  // namespace ignova

@@ -2,6 +2,7 @@
 // computed on the calling thread alone or side by side on the calculation's workers.
 #include "engine/cycle_kernel.h"
 
+#include "calc/calculation_threads_kept.h"
 #include "calc/worker_pool.h"
 #include "engine/engine_test_setup.h"
 #include "params/cycle_records.h"
@@ -73,11 +74,7 @@ EngineSetup FiringInOrder(EngineSetup setup) {
 
 class KernelThreads : public ::testing::Test {
  protected:
-  void SetUp() override { threads_ = CalculationThreads(); }
-  void TearDown() override {
-    SetCalculationThreads(threads_);
-    SetKernelMessageSink({});
-  }
+  void TearDown() override { SetKernelMessageSink({}); }
 
   // Runs the kernel over `blocks` (each with the one before it) on `threads` threads, after `configure`
   // has set the records up; `answers` answer the error handler's questions.
@@ -126,7 +123,7 @@ class KernelThreads : public ::testing::Test {
     EXPECT_TRUE(one.curves == eight.curves);
   }
 
-  int threads_ = 1;
+  test::CalculationThreadsKept threads_;
 };
 
 struct DemoCase {
