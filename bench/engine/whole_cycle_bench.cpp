@@ -6,7 +6,8 @@
 //
 // Goals: 4 cylinders + 1 additional channel at 0.2 °CA four times faster than before the calculation was
 // reworked for speed, on one core (IGNOVA_CALC_THREADS=1); 8 + 4 at 0.1 °CA four times faster in wall
-// time with the machine's cores. Counter us_per_cycle is the wall time per cycle in µs.
+// time with the machine's cores. Counter us_per_cycle is the wall time per cycle in µs. At a live pace
+// the calculation workers must cost only a small share of a core (WholeCycleAtLivePace).
 #include "calc/berechnungen.h"
 #include "calc/result_kinds.h"
 #include "calc/result_statistics.h"
@@ -23,7 +24,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <thread>
 #include <vector>
 
 namespace ignova {
@@ -98,6 +102,42 @@ void WholeCycle(benchmark::State& state, WholeCycleSetup setup) {
   state.counters["us_per_cycle"] = state.iterations() > 0 ? totalUs / static_cast<double>(state.iterations()) : 0.0;
 }
 
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The same cycles at a live pace, 25 a second: counter core_share is the processor time of the whole
+// process (calling thread and calculation workers, spinning included) over the wall time, the share of
+// one core the analyser's calculation takes while it runs.
+void WholeCycleAtLivePace(benchmark::State& state, WholeCycleSetup setup) {
+  Configure(setup);
+  DemoKernelRun kernel(setup.cylinders, setup.additional, setup.cdmPerCycle);
+  constexpr auto kPeriod = std::chrono::milliseconds(40);
+  int32_t next = 0;
+  double cpu = 0;
+  double wall = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
+    CycleRecord& record = Cycles()[static_cast<size_t>(next)];
+    record.SampleStep = 1;
+    record.Speed = Variant(2000.0F);
+    kernel.Next(record, CycleSummaries()[static_cast<size_t>(next)]);
+    Berechnungen(next);
+    std::this_thread::sleep_until(start + kPeriod);
+    cpu += ProcessCpuSeconds() - cpuStart;
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    next = (next + 1) % kBufferCycles;
+  }
+  state.counters["threads"] = CalculationThreads();
+  state.counters["core_share"] = wall > 0 ? cpu / wall : 0.0;
+}
+
 BENCHMARK_CAPTURE(WholeCycle, cyl4_add1_0p2deg, WholeCycleSetup{4, 1, 3600})
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0)
@@ -105,6 +145,10 @@ BENCHMARK_CAPTURE(WholeCycle, cyl4_add1_0p2deg, WholeCycleSetup{4, 1, 3600})
 BENCHMARK_CAPTURE(WholeCycle, cyl8_add4_0p1deg_knock_on, WholeCycleSetup{8, 4, 7200})
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(WholeCycleAtLivePace, cyl8_add4_0p1deg_knock_on, WholeCycleSetup{8, 4, 7200})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100)
     ->UseRealTime();
 
 }  // namespace

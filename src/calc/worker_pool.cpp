@@ -190,9 +190,12 @@ class Pool {
 // and its number of tasks): the wall time of the batch on the calling thread alone and with the workers,
 // each kept as a running average, and the faster way is taken. Now and then a batch runs the other way
 // to follow a change, as when other programs come to keep the cores busy and the workers lose their
-// turns; such a machine then runs the batches on the calling thread and spares the workers.
+// turns; such a machine then runs the batches on the calling thread and spares the workers. A load
+// shows in the times with the workers, which are taken at every such batch, so the time alone is
+// taken again only rarely (it costs what the workers save).
 constexpr int kFirstRunsEachWay = 3;
-constexpr int kOtherWayEvery = 16;
+constexpr int kAloneAgainEvery = 256;
+constexpr int kWorkersAgainEvery = 64;
 constexpr int kMostWokenInARow = 4;
 
 struct BatchKind {
@@ -243,7 +246,9 @@ bool PooledFaster(const BatchKind& kind) { return kind.pooled < kind.alone; }
 std::pair<bool, bool> ChooseWay(BatchKind& kind) {
   if (kind.pooledRuns < kFirstRunsEachWay) return {true, false};
   if (kind.aloneRuns < kFirstRunsEachWay) return {false, false};
-  if (kind.sinceOtherWay >= kOtherWayEvery) return {!PooledFaster(kind), true};
+  if (kind.sinceOtherWay >= (PooledFaster(kind) ? kAloneAgainEvery : kWorkersAgainEvery)) {
+    return {!PooledFaster(kind), true};
+  }
   ++kind.sinceOtherWay;
   return {PooledFaster(kind), false};
 }
