@@ -1,6 +1,5 @@
 #include "engine/cycle_kernel.h"
 
-#include "calc/worker_pool.h"
 #include "engine/engine_hooks.h"
 #include "engine/kernel_channels.h"
 #include "shell/errors.h"
@@ -192,10 +191,9 @@ KernelResult Phasenversatz(const KernelCycle& cycle, KernelRecords& records, con
       }) != StepOutcome::Done) {
     return result;
   }
-  std::optional<KernelResult> stored;
-  if (CalculationThreads() > 1) {
-    stored = ChannelsSideBySide(cycle, records, settings, *plan, failed, run, workspace);
-  }
+  // Side by side also pays on one thread: Curves is written once, in its own order, instead of once
+  // per channel across the whole table.
+  std::optional<KernelResult> stored = ChannelsSideBySide(cycle, records, settings, *plan, failed, run, workspace);
   if (!stored) stored = ChannelsOneByOne(cycle, records, settings, *plan, failed, run, workspace);
   stored->syncChecked = result.syncChecked;
   return *stored;

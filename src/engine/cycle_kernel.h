@@ -12,10 +12,10 @@
 // trapping off every failure passes to the caller. A cycle with any failed step is not good: the run
 // pipeline then does not count it and does not advance the ring.
 //
-// With more than one calculation thread the channels are computed side by side and their results
-// written afterwards in channel order, so records, messages and questions are the same as with one. A
-// cycle in which a channel fails is done again one channel after the other: its questions then come in
-// the order they always do.
+// The channels are computed side by side on the calculation threads and their results written afterwards
+// in channel order, so records, messages and questions are the same for any number of threads. A cycle
+// in which a channel fails is done again one channel after the other: its questions then come in the
+// order they always do, and its channels get the values a complete cycle gives them.
 #pragma once
 
 #include "calc/array2d.h"
@@ -80,7 +80,7 @@ struct KernelResult {
 struct KernelWorkspace {
   KernelPlanCache plans;
   std::vector<double> stretch;
-  std::vector<KernelChannelWork> channels;  // per channel, where the channels are computed side by side
+  std::vector<KernelChannelWork> channels;  // per channel, computed side by side
   std::vector<const double*> curveSources;
 };
 

@@ -1,5 +1,6 @@
-// The kernel gives the same cycle records, results, messages and questions whether its channels are
-// computed on the calling thread alone or side by side on the calculation's workers.
+// The kernel gives the same cycle records, results, messages and questions on any number of calculation
+// threads, and a cycle it does one channel after the other (after a failure) gives the same values as one
+// whose channels it computes side by side.
 #include "engine/cycle_kernel.h"
 
 #include "calc/calculation_threads_kept.h"
@@ -166,6 +167,53 @@ TEST_F(KernelThreads, DemoCyclesGiveTheSameRecordsOnAnyNumberOfThreads) {
     const KernelOutput one = RunOn(1, setup, configure, blocks);
     for (size_t k = 0; k < blocks.size(); ++k) EXPECT_EQ(one.results[3 * k], 1) << "cycle " << k << " good";
     ExpectSameOnOneAndEightThreads(setup, configure, blocks);
+  }
+}
+
+// A cycle whose last channel is missing from the block ends there quietly and is done one channel after
+// the other; every channel before it gets the values the complete cycle gives it.
+TEST_F(KernelThreads, ACycleDoneOneChannelAfterTheOtherGivesTheSameValues) {
+  const DemoCase cases[] = {
+      {"4+1 at 0.2°, short window", 4, 1, 3600, -30, 90, 0},
+      {"8+4 at 0.1°, whole cycle", 8, 4, 7200, -360, 360, 0},
+  };
+  for (const DemoCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineSetup setup;
+    setup.cylinders = c.cylinders;
+    setup.additional = c.additional;
+    setup.cdmPerCycle = c.samplesPerCycle;
+    setup.windowStart = c.windowStart;
+    setup.windowEnd = c.windowEnd;
+    setup = FiringInOrder(setup);
+    const std::vector<Array2D> complete = DemoBlocks(DemoRun{setup, {1}}, c.samplesPerCycle);
+    std::vector<Array2D> lastMissing;
+    for (const Array2D& block : complete) {
+      Array2D shorter(block.Rows() - 1, block.Columns());
+      for (size_t ch = 0; ch < shorter.Rows(); ++ch) {
+        for (size_t s = 0; s < block.Columns(); ++s) shorter(ch, s) = block(ch, s);
+      }
+      lastMissing.push_back(std::move(shorter));
+    }
+    const auto zeroPoint = [] { MessParameter().ZeroPointCorrection = Variant::Bool(true); };
+    for (const int threads : {1, 8}) {
+      const KernelOutput whole = RunOn(threads, setup, zeroPoint, complete);
+      const KernelOutput ended = RunOn(threads, setup, zeroPoint, lastMissing);
+      const auto channels = static_cast<size_t>(c.cylinders + c.additional);
+      const size_t rows = channels + 1;  // Curves has one row more than there are channels
+      ASSERT_EQ(whole.curves.size(), ended.curves.size());
+      for (size_t k = 0; k < complete.size(); ++k) {
+        EXPECT_EQ(whole.results[3 * k + 2], static_cast<int32_t>(channels));
+        EXPECT_EQ(ended.results[3 * k], 0) << "not good";
+        EXPECT_EQ(ended.results[3 * k + 2], static_cast<int32_t>(channels - 1));
+      }
+      EXPECT_TRUE(whole.perCylinder == ended.perCylinder);
+      size_t differing = 0;
+      for (size_t i = 0; i < whole.curves.size(); ++i) {
+        if (i % rows < channels - 1 && whole.curves[i] != ended.curves[i]) ++differing;
+      }
+      EXPECT_EQ(differing, 0U) << threads << " threads";
+    }
   }
 }
 
