@@ -137,6 +137,25 @@ struct DemoCase {
   int16_t zeroCorrType;     // 0 thermodynamic, 1 known pressure, 2 measured on the first additional channel
 };
 
+EngineSetup SetupFor(const DemoCase& c) {
+  EngineSetup setup;
+  setup.cylinders = c.cylinders;
+  setup.additional = c.additional;
+  setup.cdmPerCycle = c.samplesPerCycle;
+  setup.windowStart = c.windowStart;
+  setup.windowEnd = c.windowEnd;
+  return FiringInOrder(setup);
+}
+
+// The first `rows` channels of `block`.
+Array2D FirstRows(const Array2D& block, size_t rows) {
+  Array2D first(rows, block.Columns());
+  for (size_t ch = 0; ch < rows; ++ch) {
+    for (size_t s = 0; s < block.Columns(); ++s) first(ch, s) = block(ch, s);
+  }
+  return first;
+}
+
 TEST_F(KernelThreads, DemoCyclesGiveTheSameRecordsOnAnyNumberOfThreads) {
   const DemoCase cases[] = {
       {"4+1 at 0.2°, short window, thermodynamic zero", 4, 1, 3600, -30, 90, 0},
@@ -146,13 +165,7 @@ TEST_F(KernelThreads, DemoCyclesGiveTheSameRecordsOnAnyNumberOfThreads) {
   };
   for (const DemoCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EngineSetup setup;
-    setup.cylinders = c.cylinders;
-    setup.additional = c.additional;
-    setup.cdmPerCycle = c.samplesPerCycle;
-    setup.windowStart = c.windowStart;
-    setup.windowEnd = c.windowEnd;
-    setup = FiringInOrder(setup);
+    const EngineSetup setup = SetupFor(c);
     const std::vector<Array2D> blocks = DemoBlocks(DemoRun{setup, {1}}, c.samplesPerCycle);
     const auto configure = [&c] {
       MessParameter().ZeroPointCorrection = Variant::Bool(true);
@@ -179,22 +192,10 @@ TEST_F(KernelThreads, ACycleDoneOneChannelAfterTheOtherGivesTheSameValues) {
   };
   for (const DemoCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EngineSetup setup;
-    setup.cylinders = c.cylinders;
-    setup.additional = c.additional;
-    setup.cdmPerCycle = c.samplesPerCycle;
-    setup.windowStart = c.windowStart;
-    setup.windowEnd = c.windowEnd;
-    setup = FiringInOrder(setup);
+    const EngineSetup setup = SetupFor(c);
     const std::vector<Array2D> complete = DemoBlocks(DemoRun{setup, {1}}, c.samplesPerCycle);
     std::vector<Array2D> lastMissing;
-    for (const Array2D& block : complete) {
-      Array2D shorter(block.Rows() - 1, block.Columns());
-      for (size_t ch = 0; ch < shorter.Rows(); ++ch) {
-        for (size_t s = 0; s < block.Columns(); ++s) shorter(ch, s) = block(ch, s);
-      }
-      lastMissing.push_back(std::move(shorter));
-    }
+    for (const Array2D& block : complete) lastMissing.push_back(FirstRows(block, block.Rows() - 1));
     const auto zeroPoint = [] { MessParameter().ZeroPointCorrection = Variant::Bool(true); };
     for (const int threads : {1, 8}) {
       const KernelOutput whole = RunOn(threads, setup, zeroPoint, complete);
@@ -258,13 +259,7 @@ TEST_F(KernelThreads, FailuresAndMessagesComeInTheSameOrderOnAnyNumberOfThreads)
     test::ApplySetup(setup);
     const std::vector<Array2D> demo = DemoBlocks(DemoRun{setup, {}}, setup.cdmPerCycle);
     std::vector<Array2D> blocks;
-    for (size_t k = 0; k < c.cycles; ++k) {
-      Array2D block(c.rows, demo[k].Columns());
-      for (size_t ch = 0; ch < c.rows; ++ch) {
-        for (size_t s = 0; s < block.Columns(); ++s) block(ch, s) = demo[k](ch, s);
-      }
-      blocks.push_back(std::move(block));
-    }
+    for (size_t k = 0; k < c.cycles; ++k) blocks.push_back(FirstRows(demo[k], c.rows));
     const KernelOutput one = RunOn(1, setup, c.configure, blocks, c.answers, c.syncCheck);
     EXPECT_EQ(one.said.size(), c.said);
     EXPECT_EQ(one.results[0], c.good ? 1 : 0);
