@@ -20,7 +20,9 @@
 #include "shell/stopwatch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
+#include <functional>
 #include <vector>
 
 namespace ignova {
@@ -68,27 +70,13 @@ bool RunStage(bool trap, StageTimes& times, int index, Stage&& stage) {
   }
 }
 
-// One per-cylinder stage for every cylinder, side by side on the calculation's workers, timed as one
-// into times[index] (the stage's wall time). Then, in cylinder order on the calling thread, a cylinder
-// whose stage failed takes the failure through RunStage as if it had happened there (the same error,
-// the same question; Retry runs its stage again on the calling thread), and `after` follows each
-// cylinder. False when the call must end.
+// The per-cylinder failures of one stage that ran on the workers, replayed in cylinder order on the
+// calling thread: a cylinder whose stage failed takes the failure through RunStage as if it had
+// happened there (the same error, the same question; Retry runs its stage again on the calling thread),
+// and `after` follows each cylinder. False when the call must end.
 template <typename Stage, typename After>
-bool RunCylindersSideBySide(bool trap, StageTimes& times, int index, int32_t cylinders, Stage&& stage,
-                            After&& after) {
-  static std::vector<std::exception_ptr> failures;
-  failures.assign(static_cast<size_t>(cylinders), nullptr);
-  CTimer& timer = CalcTimer();
-  timer.Start();
-  RunSideBySide(failures.size(), [&](size_t c) {
-    try {
-      stage(static_cast<int32_t>(c));
-    } catch (...) {
-      failures[c] = std::current_exception();
-    }
-  });
-  timer.Halt();
-  times[static_cast<size_t>(index)] += std::max(0.0, timer.RunTime());
+bool ReplayCylinders(bool trap, StageTimes& times, int index, int32_t cylinders,
+                     std::vector<std::exception_ptr>& failures, Stage&& stage, After&& after) {
   for (int32_t c = 0; c < cylinders; ++c) {
     std::exception_ptr failure = failures[static_cast<size_t>(c)];
     if (failure != nullptr && !RunStage(trap, times, index, [&] {
@@ -106,6 +94,72 @@ bool RunCylindersSideBySide(bool trap, StageTimes& times, int index, int32_t cyl
   }
   return true;
 }
+
+// A stage's task for one cylinder on a worker: a failure is kept for the replay, never thrown.
+template <typename Stage>
+void KeepFailure(std::vector<std::exception_ptr>& failures, size_t cylinder, Stage& stage) {
+  try {
+    stage(static_cast<int32_t>(cylinder));
+  } catch (...) {
+    failures[cylinder] = std::current_exception();
+  }
+}
+
+// One batch on the calculation's workers made of the tasks of several stages, each stage a run of
+// consecutive task indices (the first added are taken first). Within the batch the stages overlap, so
+// the time of each stays its wall time this way: the span from the earliest start to the latest end of
+// its own tasks, on whichever threads they ran, noted per task and combined after the join. The
+// stages' parts on the calling thread before and after the batch are timed as usual and add to it.
+class StageBatch {
+ public:
+  // Forgets the tasks of the last batch (the buffers stay for the next).
+  void Clear() {
+    parts_.clear();
+    total_ = 0;
+  }
+
+  void Add(int stage, size_t count, std::function<void(size_t)> task) {
+    if (count > 0) parts_.push_back({stage, total_, count, std::move(task)});
+    total_ += count;
+  }
+
+  void Run(StageTimes& times) {
+    using Clock = std::chrono::steady_clock;
+    starts_.resize(total_);
+    ends_.resize(total_);
+    RunSideBySide(total_, [&](size_t i) {
+      const Part& part = PartOf(i);
+      starts_[i] = Clock::now();
+      part.task(i - part.first);
+      ends_[i] = Clock::now();
+    });
+    for (const Part& part : parts_) {
+      const auto from = starts_.begin() + static_cast<std::ptrdiff_t>(part.first);
+      const auto to = ends_.begin() + static_cast<std::ptrdiff_t>(part.first + part.count);
+      const Clock::time_point first = *std::min_element(from, from + static_cast<std::ptrdiff_t>(part.count));
+      const Clock::time_point last = *std::max_element(to - static_cast<std::ptrdiff_t>(part.count), to);
+      times[static_cast<size_t>(part.stage)] += std::chrono::duration<double, std::milli>(last - first).count();
+    }
+  }
+
+ private:
+  struct Part {
+    int stage;
+    size_t first;
+    size_t count;
+    std::function<void(size_t)> task;
+  };
+  const Part& PartOf(size_t i) const {
+    size_t k = 0;
+    while (i >= parts_[k].first + parts_[k].count) ++k;
+    return parts_[k];
+  }
+
+  std::vector<Part> parts_;
+  size_t total_ = 0;
+  std::vector<std::chrono::steady_clock::time_point> starts_;
+  std::vector<std::chrono::steady_clock::time_point> ends_;
+};
 
 // The cylinder's curve smoothed at the heat-release order where the heat release reads it. The filter
 // reaches `order` samples to either side, so smoothing the read span widened by that much gives the same
@@ -187,24 +241,61 @@ bool Calculate(int32_t cycle, bool trap) {
   static MeanPressuresAhead meanPressures;
   derivatives.rowsReady = derivatives.peaksReady = false;
   meanPressures.ready = false;
-  if (derivativeOn) {
-    RunStage(trap, times, kStageDerivative,
-             [&] { ComputeDerivativesAhead(rec, curves, cylinders, maxRiseOn, derivatives); });
-  }
-  if (windowMeanPressures) {
-    RunStage(trap, times, kStageMeanPressures, [&] { ComputeMeanPressuresAhead(curves, cylinders, meanPressures); });
-  }
   const bool sideBySide = cylinders > 1 && CalculationThreads() > 1 && CalcHooks().signalFilterOnWorkers;
-  // Side by side, stage after stage: the knock stage and the heat release of every cylinder on the
-  // workers, each followed by its statistics in cylinder order; the stages whose heavy part was computed
-  // ahead stay on the calling thread.
+  if (!sideBySide) {
+    if (derivativeOn) {
+      RunStage(trap, times, kStageDerivative,
+               [&] { ComputeDerivativesAhead(rec, curves, cylinders, maxRiseOn, derivatives); });
+    }
+    if (windowMeanPressures) {
+      RunStage(trap, times, kStageMeanPressures, [&] { ComputeMeanPressuresAhead(curves, cylinders, meanPressures); });
+    }
+  }
+  // Side by side: what every cylinder needs of the derivative, knock, heat-release and mean-pressure
+  // stages and depends on nothing but the curves runs in one batch, so that the other threads fill the
+  // time of the derivative's low-pass recursion (its groups come first and start at once). After the
+  // join, on the calling thread and in the order of the one-thread loop: the failures replayed, the
+  // statistics, and the parts of the stages that read across cylinders or were computed ahead.
+  static std::vector<std::exception_ptr> knockFailures;
+  static std::vector<std::exception_ptr> burnFailures;
+  static std::vector<HeatReleaseResult> burns;
+  const auto knockStage = [&](int32_t k) { KnockStage(rec, k, curves[static_cast<size_t>(k)], rows); };
+  const auto heatReleaseStage = [&](int32_t k) {
+    thread_local std::vector<double> smoothedHere;
+    SmoothForHeatRelease(curves[static_cast<size_t>(k)], k, rec.Resolution, smoothedHere);
+    burns[static_cast<size_t>(k)] = Thermodynamik(smoothedHere, k, rec, summary, rows);
+    summary.CombustionDuration[k] = summary.CombustionEnd[k] - summary.CombustionStart[k];
+  };
+  if (sideBySide) {
+    const auto count = static_cast<size_t>(cylinders);
+    knockFailures.assign(count, nullptr);
+    burnFailures.assign(count, nullptr);
+    burns.assign(count, HeatReleaseResult{});
+    static StageBatch batch;
+    batch.Clear();
+    if (derivativeOn) {
+      size_t groups = 0;
+      RunStage(trap, times, kStageDerivative,
+               [&] { groups = PrepareDerivativesAhead(rec, curves, cylinders, maxRiseOn, derivatives); });
+      batch.Add(kStageDerivative, groups, [&](size_t g) { DerivativesAheadTask(rec, curves, derivatives, g); });
+    }
+    if (knockOn) batch.Add(kStageKnock, count, [&](size_t k) { KeepFailure(knockFailures, k, knockStage); });
+    if (heatReleaseOn) {
+      batch.Add(kStageHeatRelease, count, [&](size_t k) { KeepFailure(burnFailures, k, heatReleaseStage); });
+    }
+    if (windowMeanPressures) {
+      size_t groups = 0;
+      RunStage(trap, times, kStageMeanPressures, [&] { groups = PrepareMeanPressuresAhead(curves, cylinders, meanPressures); });
+      batch.Add(kStageMeanPressures, groups, [&](size_t g) { MeanPressuresAheadTask(curves, meanPressures, g); });
+    }
+    batch.Run(times);
+    if (derivativeOn) RunStage(trap, times, kStageDerivative, [&] { FinishDerivativesAhead(derivatives); });
+    if (windowMeanPressures) RunStage(trap, times, kStageMeanPressures, [&] { FinishMeanPressuresAhead(meanPressures); });
+  }
   if (sideBySide && knockOn &&
-      !RunCylindersSideBySide(
-          trap, times, kStageKnock, cylinders,
-          [&](int32_t k) { KnockStage(rec, k, curves[static_cast<size_t>(k)], rows); },
-          [&](int32_t k) {
-            return !statisticsOn || RunStage(trap, times, kStageStatistics, [&] { KnockStatistics(cycle, k); });
-          })) {
+      !ReplayCylinders(trap, times, kStageKnock, cylinders, knockFailures, knockStage, [&](int32_t k) {
+        return !statisticsOn || RunStage(trap, times, kStageStatistics, [&] { KnockStatistics(cycle, k); });
+      })) {
     return false;
   }
   if (sideBySide) {
@@ -218,22 +309,12 @@ bool Calculate(int32_t cycle, bool trap) {
         return false;
       }
     }
-    static std::vector<HeatReleaseResult> burns;
-    burns.assign(static_cast<size_t>(cylinders), HeatReleaseResult{});
     if (heatReleaseOn &&
-        !RunCylindersSideBySide(
-            trap, times, kStageHeatRelease, cylinders,
-            [&](int32_t k) {
-              thread_local std::vector<double> smoothedHere;
-              SmoothForHeatRelease(curves[static_cast<size_t>(k)], k, rec.Resolution, smoothedHere);
-              burns[static_cast<size_t>(k)] = Thermodynamik(smoothedHere, k, rec, summary, rows);
-              summary.CombustionDuration[k] = summary.CombustionEnd[k] - summary.CombustionStart[k];
-            },
-            [&](int32_t k) {
-              return !statisticsOn || RunStage(trap, times, kStageStatistics, [&] {
-                BurnPointStatistics(cycle, k, burns[static_cast<size_t>(k)].userReached);
-              });
-            })) {
+        !ReplayCylinders(trap, times, kStageHeatRelease, cylinders, burnFailures, heatReleaseStage, [&](int32_t k) {
+          return !statisticsOn || RunStage(trap, times, kStageStatistics, [&] {
+            BurnPointStatistics(cycle, k, burns[static_cast<size_t>(k)].userReached);
+          });
+        })) {
       return false;
     }
     for (int32_t c = 0; windowMeanPressures && c < cylinders; ++c) {

@@ -112,53 +112,87 @@ void SumFourSideBySide(const std::vector<std::vector<double>>& curves, size_t fi
 
 }  // namespace
 
-void ComputeMeanPressuresAhead(const std::vector<std::vector<double>>& curves, int32_t cylinders,
-                               MeanPressuresAhead& ahead) noexcept {
-  ahead.ready = false;
+// Cylinders summed side by side in one task (each lane sums alone, so the grouping does not change the
+// values).
+constexpr size_t kMeanPressureLanes = 4;
+
+size_t PrepareMeanPressuresAhead(const std::vector<std::vector<double>>& curves, int32_t cylinders,
+                                 MeanPressuresAhead& ahead) noexcept {
+  ahead.ready = ahead.prepared = false;
   try {
     const VolumeTablesRecord& tables = VolumeTables();
     const BoundedArray<double>& volume = tables.VolumeHalfStep;
-    if (cylinders <= 0 || static_cast<size_t>(cylinders) > curves.size() || volume.Rank() != 2) return;
+    if (cylinders <= 0 || static_cast<size_t>(cylinders) > curves.size() || volume.Rank() != 2) return 0;
     const auto count = static_cast<size_t>(cylinders);
     const size_t n = curves[0].size();
     // Mitteldruck over 0 .. n - 2: a valid range, every sample before the curve's last and inside the table.
     const auto last = static_cast<int32_t>(n) - 2;
-    if (n < 3 || n > static_cast<size_t>(INT32_MAX)) return;
-    if (volume.Lower(1) != 0 || last >= volume.Upper(1)) return;
+    if (n < 3 || n > static_cast<size_t>(INT32_MAX)) return 0;
+    if (volume.Lower(1) != 0 || last >= volume.Upper(1)) return 0;
     const bool fourStroke = FourStroke();
     const int32_t highFirst = tables.IndexHalfStart;
     const int32_t highLast = tables.IndexHalfEnd - 1;
-    if (fourStroke && !(highFirst >= 0 && highLast > highFirst && highLast <= last)) return;
+    if (fourStroke && !(highFirst >= 0 && highLast > highFirst && highLast <= last)) return 0;
     for (size_t c = 0; c < count; ++c) {
       const auto cylinder = static_cast<int32_t>(c);
-      if (curves[c].size() != n || cylinder < volume.Lower(0) || cylinder > volume.Upper(0)) return;
-      if (!tables.DisplacementVolume.Has(cylinder) || tables.DisplacementVolume[cylinder] == 0.0F) return;
+      if (curves[c].size() != n || cylinder < volume.Lower(0) || cylinder > volume.Upper(0)) return 0;
+      if (!tables.DisplacementVolume.Has(cylinder) || tables.DisplacementVolume[cylinder] == 0.0F) return 0;
     }
     ahead.whole.resize(count);
     ahead.high.resize(count);
-    // Groups of four cylinders, on the calculation's workers (each lane sums alone, so the grouping
-    // does not change the values).
-    constexpr size_t L = 4;
-    RunSideBySide((count + L - 1) / L, [&](size_t group) {
-      const size_t first = group * L;
-      const size_t lanes = std::min(L, count - first);
-      if (static_cast<int64_t>(first) + 3 <= volume.Upper(0)) {
-        SumFourSideBySide(curves, first, lanes, volume, last, fourStroke, highFirst, highLast,
-                          ahead.whole.data() + first, ahead.high.data() + first);
-      } else {
-        SumLanes<L>(curves, first, lanes, volume, last, fourStroke, highFirst, highLast, ahead.whole.data() + first,
-                    ahead.high.data() + first);
-      }
-    });
-    for (size_t c = 0; c < count; ++c) {
+    ahead.last = last;
+    ahead.fourStroke = fourStroke;
+    ahead.highFirst = highFirst;
+    ahead.highLast = highLast;
+    ahead.prepared = true;
+    return (count + kMeanPressureLanes - 1) / kMeanPressureLanes;
+  } catch (...) {
+    return 0;
+  }
+}
+
+void MeanPressuresAheadTask(const std::vector<std::vector<double>>& curves, MeanPressuresAhead& ahead,
+                            size_t task) noexcept {
+  const BoundedArray<double>& volume = VolumeTables().VolumeHalfStep;
+  const size_t first = task * kMeanPressureLanes;
+  const size_t lanes = std::min(kMeanPressureLanes, ahead.whole.size() - first);
+  if (static_cast<int64_t>(first) + 3 <= volume.Upper(0)) {
+    SumFourSideBySide(curves, first, lanes, volume, ahead.last, ahead.fourStroke, ahead.highFirst, ahead.highLast,
+                      ahead.whole.data() + first, ahead.high.data() + first);
+  } else {
+    SumLanes<kMeanPressureLanes>(curves, first, lanes, volume, ahead.last, ahead.fourStroke, ahead.highFirst,
+                                 ahead.highLast, ahead.whole.data() + first, ahead.high.data() + first);
+  }
+}
+
+void FinishMeanPressuresAhead(MeanPressuresAhead& ahead) noexcept {
+  if (!ahead.prepared) return;
+  ahead.prepared = false;
+  try {
+    const VolumeTablesRecord& tables = VolumeTables();
+    for (size_t c = 0; c < ahead.whole.size(); ++c) {
       const float displacement = tables.DisplacementVolume[static_cast<int32_t>(c)];
       ahead.whole[c] = ahead.whole[c] / displacement;
-      ahead.high[c] = fourStroke ? ahead.high[c] / displacement : ahead.whole[c];
+      ahead.high[c] = ahead.fourStroke ? ahead.high[c] / displacement : ahead.whole[c];
     }
     ahead.ready = true;
   } catch (...) {
     ahead.ready = false;
   }
+}
+
+void ComputeMeanPressuresAhead(const std::vector<std::vector<double>>& curves, int32_t cylinders,
+                               MeanPressuresAhead& ahead) noexcept {
+  const size_t tasks = PrepareMeanPressuresAhead(curves, cylinders, ahead);
+  if (tasks == 0) return;
+  try {
+    RunSideBySide(tasks, [&](size_t group) { MeanPressuresAheadTask(curves, ahead, group); });
+  } catch (...) {
+    // RunSideBySide only wraps what cannot fail here; stay not ready if it ever does.
+    ahead.prepared = false;
+    return;
+  }
+  FinishMeanPressuresAhead(ahead);
 }
 
 void MeanPressureStage(CycleRecord& record, CycleSummary& summary, int32_t cylinder,

@@ -29,12 +29,27 @@ struct MeanPressuresAhead {
   bool ready = false;
   std::vector<float> whole;  // per cylinder: over samples 0 .. upper - 1
   std::vector<float> high;   // four-stroke: over IndexHalfStart .. IndexHalfEnd - 1
+  // The batch that fills the above: the range it sums and whether it may finish.
+  bool prepared = false;
+  int32_t last = 0;
+  bool fourStroke = false;
+  int32_t highFirst = 0;
+  int32_t highLast = 0;
 };
 
 // From curves[0 .. cylinders-1] (the curves the stage will be given) and the volume tables in force.
 // Never throws.
 void ComputeMeanPressuresAhead(const std::vector<std::vector<double>>& curves, int32_t cylinders,
                                MeanPressuresAhead& ahead) noexcept;
+
+// ComputeMeanPressuresAhead in three steps, for a caller that runs its tasks in a batch beside other
+// work: Prepare gives the number of tasks (0: nothing to run), each task index is run once by
+// MeanPressuresAheadTask on any thread, and Finish follows when all have ended. None of them throws.
+size_t PrepareMeanPressuresAhead(const std::vector<std::vector<double>>& curves, int32_t cylinders,
+                                 MeanPressuresAhead& ahead) noexcept;
+void MeanPressuresAheadTask(const std::vector<std::vector<double>>& curves, MeanPressuresAhead& ahead,
+                            size_t task) noexcept;
+void FinishMeanPressuresAhead(MeanPressuresAhead& ahead) noexcept;
 
 // MeanPressureStage with the pressures of `ahead` when they are ready.
 void MeanPressureStage(CycleRecord& record, CycleSummary& summary, int32_t cylinder, std::span<const double> pressure,

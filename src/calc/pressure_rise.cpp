@@ -82,58 +82,81 @@ void DerivativeStage(CycleRecord& record, int32_t cylinder, std::span<const doub
   if (rowAhead) ahead.fresh[c] = 0;  // taken: a second call computes its own
 }
 
-void ComputeDerivativesAhead(const CycleRecord& record, const std::vector<std::vector<double>>& curves,
-                             int32_t cylinders, bool maxRise, DerivativesAhead& ahead) noexcept {
+size_t PrepareDerivativesAhead(const CycleRecord& record, const std::vector<std::vector<double>>& curves,
+                               int32_t cylinders, bool maxRise, DerivativesAhead& ahead) noexcept {
   ahead.rowsReady = ahead.peaksReady = false;
+  ahead.rowsDone.clear();
+  ahead.peaksDone.clear();
   try {
-    if (cylinders <= 0 || static_cast<size_t>(cylinders) > curves.size() || record.Resolution == 0.0F) return;
+    if (cylinders <= 0 || static_cast<size_t>(cylinders) > curves.size() || record.Resolution == 0.0F) return 0;
     const auto count = static_cast<size_t>(cylinders);
     for (size_t c = 0; c < count; ++c) {
-      if (curves[c].size() < 2) return;
+      if (curves[c].size() < 2) return 0;
     }
     ahead.rows.resize(count);
     ahead.fresh.assign(count, 1);
-    double rate = 0;
-    bool peaks = false;
+    ahead.rate = 0;
     try {
-      rate = RateOf(record);
-      peaks = maxRise && RateHighEnough(rate);
+      ahead.rate = RateOf(record);
+      ahead.peaksWanted = maxRise && RateHighEnough(ahead.rate);
     } catch (...) {
-      peaks = false;
+      ahead.peaksWanted = false;
     }
-    if (peaks) ahead.peaks.resize(count);
-    // Groups of cylinders on the calculation's workers, one group per thread, each group's low-pass run
-    // side by side (the values do not depend on the grouping); eight at a time on one thread. The
-    // low-pass is a recursion whose latency bounds it: a group of two costs what one cylinder costs.
+    if (ahead.peaksWanted) ahead.peaks.resize(count);
+    // Groups of cylinders, one group per thread, each group's low-pass run side by side (the values do
+    // not depend on the grouping); eight at a time on one thread. The low-pass is a recursion whose
+    // latency bounds it: a group of two costs what one cylinder costs.
     const auto threads = static_cast<size_t>(CalculationThreads());
-    const size_t perGroup =
-        std::clamp<size_t>((count + threads - 1) / threads, kLeastInAGroup, kMostInAGroup);
-    const size_t groups = (count + perGroup - 1) / perGroup;
-    std::vector<char> rowsDone(groups, 0);
-    std::vector<char> peaksDone(groups, 0);
-    RunSideBySide(groups, [&](size_t g) {
-      try {
-        const size_t first = g * perGroup;
-        const size_t n = std::min(perGroup, count - first);
-        for (size_t c = first; c < first + n; ++c) DerivativeRow(curves[c], record.Resolution, ahead.rows[c]);
-        rowsDone[g] = 1;
-        if (!peaks) return;
-        std::array<std::span<const double>, kMostInAGroup> spans;
-        for (size_t k = 0; k < n; ++k) spans[k] = ahead.rows[first + k];
-        PressureRiseLowPassPeaks(std::span<const std::span<const double>>(spans.data(), n), rate,
-                                 std::span<PeakSearchResult>(ahead.peaks).subspan(first, n));
-        peaksDone[g] = 1;
-      } catch (...) {
-        // Left not ready: the stage computes it and meets the failure where it belongs.
-      }
-    });
-    ahead.rowsReady = std::all_of(rowsDone.begin(), rowsDone.end(), [](char d) { return d != 0; });
-    ahead.peaksReady =
-        ahead.rowsReady && peaks && std::all_of(peaksDone.begin(), peaksDone.end(), [](char d) { return d != 0; });
+    ahead.perGroup = std::clamp<size_t>((count + threads - 1) / threads, kLeastInAGroup, kMostInAGroup);
+    const size_t groups = (count + ahead.perGroup - 1) / ahead.perGroup;
+    ahead.rowsDone.assign(groups, 0);
+    ahead.peaksDone.assign(groups, 0);
+    return groups;
   } catch (...) {
-    // The stage computes what is not ready and meets the failure where it belongs.
-    ahead.peaksReady = false;
+    // Nothing ready: the stage computes it and meets the failure where it belongs.
+    ahead.rowsDone.clear();
+    return 0;
   }
+}
+
+void DerivativesAheadTask(const CycleRecord& record, const std::vector<std::vector<double>>& curves,
+                          DerivativesAhead& ahead, size_t task) noexcept {
+  try {
+    const size_t count = ahead.rows.size();
+    const size_t first = task * ahead.perGroup;
+    const size_t n = std::min(ahead.perGroup, count - first);
+    for (size_t c = first; c < first + n; ++c) DerivativeRow(curves[c], record.Resolution, ahead.rows[c]);
+    ahead.rowsDone[task] = 1;
+    if (!ahead.peaksWanted) return;
+    std::array<std::span<const double>, kMostInAGroup> spans;
+    for (size_t k = 0; k < n; ++k) spans[k] = ahead.rows[first + k];
+    PressureRiseLowPassPeaks(std::span<const std::span<const double>>(spans.data(), n), ahead.rate,
+                             std::span<PeakSearchResult>(ahead.peaks).subspan(first, n));
+    ahead.peaksDone[task] = 1;
+  } catch (...) {
+    // Left not ready: the stage computes it and meets the failure where it belongs.
+  }
+}
+
+void FinishDerivativesAhead(DerivativesAhead& ahead) noexcept {
+  const auto done = [](const std::vector<char>& flags) {
+    return !flags.empty() && std::all_of(flags.begin(), flags.end(), [](char d) { return d != 0; });
+  };
+  ahead.rowsReady = done(ahead.rowsDone);
+  ahead.peaksReady = ahead.rowsReady && ahead.peaksWanted && done(ahead.peaksDone);
+}
+
+void ComputeDerivativesAhead(const CycleRecord& record, const std::vector<std::vector<double>>& curves,
+                             int32_t cylinders, bool maxRise, DerivativesAhead& ahead) noexcept {
+  const size_t tasks = PrepareDerivativesAhead(record, curves, cylinders, maxRise, ahead);
+  if (tasks == 0) return;
+  try {
+    RunSideBySide(tasks, [&](size_t g) { DerivativesAheadTask(record, curves, ahead, g); });
+  } catch (...) {
+    // RunSideBySide only wraps what cannot fail here; stay not ready if it ever does.
+    return;
+  }
+  FinishDerivativesAhead(ahead);
 }
 
 }  // namespace ignova

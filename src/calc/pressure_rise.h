@@ -40,6 +40,12 @@ struct DerivativesAhead {
   std::vector<std::vector<double>> rows;
   std::vector<char> fresh;  // rows[c] not yet taken by the stage
   std::vector<PeakSearchResult> peaks;
+  // The batch that fills the above: its groups of cylinders and which of them finished.
+  double rate = 0;
+  bool peaksWanted = false;
+  size_t perGroup = 0;
+  std::vector<char> rowsDone;
+  std::vector<char> peaksDone;
 };
 
 // Fills `ahead` from curves[0 .. cylinders-1] of `record` (the curves the stage will be given). Where
@@ -48,6 +54,15 @@ struct DerivativesAhead {
 // Never throws.
 void ComputeDerivativesAhead(const CycleRecord& record, const std::vector<std::vector<double>>& curves,
                              int32_t cylinders, bool maxRise, DerivativesAhead& ahead) noexcept;
+
+// ComputeDerivativesAhead in three steps, for a caller that runs its tasks in a batch beside other work:
+// Prepare gives the number of tasks (0: nothing to run), each task index is run once by
+// DerivativesAheadTask on any thread, and Finish follows when all have ended. None of them throws.
+size_t PrepareDerivativesAhead(const CycleRecord& record, const std::vector<std::vector<double>>& curves,
+                               int32_t cylinders, bool maxRise, DerivativesAhead& ahead) noexcept;
+void DerivativesAheadTask(const CycleRecord& record, const std::vector<std::vector<double>>& curves,
+                          DerivativesAhead& ahead, size_t task) noexcept;
+void FinishDerivativesAhead(DerivativesAhead& ahead) noexcept;
 
 // DerivativeStage of curves[cylinder] with what `ahead` holds for it.
 void DerivativeStage(CycleRecord& record, int32_t cylinder, std::span<const double> pressure, bool maxRise,

@@ -6,7 +6,10 @@
 #include "calc/result_values.h"
 #include "calc/worker_pool.h"
 #include "calc_test_support.h"
+#include "calculation_threads_kept.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace ignova::test {
@@ -238,6 +241,91 @@ TEST_F(BerechnungenTest, AFailureOfOneCylinderIsAskedOnceWithAnyNumberOfThreads)
     }
   }
   SetCalculationThreads(threads);
+}
+
+// With every stage on, the knock stage failing for cylinder 1 and the heat release for cylinder 2: the
+// questions come in the order of the one-thread loop with any number of threads, Retry runs the stage
+// again (and meets the failure again), Ignore goes on, Abort ends the call before the later stages.
+TEST_F(BerechnungenTest, FailuresOfTwoStagesAreAskedInStageOrderWithAnyNumberOfThreads) {
+  CalculationThreadsKept kept;
+  AllStagesOn();
+  MessParameter().FilterOrderLP = 20;
+  MessParameter().FilterOrderHP = 3;
+  static constexpr double kKnockMarker = 123.456;  // the first sample of cylinder 1
+  static constexpr double kBurnMarker = 654.321;   // a sample of cylinder 2 inside the heat-release window
+  CalcHooks().signalFilter = [](std::span<const double> curve, int16_t order) {
+    const bool heatRelease = order == kHeatReleaseFilterOrder;
+    if (!heatRelease && curve.size() > 100 && curve[0] == kKnockMarker) {
+      throw Error(err::kInvalidProcedureCall, "knock filter failed");
+    }
+    if (heatRelease && std::find(curve.begin(), curve.end(), kBurnMarker) != curve.end()) {
+      throw Error(err::kInvalidProcedureCall, "heat-release filter failed");
+    }
+    return SmoothingLowPass(curve, order);
+  };
+  const struct {
+    const char* name;
+    std::vector<MsgAnswer> answers;
+    std::vector<std::string> asked;
+    bool finished;
+  } cases[] = {
+      {"ignore both", {MsgIgnore, MsgIgnore}, {"knock", "heat-release"}, true},
+      {"retry the knock stage once", {MsgRetry, MsgIgnore, MsgIgnore}, {"knock", "knock", "heat-release"}, true},
+      {"abort at the knock stage", {MsgAbort}, {"knock"}, false},
+  };
+  for (const int n : {1, 2, kMostCalculationThreads}) {
+    SetCalculationThreads(n);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << n << " calculation threads, " << c.name);
+      StoreFiredCycle(0);
+      CycleRecord& rec = Cycles()[0];
+      rec.Curves(1, 0) = kKnockMarker;
+      int32_t inWindow = 0;
+      while (AngleAt(inWindow) < 10.0) ++inWindow;
+      rec.Curves(2, inWindow) = kBurnMarker;
+      for (int cyl = 0; cyl < 4; ++cyl) {
+        rec.KnockEvent[cyl] = 9.0F;
+        rec.E50[cyl] = 9.0F;
+        rec.PressureMax[cyl] = Variant();
+      }
+      user->messages.clear();
+      user->answers = c.answers;
+      windows.rows[10] = "previous";
+      Berechnungen(0);
+      ASSERT_EQ(user->messages.size(), c.asked.size());
+      for (size_t q = 0; q < c.asked.size(); ++q) {
+        EXPECT_NE(user->messages[q].text.find(c.asked[q] + " filter failed"), std::string::npos)
+            << user->messages[q].text;
+      }
+      EXPECT_EQ(rec.PressureMax[3].IsEmpty(), !c.finished);
+      EXPECT_EQ(windows.rows[10] == "previous", !c.finished);
+      if (!c.finished) continue;
+      for (int cyl = 0; cyl < 4; ++cyl) {
+        EXPECT_EQ(rec.KnockEvent[cyl] == 9.0F, cyl == 1) << cyl;
+        EXPECT_EQ(rec.E50[cyl] == 9.0F, cyl == 2) << cyl;
+      }
+    }
+  }
+}
+
+// Stage times are wall times whether the stages run one after the other or overlap on the workers:
+// each one taken, none longer than the whole call.
+TEST_F(BerechnungenTest, StageTimesLieWithinTheCallWithAnyNumberOfThreads) {
+  CalculationThreadsKept kept;
+  AllStagesOn();
+  StoreFiredCycle(0);
+  for (const int n : {1, 2, kMostCalculationThreads}) {
+    SCOPED_TRACE(testing::Message() << n << " calculation threads");
+    SetCalculationThreads(n);
+    const auto start = std::chrono::steady_clock::now();
+    Berechnungen(0);
+    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const StageTimes& times = LastStageTimes();
+    for (const int stage : {kStageKnock, kStageDerivative, kStageHeatRelease}) {
+      EXPECT_GT(times[static_cast<size_t>(stage)], 0.0) << stage;
+      EXPECT_LE(times[static_cast<size_t>(stage)], wall) << stage;
+    }
+  }
 }
 
 TEST_F(BerechnungenTest, WithoutErrorTrappingFailuresGoToTheCaller) {
