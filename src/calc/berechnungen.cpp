@@ -266,11 +266,30 @@ bool Calculate(int32_t cycle, bool trap) {
     burns[static_cast<size_t>(k)] = Thermodynamik(smoothedHere, k, rec, summary, rows);
     summary.CombustionDuration[k] = summary.CombustionEnd[k] - summary.CombustionStart[k];
   };
+  // The heat release has an error handler of its own, which asks the user; a worker must not. A failure
+  // that would be asked there leaves the cylinder to the calling thread, which runs its heat release
+  // again after the join and meets the failure with the same question and the same Retry.
+  static std::vector<char> burnsAsking;
+  const auto heatReleaseOnWorker = [&](int32_t k) {
+    thread_local std::vector<double> smoothedHere;
+    SmoothForHeatRelease(curves[static_cast<size_t>(k)], k, rec.Resolution, smoothedHere);
+    try {
+      burns[static_cast<size_t>(k)] = StoreHeatRelease(smoothedHere, k, rec, summary, rows);
+    } catch (const std::exception& e) {
+      if (ErrorNumber(e) != err::kSubscriptOutOfRange) {
+        burnsAsking[static_cast<size_t>(k)] = 1;
+        return;
+      }
+      burns[static_cast<size_t>(k)] = HeatReleaseResult{};
+    }
+    summary.CombustionDuration[k] = summary.CombustionEnd[k] - summary.CombustionStart[k];
+  };
   if (sideBySide) {
     const auto count = static_cast<size_t>(cylinders);
     knockFailures.assign(count, nullptr);
     burnFailures.assign(count, nullptr);
     burns.assign(count, HeatReleaseResult{});
+    burnsAsking.assign(count, 0);
     static StageBatch batch;
     batch.Clear();
     if (derivativeOn) {
@@ -281,7 +300,7 @@ bool Calculate(int32_t cycle, bool trap) {
     }
     if (knockOn) batch.Add(kStageKnock, count, [&](size_t k) { KeepFailure(knockFailures, k, knockStage); });
     if (heatReleaseOn) {
-      batch.Add(kStageHeatRelease, count, [&](size_t k) { KeepFailure(burnFailures, k, heatReleaseStage); });
+      batch.Add(kStageHeatRelease, count, [&](size_t k) { KeepFailure(burnFailures, k, heatReleaseOnWorker); });
     }
     if (windowMeanPressures) {
       size_t groups = 0;
@@ -311,6 +330,10 @@ bool Calculate(int32_t cycle, bool trap) {
     }
     if (heatReleaseOn &&
         !ReplayCylinders(trap, times, kStageHeatRelease, cylinders, burnFailures, heatReleaseStage, [&](int32_t k) {
+          if (burnsAsking[static_cast<size_t>(k)] != 0 &&
+              !RunStage(trap, times, kStageHeatRelease, [&] { heatReleaseStage(k); })) {
+            return false;
+          }
           return !statisticsOn || RunStage(trap, times, kStageStatistics, [&] {
             BurnPointStatistics(cycle, k, burns[static_cast<size_t>(k)].userReached);
           });

@@ -6,15 +6,16 @@
 namespace ignova {
 
 IndicatedResults FullCycleResults(std::span<const double> pressure, int32_t cylinder, const VolumeTablesRecord& tables,
-                                  bool fourStroke, double misfireThreshold, double speed) {
+                                  bool fourStroke, double misfireThreshold, double speed,
+                                  MeanPressureFailures failures) {
   const float displacement = tables.DisplacementVolume(cylinder);
   const int32_t upper = static_cast<int32_t>(pressure.size()) - 1;
   const float nmep =
-      Mitteldruck(pressure, tables.VolumeHalfStep, 0, upper - 1, cylinder, tables.DisplacementVolume);
+      Mitteldruck(pressure, tables.VolumeHalfStep, 0, upper - 1, cylinder, tables.DisplacementVolume, failures);
   float highPressure = kInvalidResult;
   if (fourStroke) {
     highPressure = Mitteldruck(pressure, tables.VolumeHalfStep, tables.IndexHalfStart, tables.IndexHalfEnd - 1,
-                               cylinder, tables.DisplacementVolume);
+                               cylinder, tables.DisplacementVolume, failures);
   }
   return CombineMeanPressures(nmep, highPressure, fourStroke, misfireThreshold, displacement, speed);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "calc/indicated_results.h"
+#include "calc/mean_effective_pressure.h"
 #include "params/volume.h"
 
 #include <cstdint>
@@ -15,8 +16,10 @@ namespace ignova {
 // this mode). NMEP over samples 0 .. size - 2; for a four-stroke engine IMEP over IndexHalfStart ..
 // IndexHalfEnd - 1 (-180° up to the sample before 180°), PMEP = NMEP - IMEP; otherwise IMEP = NMEP and
 // PMEP = 0. Misfire, work, power and torque follow (calc/indicated_results.h), from the cycle's `speed`
-// [rpm]. A displacement volume missing for the cylinder raises Error 9.
+// [rpm]. A displacement volume missing for the cylinder raises Error 9. `failures` says who meets a failure
+// of the mean pressures (calc/mean_effective_pressure.h).
 IndicatedResults FullCycleResults(std::span<const double> pressure, int32_t cylinder, const VolumeTablesRecord& tables,
-                                  bool fourStroke, double misfireThreshold, double speed);
+                                  bool fourStroke, double misfireThreshold, double speed,
+                                  MeanPressureFailures failures = MeanPressureFailures::Ask);
 
 }  // namespace ignova

@@ -89,4 +89,9 @@ HeatReleaseResult ComputeHeatRelease(std::span<const double> pressure, std::span
 HeatReleaseResult Thermodynamik(std::span<const double> pressure, int32_t cylinder, CycleRecord& record,
                                 CycleSummary& summary, RowWriter& rows = ImmediateRows());
 
+// One run of Thermodynamik without its error handler: the same work, any failure thrown to the caller.
+// For the calculation's workers, which must not ask the user anything.
+HeatReleaseResult StoreHeatRelease(std::span<const double> pressure, int32_t cylinder, CycleRecord& record,
+                                   CycleSummary& summary, RowWriter& rows);
+
 }  // namespace ignova

@@ -82,7 +82,7 @@ void ComputeChannel(const KernelCycle& cycle, const KernelRecords& records, cons
   if (cylinder) {
     w.zero = ChannelZeroOffset(cycle, records, settings, plan, ch);
     zeroOffset = w.zero.offset;
-    w.fullCycle = ChannelFullCycle(cycle, records, plan, ch, zeroOffset, w.wholeCycle);
+    w.fullCycle = ChannelFullCycle(cycle, records, plan, ch, zeroOffset, w.wholeCycle, MeanPressureFailures::Throw);
   }
   ChannelWindow(cycle, records, plan, ch, zeroOffset, w.window);
   CheckResultsFit(cycle, ch, w, cylinder);
@@ -127,7 +127,8 @@ ZeroOffsetOutcome ChannelZeroOffset(const KernelCycle& cycle, const KernelRecord
 }
 
 FullCycleOutcome ChannelFullCycle(const KernelCycle& cycle, const KernelRecords& records, const KernelPlan& plan,
-                                  int32_t ch, std::optional<float> zeroOffset, std::vector<double>& scratch) {
+                                  int32_t ch, std::optional<float> zeroOffset, std::vector<double>& scratch,
+                                  MeanPressureFailures failures) {
   const VolumeTablesRecord& tables = records.volumeTables;
   if (!tables.FullCycleMode) return FullCycleOutcome{};
   const MessParameterRecord& mp = records.messParameter;
@@ -142,7 +143,8 @@ FullCycleOutcome ChannelFullCycle(const KernelCycle& cycle, const KernelRecords&
              md.ScaleFactor(ch), CorrectedOffset(md, cycle.record, ch, zeroOffset), scratch);
   const bool fourStroke = FourStrokeMeanPressures(md.EngineType);
   return FullCycleOutcome{FullCycleKind::Computed, FullCycleResults(scratch, ch, tables, fourStroke,
-                                                                    mp.MisfireThreshold.ToDouble(), cycle.speed)};
+                                                                    mp.MisfireThreshold.ToDouble(), cycle.speed,
+                                                                    failures)};
 }
 
 void StoreFullCycle(const KernelCycle& cycle, int32_t ch, const FullCycleOutcome& outcome) {

@@ -8,6 +8,7 @@
 
 #include "calc/array2d.h"
 #include "calc/indicated_results.h"
+#include "calc/mean_effective_pressure.h"
 #include "calc/zero_point.h"
 #include "engine/kernel_plan.h"
 
@@ -59,9 +60,11 @@ ZeroOffsetOutcome ChannelZeroOffset(const KernelCycle& cycle, const KernelRecord
                                     const KernelSettings& settings, const KernelPlan& plan, int32_t ch);
 
 // `zeroOffset` is the offset the cylinder's curves are corrected with after its zero-point step; empty:
-// the record's.
+// the record's. `failures`: who meets a failure of the mean pressures (a worker lets it be thrown, so
+// that the cycle is done one channel after the other and the question comes from the calling thread).
 FullCycleOutcome ChannelFullCycle(const KernelCycle& cycle, const KernelRecords& records, const KernelPlan& plan,
-                                  int32_t ch, std::optional<float> zeroOffset, std::vector<double>& scratch);
+                                  int32_t ch, std::optional<float> zeroOffset, std::vector<double>& scratch,
+                                  MeanPressureFailures failures = MeanPressureFailures::Ask);
 void StoreFullCycle(const KernelCycle& cycle, int32_t ch, const FullCycleOutcome& outcome);
 
 // The channel's scaled window curve (cylinder curves corrected as above) into `out`.

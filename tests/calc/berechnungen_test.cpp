@@ -7,10 +7,13 @@
 #include "calc/worker_pool.h"
 #include "calc_test_support.h"
 #include "calculation_threads_kept.h"
+#include "support/thread_noting_user.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
+#include <thread>
 
 namespace ignova::test {
 namespace {
@@ -303,6 +306,51 @@ TEST_F(BerechnungenTest, FailuresOfTwoStagesAreAskedInStageOrderWithAnyNumberOfT
       for (int cyl = 0; cyl < 4; ++cyl) {
         EXPECT_EQ(rec.KnockEvent[cyl] == 9.0F, cyl == 1) << cyl;
         EXPECT_EQ(rec.E50[cyl] == 9.0F, cyl == 2) << cyl;
+      }
+    }
+  }
+}
+
+// The heat release asks about its own failures (a heat release in absolute units of cylinders without
+// displacement): with any number of threads every question comes from the calling thread, once per
+// attempt and in cylinder order, and Retry meets the failure again; the other cylinder is computed.
+// Several rounds, since which thread takes which cylinder's task varies from call to call.
+TEST_F(BerechnungenTest, HeatReleaseFailuresAreAskedOnTheCallingThreadWithAnyNumberOfThreads) {
+  auto noting = std::make_unique<ThreadNotingUser>();
+  ThreadNotingUser* asked = noting.get();
+  InstallUserInterface(std::move(noting));
+  user = asked;
+  CalculationThreadsKept kept;
+  MessParameterRecord& mp = MessParameter();
+  mp.HeatReleaseOn = mp.StatisticsOn = true;
+  mp.HeatReleaseStart = -30;
+  mp.HeatReleaseEnd = 90;
+  mp.TorqueUnit = Variant(int16_t{1});
+  const struct {
+    const char* name;
+    std::vector<MsgAnswer> answers;  // cylinders 1, 2 and 3 fail
+  } cases[] = {{"ignore", {MsgIgnore, MsgIgnore, MsgIgnore}},
+               {"retry once", {MsgRetry, MsgIgnore, MsgIgnore, MsgIgnore}}};
+  for (const int n : {1, 2, kMostCalculationThreads}) {
+    SetCalculationThreads(n);
+    for (const auto& c : cases) {
+      for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(testing::Message() << n << " calculation threads, " << c.name << ", round " << round);
+        ResetRepeatGuard();  // the same question five times in a row would end the program
+        StoreFiredCycle(0);
+        for (int cyl = 1; cyl < 4; ++cyl) VolumeTables().DisplacementVolume[cyl] = 0.0F;
+        for (int cyl = 0; cyl < 4; ++cyl) Cycles()[0].E50[cyl] = 9.0F;
+        asked->messages.clear();
+        asked->askedOn.clear();
+        asked->answers = c.answers;
+        Berechnungen(0);
+        ASSERT_EQ(asked->messages.size(), c.answers.size());
+        for (size_t q = 0; q < asked->messages.size(); ++q) {
+          EXPECT_NE(asked->messages[q].text.find("ClsMessen Thermodynamik"), std::string::npos)
+              << asked->messages[q].text;
+          EXPECT_EQ(asked->askedOn[q], std::this_thread::get_id()) << "question " << q;
+        }
+        for (int cyl = 0; cyl < 4; ++cyl) EXPECT_EQ(Cycles()[0].E50[cyl] == 9.0F, cyl > 0) << cyl;
       }
     }
   }

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ignova {
@@ -110,6 +111,7 @@ class KernelThreads : public ::testing::Test {
       noteQuestions();
       Note(out, Cycles()[index], CycleSummaries()[index], r);
     }
+    for (const std::thread::id asker : prompts.ui().askedOn) EXPECT_EQ(asker, std::this_thread::get_id());
     return out;
   }
 
@@ -249,6 +251,9 @@ TEST_F(KernelThreads, FailuresAndMessagesComeInTheSameOrderOnAnyNumberOfThreads)
          BerechnungsParameter().ZeroCorrType = 1;
          BerechnungsParameter().ManualDriftPos = Variant("none");
        }, std::vector<MsgAnswer>(4, MsgIgnore), 1, 5, 4},
+      {"a cylinder without displacement: its mean pressures are asked, Ignore",
+       [] { VolumeTables().DisplacementVolume[2] = 0.0F; }, std::vector<MsgAnswer>(4, MsgIgnore), 1, 5, 2, -40, false,
+       true},
       {"a block with too few rows ends quietly", [] {}, {}, 3, 3, 0},
   };
   for (const FailureCase& c : cases) {
@@ -264,6 +269,24 @@ TEST_F(KernelThreads, FailuresAndMessagesComeInTheSameOrderOnAnyNumberOfThreads)
     EXPECT_EQ(one.said.size(), c.said);
     EXPECT_EQ(one.results[0], c.good ? 1 : 0);
     ExpectSameOnOneAndEightThreads(setup, c.configure, blocks, c.answers, c.syncCheck);
+  }
+}
+
+// The mean pressures have an error handler of their own, which asks: with the channels on the workers
+// every question still comes from the calling thread (RunOn checks that), whichever thread took the
+// failing cylinder's task, so the run is repeated.
+TEST_F(KernelThreads, MeanPressureQuestionsComeFromTheCallingThread) {
+  EngineSetup setup = FiringInOrder(EngineSetup{});
+  test::ApplySetup(setup);
+  const std::vector<Array2D> demo = DemoBlocks(DemoRun{setup, {}}, setup.cdmPerCycle);
+  const std::vector<Array2D> blocks(demo.begin(), demo.begin() + 2);
+  const auto noDisplacement = [] { VolumeTables().DisplacementVolume[2] = 0.0F; };
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    // Two questions per cycle (net and high-pressure mean pressure): four in a row, one fewer than
+    // would make the error handler end the program.
+    const KernelOutput eight = RunOn(8, setup, noDisplacement, blocks, std::vector<MsgAnswer>(4, MsgIgnore));
+    EXPECT_EQ(eight.said.size(), 4U);
   }
 }
 

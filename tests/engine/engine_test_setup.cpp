@@ -89,7 +89,7 @@ KernelSettings TestKernelSettings() {
 }
 
 ScriptedPrompts::ScriptedPrompts(std::vector<MsgAnswer> answers) {
-  auto ui = std::make_unique<ScriptedUserInterface>();
+  auto ui = std::make_unique<ThreadNotingUser>();
   ui->answers = std::move(answers);
   ui_ = ui.get();
   InstallUserInterface(std::move(ui));

@@ -7,6 +7,7 @@
 #include "engine/cycle_kernel.h"
 #include "shell/prompt.h"
 #include "support/temp_program_folder.h"
+#include "support/thread_noting_user.h"
 
 #include <cstdint>
 #include <functional>
@@ -49,17 +50,17 @@ std::vector<double> ChannelOffsets();
 KernelSettings TestKernelSettings();
 
 // Installs a scripted user interface that answers from `answers` and records the questions, in a
-// temporary program folder (the error handler logs there); restores a fresh interface (and the repeat
+// temporary program folder (the error handler logs there), noting the thread of each question; restores a fresh interface (and the repeat
 // guard of the error handler) when it goes.
 class ScriptedPrompts {
  public:
   explicit ScriptedPrompts(std::vector<MsgAnswer> answers = {});
   ~ScriptedPrompts();
-  ScriptedUserInterface& ui() { return *ui_; }
+  ThreadNotingUser& ui() { return *ui_; }
 
  private:
   TempProgramFolder folder_;
-  ScriptedUserInterface* ui_ = nullptr;
+  ThreadNotingUser* ui_ = nullptr;
 };
 
 }  // namespace ignova::test
