@@ -1,7 +1,7 @@
 #include "calc/curve_rows.h"
 
 #include "calc/worker_pool.h"
-#include "calculation_threads_kept.h"
+#include "support/calculation_threads_kept.h"
 #include "shell/errors.h"
 
 #include <gtest/gtest.h>

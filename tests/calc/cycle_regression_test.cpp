@@ -14,7 +14,7 @@
 #include "calc/result_values.h"
 #include "calc/worker_pool.h"
 #include "calc_test_support.h"
-#include "calculation_threads_kept.h"
+#include "support/calculation_threads_kept.h"
 #include "cycle_regression_golden.h"
 
 #include <cstdio>

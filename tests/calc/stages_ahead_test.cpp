@@ -8,7 +8,7 @@
 #include "calc/pressure_rise.h"
 #include "calc/worker_pool.h"
 #include "calc_test_support.h"
-#include "calculation_threads_kept.h"
+#include "support/calculation_threads_kept.h"
 
 #include <cstring>
 #include <random>

@@ -1,6 +1,6 @@
 #include "calc/worker_pool.h"
 
-#include "calculation_threads_kept.h"
+#include "support/calculation_threads_kept.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // whose channels it computes side by side.
 #include "engine/cycle_kernel.h"
 
-#include "calc/calculation_threads_kept.h"
+#include "support/calculation_threads_kept.h"
 #include "calc/worker_pool.h"
 #include "engine/engine_test_setup.h"
 #include "params/cycle_records.h"
