@@ -260,30 +260,23 @@ bool Calculate(int32_t cycle, bool trap) {
   static std::vector<std::exception_ptr> burnFailures;
   static std::vector<HeatReleaseResult> burns;
   const auto knockStage = [&](int32_t k) { KnockStage(rec, k, curves[static_cast<size_t>(k)], rows); };
-  const auto heatReleaseStage = [&](int32_t k) {
-    thread_local std::vector<double> smoothedHere;
-    SmoothForHeatRelease(curves[static_cast<size_t>(k)], k, rec.Resolution, smoothedHere);
-    burns[static_cast<size_t>(k)] = Thermodynamik(smoothedHere, k, rec, summary, rows);
-    summary.CombustionDuration[k] = summary.CombustionEnd[k] - summary.CombustionStart[k];
-  };
-  // The heat release has an error handler of its own, which asks the user; a worker must not. A failure
-  // that would be asked there leaves the cylinder to the calling thread, which runs its heat release
+  // The heat release has an error handler of its own, which asks the user; a worker must not. There the
+  // failure is thrown instead and the cylinder left to the calling thread, which runs its heat release
   // again after the join and meets the failure with the same question and the same Retry.
   static std::vector<char> burnsAsking;
-  const auto heatReleaseOnWorker = [&](int32_t k) {
+  const auto heatRelease = [&](int32_t k, FailureHandling failures) {
     thread_local std::vector<double> smoothedHere;
     SmoothForHeatRelease(curves[static_cast<size_t>(k)], k, rec.Resolution, smoothedHere);
     try {
-      burns[static_cast<size_t>(k)] = StoreHeatRelease(smoothedHere, k, rec, summary, rows);
-    } catch (const std::exception& e) {
-      if (ErrorNumber(e) != err::kSubscriptOutOfRange) {
-        burnsAsking[static_cast<size_t>(k)] = 1;
-        return;
-      }
-      burns[static_cast<size_t>(k)] = HeatReleaseResult{};
+      burns[static_cast<size_t>(k)] = Thermodynamik(smoothedHere, k, rec, summary, rows, failures);
+    } catch (const std::exception&) {  // thrown on a worker only
+      burnsAsking[static_cast<size_t>(k)] = 1;
+      return;
     }
     summary.CombustionDuration[k] = summary.CombustionEnd[k] - summary.CombustionStart[k];
   };
+  const auto heatReleaseStage = [&](int32_t k) { heatRelease(k, FailureHandling::Ask); };
+  const auto heatReleaseOnWorker = [&](int32_t k) { heatRelease(k, FailureHandling::Throw); };
   if (sideBySide) {
     const auto count = static_cast<size_t>(cylinders);
     knockFailures.assign(count, nullptr);

@@ -7,7 +7,7 @@ namespace ignova {
 
 IndicatedResults FullCycleResults(std::span<const double> pressure, int32_t cylinder, const VolumeTablesRecord& tables,
                                   bool fourStroke, double misfireThreshold, double speed,
-                                  MeanPressureFailures failures) {
+                                  FailureHandling failures) {
   const float displacement = tables.DisplacementVolume(cylinder);
   const int32_t upper = static_cast<int32_t>(pressure.size()) - 1;
   const float nmep =

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "calc/indicated_results.h"
-#include "calc/mean_effective_pressure.h"
+#include "calc/failure_handling.h"
 #include "params/volume.h"
 
 #include <cstdint>
@@ -17,9 +17,9 @@ namespace ignova {
 // IndexHalfEnd - 1 (-180° up to the sample before 180°), PMEP = NMEP - IMEP; otherwise IMEP = NMEP and
 // PMEP = 0. Misfire, work, power and torque follow (calc/indicated_results.h), from the cycle's `speed`
 // [rpm]. A displacement volume missing for the cylinder raises Error 9. `failures` says who meets a failure
-// of the mean pressures (calc/mean_effective_pressure.h).
+// of the mean pressures.
 IndicatedResults FullCycleResults(std::span<const double> pressure, int32_t cylinder, const VolumeTablesRecord& tables,
                                   bool fourStroke, double misfireThreshold, double speed,
-                                  MeanPressureFailures failures = MeanPressureFailures::Ask);
+                                  FailureHandling failures = FailureHandling::Ask);
 
 }  // namespace ignova

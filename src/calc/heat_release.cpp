@@ -136,6 +136,44 @@ void FirstCrossings(std::span<const double> h, std::span<const double> a, std::s
   }
 }
 
+// One run of Thermodynamik, its failures thrown.
+HeatReleaseResult StoreHeatRelease(std::span<const double> pressure, int32_t cylinder, CycleRecord& record,
+                                   CycleSummary& summary, RowWriter& rows) {
+  thread_local std::vector<double> volume;
+  thread_local std::vector<double> rate;
+  thread_local std::vector<double> integral;
+  const VolumeTablesRecord& tables = VolumeTables();
+  const HeatReleaseSettings settings = HeatReleaseSettingsFor(cylinder, record.Resolution);
+  const BoundedArray<double>& axis = tables.AngleAxis;
+  if (axis.size() < pressure.size()) ThrowSubscriptOutOfRange();
+  const std::span<const double> angles(axis.data(), pressure.size());
+  // Only the volumes of the window are read; the rest of the scratch row is never looked at.
+  volume.resize(pressure.size());
+  const SampleSpan span = HeatReleaseSamples(angles, settings);
+  for (int32_t j = span.first; j <= span.last; ++j) volume[j] = tables.VolumeTable(cylinder, j);
+
+  const HeatReleaseResult r = ComputeHeatRelease(pressure, volume, angles, settings, rate, integral);
+  BoundedArray<double>& rateTable = VariantTable(record.QHCurves);
+  BoundedArray<double>& integralTable = VariantTable(record.IHCurves);
+  CheckRowFits(rateTable, cylinder, rate.size());
+  CheckRowFits(integralTable, cylinder, integral.size());
+  auto variantElement = [cylinder](Variant& field) -> Variant& {
+    BoundedArray<Variant>* a = field.ArrayIf<Variant>();
+    if (a == nullptr) throw Error(err::kTypeMismatch, "Type mismatch: the burn-point field holds no array");
+    return (*a)[cylinder];
+  };
+  variantElement(record.E05) = Variant(r.e05);
+  record.E10[cylinder] = static_cast<float>(r.e10);
+  record.E50[cylinder] = static_cast<float>(r.e50);
+  record.E90[cylinder] = static_cast<float>(r.e90);
+  variantElement(record.BurnPointUser) = Variant(r.user);
+  summary.CombustionEnd[cylinder] = static_cast<float>(r.e95);
+  summary.CombustionStart[cylinder] = static_cast<float>(r.start);
+  rows.WriteOwned(rateTable, cylinder, rate);
+  rows.WriteOwned(integralTable, cylinder, integral);
+  return r;
+}
+
 }  // namespace
 
 double LineCrossingAngle(double hBefore, double aBefore, double hAfter, double aAfter, double level,
@@ -301,51 +339,15 @@ HeatReleaseResult ComputeHeatRelease(std::span<const double> pressure, std::span
   return result;
 }
 
-HeatReleaseResult StoreHeatRelease(std::span<const double> pressure, int32_t cylinder, CycleRecord& record,
-                                   CycleSummary& summary, RowWriter& rows) {
-  thread_local std::vector<double> volume;
-  thread_local std::vector<double> rate;
-  thread_local std::vector<double> integral;
-  const VolumeTablesRecord& tables = VolumeTables();
-  const HeatReleaseSettings settings = HeatReleaseSettingsFor(cylinder, record.Resolution);
-  const BoundedArray<double>& axis = tables.AngleAxis;
-  if (axis.size() < pressure.size()) ThrowSubscriptOutOfRange();
-  const std::span<const double> angles(axis.data(), pressure.size());
-  // Only the volumes of the window are read; the rest of the scratch row is never looked at.
-  volume.resize(pressure.size());
-  const SampleSpan span = HeatReleaseSamples(angles, settings);
-  for (int32_t j = span.first; j <= span.last; ++j) volume[j] = tables.VolumeTable(cylinder, j);
-
-  const HeatReleaseResult r = ComputeHeatRelease(pressure, volume, angles, settings, rate, integral);
-  BoundedArray<double>& rateTable = VariantTable(record.QHCurves);
-  BoundedArray<double>& integralTable = VariantTable(record.IHCurves);
-  CheckRowFits(rateTable, cylinder, rate.size());
-  CheckRowFits(integralTable, cylinder, integral.size());
-  auto variantElement = [cylinder](Variant& field) -> Variant& {
-    BoundedArray<Variant>* a = field.ArrayIf<Variant>();
-    if (a == nullptr) throw Error(err::kTypeMismatch, "Type mismatch: the burn-point field holds no array");
-    return (*a)[cylinder];
-  };
-  variantElement(record.E05) = Variant(r.e05);
-  record.E10[cylinder] = static_cast<float>(r.e10);
-  record.E50[cylinder] = static_cast<float>(r.e50);
-  record.E90[cylinder] = static_cast<float>(r.e90);
-  variantElement(record.BurnPointUser) = Variant(r.user);
-  summary.CombustionEnd[cylinder] = static_cast<float>(r.e95);
-  summary.CombustionStart[cylinder] = static_cast<float>(r.start);
-  rows.WriteOwned(rateTable, cylinder, rate);
-  rows.WriteOwned(integralTable, cylinder, integral);
-  return r;
-}
-
 HeatReleaseResult Thermodynamik(std::span<const double> pressure, int32_t cylinder, CycleRecord& record,
-                                CycleSummary& summary, RowWriter& rows) {
+                                CycleSummary& summary, RowWriter& rows, FailureHandling failures) {
   for (;;) {
     int16_t answer = 0;
     try {
       return StoreHeatRelease(pressure, cylinder, record, summary, rows);
     } catch (const std::exception& e) {
       if (ErrorNumber(e) == err::kSubscriptOutOfRange) return {};
+      if (failures == FailureHandling::Throw) throw;
       answer = HandleError("ClsMessen Thermodynamik", e);
     }
     if (answer != 4) return {};

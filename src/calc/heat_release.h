@@ -21,6 +21,7 @@
 #pragma once
 
 #include "calc/curve_rows.h"
+#include "calc/failure_handling.h"
 #include "params/cycle_records.h"
 
 #include <cstdint>
@@ -85,13 +86,10 @@ HeatReleaseResult ComputeHeatRelease(std::span<const double> pressure, std::span
 // 95 % point) of `summary`; the rows go through `rows`. Only the samples of the heat-release window are
 // read of `pressure` (and of the volume table). A table too small for the curve ends it without a message; any other failure
 // goes to the error handler ("ClsMessen Thermodynamik"): Retry runs it again, any other answer leaves
-// it. Returns what it computed (nothing evaluated when it ended early).
+// it; with FailureHandling::Throw it is thrown instead. Returns what it computed (nothing evaluated when
+// it ended early).
 HeatReleaseResult Thermodynamik(std::span<const double> pressure, int32_t cylinder, CycleRecord& record,
-                                CycleSummary& summary, RowWriter& rows = ImmediateRows());
-
-// One run of Thermodynamik without its error handler: the same work, any failure thrown to the caller.
-// For the calculation's workers, which must not ask the user anything.
-HeatReleaseResult StoreHeatRelease(std::span<const double> pressure, int32_t cylinder, CycleRecord& record,
-                                   CycleSummary& summary, RowWriter& rows);
+                                CycleSummary& summary, RowWriter& rows = ImmediateRows(),
+                                FailureHandling failures = FailureHandling::Ask);
 
 }  // namespace ignova

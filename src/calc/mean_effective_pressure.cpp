@@ -34,12 +34,12 @@ float MeanEffectivePressure(std::span<const double> pressure, const BoundedArray
 }
 
 float Mitteldruck(std::span<const double> pressure, const BoundedArray<double>& volume, int32_t first, int32_t last,
-                  int32_t cylinder, const BoundedArray<float>& displacementVolume, MeanPressureFailures failures) {
+                  int32_t cylinder, const BoundedArray<float>& displacementVolume, FailureHandling failures) {
   const auto once = [&] {
     if (first < 0 || last <= first) return kInvalidResult;
     return MeanEffectivePressure(pressure, volume, first, last, cylinder, displacementVolume(cylinder));
   };
-  if (failures == MeanPressureFailures::Throw) return once();
+  if (failures == FailureHandling::Throw) return once();
   for (;;) {
     try {
       return once();

@@ -5,6 +5,7 @@
 // are singles), so a long curve gives the same result as every evaluation before it.
 #pragma once
 
+#include "calc/failure_handling.h"
 #include "params/bounded_array.h"
 
 #include <cstdint>
@@ -22,18 +23,14 @@ namespace ignova {
 float MeanEffectivePressure(std::span<const double> pressure, const BoundedArray<double>& volume, int32_t first,
                             int32_t last, int32_t cylinder, float displacement);
 
-// Who meets a failure of Mitteldruck: its own error handler, which asks the user, or the caller (a
-// calculation worker, which must not ask; the calling thread then runs it again and asks).
-enum class MeanPressureFailures { Ask, Throw };
-
 // Mitteldruck: MeanEffectivePressure with the cylinder's entry of `displacementVolume` (litres per
 // channel), trapping its own failures whatever the error-trapping switch says: a failure goes to the
 // error handler ("ClsMessen Mitteldruck"); Retry runs it again, any other answer gives kInvalidResult, so
-// a failed computation never reads as a pressure. With MeanPressureFailures::Throw the failure is
-// thrown instead.
+// a failed computation never reads as a pressure. With FailureHandling::Throw the failure is thrown
+// instead.
 float Mitteldruck(std::span<const double> pressure, const BoundedArray<double>& volume, int32_t first, int32_t last,
                   int32_t cylinder, const BoundedArray<float>& displacementVolume,
-                  MeanPressureFailures failures = MeanPressureFailures::Ask);
+                  FailureHandling failures = FailureHandling::Ask);
 
 // The same with the program-wide displacement volumes (VolumeTables).
 float Mitteldruck(std::span<const double> pressure, const BoundedArray<double>& volume, int32_t first, int32_t last,

@@ -82,7 +82,7 @@ void ComputeChannel(const KernelCycle& cycle, const KernelRecords& records, cons
   if (cylinder) {
     w.zero = ChannelZeroOffset(cycle, records, settings, plan, ch);
     zeroOffset = w.zero.offset;
-    w.fullCycle = ChannelFullCycle(cycle, records, plan, ch, zeroOffset, w.wholeCycle, MeanPressureFailures::Throw);
+    w.fullCycle = ChannelFullCycle(cycle, records, plan, ch, zeroOffset, w.wholeCycle, FailureHandling::Throw);
   }
   ChannelWindow(cycle, records, plan, ch, zeroOffset, w.window);
   CheckResultsFit(cycle, ch, w, cylinder);
@@ -128,7 +128,7 @@ ZeroOffsetOutcome ChannelZeroOffset(const KernelCycle& cycle, const KernelRecord
 
 FullCycleOutcome ChannelFullCycle(const KernelCycle& cycle, const KernelRecords& records, const KernelPlan& plan,
                                   int32_t ch, std::optional<float> zeroOffset, std::vector<double>& scratch,
-                                  MeanPressureFailures failures) {
+                                  FailureHandling failures) {
   const VolumeTablesRecord& tables = records.volumeTables;
   if (!tables.FullCycleMode) return FullCycleOutcome{};
   const MessParameterRecord& mp = records.messParameter;

@@ -8,7 +8,7 @@
 
 #include "calc/array2d.h"
 #include "calc/indicated_results.h"
-#include "calc/mean_effective_pressure.h"
+#include "calc/failure_handling.h"
 #include "calc/zero_point.h"
 #include "engine/kernel_plan.h"
 
@@ -64,7 +64,7 @@ ZeroOffsetOutcome ChannelZeroOffset(const KernelCycle& cycle, const KernelRecord
 // that the cycle is done one channel after the other and the question comes from the calling thread).
 FullCycleOutcome ChannelFullCycle(const KernelCycle& cycle, const KernelRecords& records, const KernelPlan& plan,
                                   int32_t ch, std::optional<float> zeroOffset, std::vector<double>& scratch,
-                                  MeanPressureFailures failures = MeanPressureFailures::Ask);
+                                  FailureHandling failures = FailureHandling::Ask);
 void StoreFullCycle(const KernelCycle& cycle, int32_t ch, const FullCycleOutcome& outcome);
 
 // The channel's scaled window curve (cylinder curves corrected as above) into `out`.
