@@ -20,9 +20,11 @@
 #include "shell/stopwatch.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace ignova {
@@ -133,12 +135,20 @@ class StageBatch {
       part.task(i - part.first);
       ends_[i] = Clock::now();
     });
+    // Parts of one stage make one span.
+    std::array<std::optional<std::pair<Clock::time_point, Clock::time_point>>, std::tuple_size_v<StageTimes>> spans;
     for (const Part& part : parts_) {
       const auto from = starts_.begin() + static_cast<std::ptrdiff_t>(part.first);
       const auto to = ends_.begin() + static_cast<std::ptrdiff_t>(part.first + part.count);
       const Clock::time_point first = *std::min_element(from, from + static_cast<std::ptrdiff_t>(part.count));
       const Clock::time_point last = *std::max_element(to - static_cast<std::ptrdiff_t>(part.count), to);
-      times[static_cast<size_t>(part.stage)] += std::chrono::duration<double, std::milli>(last - first).count();
+      auto& span = spans[static_cast<size_t>(part.stage)];
+      span = span ? std::pair{std::min(span->first, first), std::max(span->second, last)} : std::pair{first, last};
+    }
+    for (size_t stage = 0; stage < spans.size(); ++stage) {
+      if (spans[stage]) {
+        times[stage] += std::chrono::duration<double, std::milli>(spans[stage]->second - spans[stage]->first).count();
+      }
     }
   }
 
@@ -382,10 +392,24 @@ bool Calculate(int32_t cycle, bool trap) {
       {rec.QHCurves.ArrayIf<double>(), heatReleaseOn, kStageHeatRelease},
       {rec.IHCurves.ArrayIf<double>(), heatReleaseOn, kStageHeatRelease},
   };
-  for (const auto& t : tables) {
-    if (t.on && t.table != nullptr && !RunStage(trap, times, t.stage, [&] { rows.FlushTable(*t.table); })) {
+  // Every table kept whole is written in one batch of sample ranges, each table's time going to its
+  // stage; a table not kept whole is written row by row on this thread first.
+  static StageBatch flushes;
+  static std::array<RowWriter::TablePass, std::size(tables)> passes;
+  std::array<bool, std::size(tables)> inBatch{};
+  flushes.Clear();
+  for (size_t t = 0; t < std::size(tables); ++t) {
+    if (!tables[t].on || tables[t].table == nullptr) continue;
+    inBatch[t] = rows.PrepareTablePass(*tables[t].table, passes[t]);
+    if (inBatch[t]) {
+      flushes.Add(tables[t].stage, passes[t].Ranges(), [&pass = passes[t]](size_t k) { pass.WriteRange(k); });
+    } else if (!RunStage(trap, times, tables[t].stage, [&] { rows.FlushTable(*tables[t].table); })) {
       return false;
     }
+  }
+  flushes.Run(times);
+  for (size_t t = 0; t < std::size(tables); ++t) {
+    if (inBatch[t]) rows.ForgetTable(*tables[t].table);
   }
 
   if (xmepOn && !RunStage(trap, times, kUntimed, [&] { CylinderMeanPressureStatistics(rec, summary); })) return false;

@@ -170,19 +170,32 @@ constexpr size_t kLeastValuesPerRange = 4096;
 // its own (for any row count, when the table does), as the streaming stores want.
 constexpr size_t kRangeStep = 8;
 
+struct RangeSplit {
+  size_t step;    // samples per range (the last may hold fewer)
+  size_t ranges;  // at least one, also for no samples
+};
+
+// How a whole-table pass over `samples` samples of `rows` rows is split into sample ranges for the
+// calculation's workers.
+RangeSplit SplitSamples(size_t samples, size_t rows) {
+  const size_t most = samples * rows / kLeastValuesPerRange;
+  const size_t wanted = std::min(static_cast<size_t>(CalculationThreads()), std::max<size_t>(most, 1));
+  if (wanted <= 1) return {samples, 1};
+  const size_t step = ((samples + wanted - 1) / wanted + kRangeStep - 1) / kRangeStep * kRangeStep;
+  return {step, (samples + step - 1) / step};
+}
+
 // Runs part(first, past) for sample ranges that together cover 0 .. samples - 1 of a table of `rows`
 // rows, side by side on the calculation's workers.
 template <typename Part>
 void BySampleRanges(size_t samples, size_t rows, Part&& part) {
-  const size_t most = samples * rows / kLeastValuesPerRange;
-  const size_t wanted = std::min(static_cast<size_t>(CalculationThreads()), std::max<size_t>(most, 1));
-  if (wanted <= 1) {
+  const RangeSplit split = SplitSamples(samples, rows);
+  if (split.ranges == 1) {
     part(0, samples);
     return;
   }
-  const size_t step = ((samples + wanted - 1) / wanted + kRangeStep - 1) / kRangeStep * kRangeStep;
-  const size_t ranges = (samples + step - 1) / step;
-  RunSideBySide(ranges, [&](size_t k) { part(k * step, std::min(samples, (k + 1) * step)); });
+  RunSideBySide(split.ranges,
+                [&](size_t k) { part(k * split.step, std::min(samples, (k + 1) * split.step)); });
 }
 
 // The rows from sample `first` on (`rows` itself from sample 0), in a buffer of this thread.
@@ -280,23 +293,35 @@ void RowWriter::WriteOwned(BoundedArray<double>& table, int32_t row, std::vector
   BufferFor(table, row).swap(curve);
 }
 
-void RowWriter::WriteRows(size_t first, size_t past) {
-  std::sort(pending_.begin() + static_cast<std::ptrdiff_t>(first), pending_.begin() + static_cast<std::ptrdiff_t>(past),
-            [](const Pending& a, const Pending& b) { return a.row < b.row; });
-  BoundedArray<double>& table = *pending_[first].table;
-  const size_t rows = static_cast<size_t>(table.Count(0));
-  const size_t samples = buffers_[pending_[first].buffer].size();
-  bool whole = past - first == rows;
-  for (size_t k = first; k < past && whole; ++k) whole = buffers_[pending_[k].buffer].size() == samples;
-  if (!whole) {
-    for (size_t k = first; k < past; ++k) WriteTableRow(table, pending_[k].row, buffers_[pending_[k].buffer]);
+size_t RowWriter::GatherTable(const BoundedArray<double>& table) {
+  // The table's rows to the front, the others after them in their order.
+  const auto mid = std::stable_partition(pending_.begin(), pending_.end(),
+                                         [&table](const Pending& p) { return p.table == &table; });
+  std::sort(pending_.begin(), mid, [](const Pending& a, const Pending& b) { return a.row < b.row; });
+  return static_cast<size_t>(mid - pending_.begin());
+}
+
+bool RowWriter::WholeTable(size_t count, std::vector<const double*>& sources, size_t& samples) const {
+  if (count == 0 || count != static_cast<size_t>(pending_.front().table->Count(0))) return false;
+  samples = buffers_[pending_.front().buffer].size();
+  sources.clear();
+  for (size_t k = 0; k < count; ++k) {
+    const std::vector<double>& row = buffers_[pending_[k].buffer];
+    if (row.size() != samples) return false;
+    sources.push_back(row.data());
+  }
+  return true;
+}
+
+void RowWriter::WriteRows(size_t count) {
+  thread_local std::vector<const double*> sources;
+  size_t samples = 0;
+  if (WholeTable(count, sources, samples)) {
+    // Every row of the table, all of the same length: one sequential pass.
+    WriteInterleaved(sources, samples, pending_.front().table->data());
     return;
   }
-  // Every row of the table, all of the same length: one sequential pass.
-  thread_local std::vector<const double*> src;
-  src.clear();
-  for (size_t k = first; k < past; ++k) src.push_back(buffers_[pending_[k].buffer].data());
-  WriteInterleaved(src, samples, table.data());
+  for (size_t k = 0; k < count; ++k) WriteTableRow(*pending_[k].table, pending_[k].row, buffers_[pending_[k].buffer]);
 }
 
 void RowWriter::Flush() {
@@ -305,13 +330,34 @@ void RowWriter::Flush() {
 }
 
 void RowWriter::FlushTable(const BoundedArray<double>& table) {
-  // The table's rows to the front, the others after them in their order.
-  const auto mid = std::stable_partition(pending_.begin(), pending_.end(),
-                                         [&table](const Pending& p) { return p.table == &table; });
-  const auto count = static_cast<size_t>(mid - pending_.begin());
+  const size_t count = GatherTable(table);
   if (count == 0) return;
-  WriteRows(0, count);
-  pending_.erase(pending_.begin(), mid);
+  WriteRows(count);
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
+  if (pending_.empty()) buffersUsed_ = 0;
+}
+
+bool RowWriter::PrepareTablePass(const BoundedArray<double>& table, TablePass& pass) {
+  pass.ranges_ = 0;
+  const size_t count = GatherTable(table);
+  if (!WholeTable(count, pass.rows_, pass.samples_)) return false;
+  const RangeSplit split = SplitSamples(pass.samples_, count);
+  pass.step_ = split.step;
+  pass.ranges_ = split.ranges;
+  pass.table_ = pending_.front().table->data();
+  return true;
+}
+
+void RowWriter::TablePass::WriteRange(size_t k) const {
+  const size_t first = k * step_;
+  const size_t past = std::min(samples_, first + step_);
+  if (past <= first) return;
+  const std::span<const double* const> rows(rows_);
+  InterleaveRange(RowsFrom(rows, first), past - first, table_ + first * rows_.size());
+}
+
+void RowWriter::ForgetTable(const BoundedArray<double>& table) {
+  std::erase_if(pending_, [&table](const Pending& p) { return p.table == &table; });
   if (pending_.empty()) buffersUsed_ = 0;
 }
 

@@ -61,6 +61,29 @@ class RowWriter {
   // The same for the rows of one table only.
   void FlushTable(const BoundedArray<double>& table);
 
+  // One table's rows written in sample ranges, as tasks that may share a batch on the workers with the
+  // passes of other tables (several flushes then cost one join instead of one each). WriteRange never
+  // throws; the ranges together write exactly what FlushTable writes.
+  class TablePass {
+   public:
+    size_t Ranges() const { return ranges_; }
+    void WriteRange(size_t k) const;
+
+   private:
+    friend class RowWriter;
+    std::vector<const double*> rows_;
+    size_t samples_ = 0;
+    size_t step_ = 0;
+    size_t ranges_ = 0;
+    double* table_ = nullptr;
+  };
+  // Sets up `pass` for the table when every row of it is kept, all of one length (the case FlushTable
+  // writes in one pass), and returns true; the rows stay kept until ForgetTable, so write every range
+  // first. Otherwise false: FlushTable writes that table row by row.
+  bool PrepareTablePass(const BoundedArray<double>& table, TablePass& pass);
+  // Forgets the kept rows of a table (after its pass has written them).
+  void ForgetTable(const BoundedArray<double>& table);
+
  private:
   struct Pending {
     BoundedArray<double>* table = nullptr;
@@ -68,8 +91,13 @@ class RowWriter {
     size_t buffer = 0;  // index into buffers_
   };
   std::vector<double>& BufferFor(BoundedArray<double>& table, int32_t row);
-  // Writes the kept rows [first, past) of pending_, all of one table.
-  void WriteRows(size_t first, size_t past);
+  // Writes the first `count` kept rows of pending_, all of one table.
+  void WriteRows(size_t count);
+  // Moves the kept rows of `table` to the front of pending_, in row order; their count.
+  size_t GatherTable(const BoundedArray<double>& table);
+  // With the first `count` entries of pending_ all the rows of one table, all of one length: their
+  // sources into `sources`, and the length.
+  bool WholeTable(size_t count, std::vector<const double*>& sources, size_t& samples) const;
 
   bool deferred_;
   std::mutex mutex_;  // guards pending_ and buffers_ while rows come in

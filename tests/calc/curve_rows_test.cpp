@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace ignova::test {
@@ -129,6 +130,72 @@ TEST_F(CurveRowsTest, DeferredWritesGiveWhatImmediateWritesGive) {
     writer.Flush();
     EXPECT_EQ(other(1, 2), 3.0);
   }
+}
+
+// Two tables' passes prepared together and their ranges run interleaved, in reverse order (as a shared
+// batch may run them): the tables hold what FlushTable writes, and once forgotten the rows are not
+// written again by a later flush.
+TEST_F(CurveRowsTest, TablePassesWriteWhatTheFlushWrites) {
+  for (const int threads : {1, 3, kMostCalculationThreads}) {
+    SetCalculationThreads(threads);
+    for (const int32_t rows : {1, 5, 8, 12}) {
+      for (const size_t samples : {size_t{0}, size_t{1}, size_t{9}, size_t{4099}, size_t{9001}}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads, " << rows << " rows, " << samples << " samples");
+        const auto width = static_cast<int32_t>(std::max<size_t>(samples, 1));
+        BoundedArray<double> first = Table(rows, width), second = Table(rows + 1, width);
+        BoundedArray<double> firstFlushed = first, secondFlushed = second;
+        RowWriter writer(true), reference(true);
+        for (int32_t r = 0; r <= rows; ++r) {
+          std::vector<double> curve(samples);
+          for (size_t i = 0; i < samples; ++i) curve[i] = 1000.0 * r + static_cast<double>(i) + 0.5;
+          if (r < rows) {
+            writer.Write(first, r, curve);
+            reference.Write(firstFlushed, r, curve);
+          }
+          for (double& v : curve) v = -v;
+          writer.Write(second, rows - r, curve);
+          reference.Write(secondFlushed, rows - r, curve);
+        }
+        RowWriter::TablePass a, b;
+        ASSERT_TRUE(writer.PrepareTablePass(first, a));
+        ASSERT_TRUE(writer.PrepareTablePass(second, b));
+        for (size_t k = std::max(a.Ranges(), b.Ranges()); k-- > 0;) {
+          if (k < b.Ranges()) b.WriteRange(k);
+          if (k < a.Ranges()) a.WriteRange(k);
+        }
+        writer.ForgetTable(first);
+        writer.ForgetTable(second);
+        reference.Flush();
+        EXPECT_EQ(first, firstFlushed);
+        EXPECT_EQ(second, secondFlushed);
+        first(0, 0) = second(0, 0) = 42.0;
+        writer.Flush();
+        EXPECT_EQ(first(0, 0), 42.0) << "forgotten rows written again";
+        EXPECT_EQ(second(0, 0), 42.0) << "forgotten rows written again";
+      }
+    }
+  }
+}
+
+// A table of which some rows are kept, or rows of different lengths, has no pass: its rows stay kept
+// for FlushTable, which writes them row by row.
+TEST_F(CurveRowsTest, TablesNotKeptWholeHaveNoPass) {
+  BoundedArray<double> some = Table(3, 4), uneven = Table(2, 4);
+  RowWriter writer(true);
+  writer.Write(some, 0, std::vector<double>{1, 2, 3, 4});
+  writer.Write(some, 2, std::vector<double>{5, 6, 7, 8});
+  writer.Write(uneven, 0, std::vector<double>{1, 2, 3, 4});
+  writer.Write(uneven, 1, std::vector<double>{9, 9});
+  RowWriter::TablePass pass;
+  EXPECT_FALSE(writer.PrepareTablePass(some, pass));
+  EXPECT_FALSE(writer.PrepareTablePass(uneven, pass));
+  EXPECT_EQ(pass.Ranges(), 0U);
+  writer.FlushTable(some);
+  writer.FlushTable(uneven);
+  EXPECT_EQ(some(2, 3), 8.0);
+  EXPECT_EQ(some(1, 3), 0.0);
+  EXPECT_EQ(uneven(1, 1), 9.0);
+  EXPECT_EQ(uneven(1, 2), 0.0);
 }
 
 TEST_F(CurveRowsTest, DeferredRowsAreCheckedAtOnceAndKeepTheirLatestCurve) {
