@@ -48,6 +48,9 @@ class DemoKernelRun {
     return r;
   }
 
+  // What the last cycle offers its calculation, as the run pipeline takes it.
+  FreshCurves TakeFreshCurves() { return ignova::TakeFreshCurves(workspace_); }
+
  private:
   std::vector<Array2D> blocks_;
   KernelSettings settings_;

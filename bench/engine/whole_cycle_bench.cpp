@@ -1,8 +1,9 @@
 // The whole per-cycle work of a run, one cycle per iteration: the kernel takes the raw block into the
-// cycle record (zero point, window), then the calculations run with every stage on (knock with its
-// statistics, derivative and maximum pressure rise, peak pressure, heat release and burn points, mean
-// effective pressures, start and end of injection, result statistics). The ring holds 1,000 records and
-// every iteration fills the next one, as a long run does.
+// cycle record (zero point, window), then the calculations run, on the curves the kernel hands them as
+// the run pipeline does, with every stage on (knock with its statistics, derivative and maximum pressure
+// rise, peak pressure, heat release and burn points, mean effective pressures, start and end of
+// injection, result statistics). The ring holds 1,000 records and every iteration fills the next one, as
+// a long run does.
 //
 // Goals: 4 cylinders + 1 additional channel at 0.2 °CA four times faster than before the calculation was
 // reworked for speed, on one core (IGNOVA_CALC_THREADS=1); 8 + 4 at 0.1 °CA four times faster in wall
@@ -93,7 +94,7 @@ void WholeCycle(benchmark::State& state, WholeCycleSetup setup) {
     record.SampleStep = 1;
     record.Speed = Variant(2000.0F);
     if (!kernel.Next(record, CycleSummaries()[static_cast<size_t>(next)]).good) ++notGood;
-    Berechnungen(next);
+    Berechnungen(next, kernel.TakeFreshCurves());
     totalUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     next = (next + 1) % kBufferCycles;
   }
@@ -128,7 +129,7 @@ void WholeCycleAtLivePace(benchmark::State& state, WholeCycleSetup setup) {
     record.SampleStep = 1;
     record.Speed = Variant(2000.0F);
     kernel.Next(record, CycleSummaries()[static_cast<size_t>(next)]);
-    Berechnungen(next);
+    Berechnungen(next, kernel.TakeFreshCurves());
     std::this_thread::sleep_until(start + kPeriod);
     cpu += ProcessCpuSeconds() - cpuStart;
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

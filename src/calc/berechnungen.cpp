@@ -3,6 +3,7 @@
 #include "calc/calc_hooks.h"
 #include "calc/curve_rows.h"
 #include "calc/filters.h"
+#include "calc/fresh_curves.h"
 #include "calc/heat_release.h"
 #include "calc/injection.h"
 #include "calc/knock.h"
@@ -205,7 +206,7 @@ void ReportStageTimes(StageTimes& times) {
 }
 
 // The whole call; false when it ended early.
-bool Calculate(int32_t cycle, bool trap) {
+bool Calculate(int32_t cycle, const FreshCurves& fresh, bool trap) {
   std::vector<CycleRecord>& cycles = Cycles();
   std::vector<CycleSummary>& summaries = CycleSummaries();
   if (cycle < 0 || static_cast<size_t>(cycle) >= cycles.size() || static_cast<size_t>(cycle) >= summaries.size()) {
@@ -228,13 +229,14 @@ bool Calculate(int32_t cycle, bool trap) {
   const bool derivativeOn = maxRiseOn || FlagOn(mp.DerivativeOn);
   const bool windowMeanPressures = xmepOn && !VolumeTables().FullCycleMode;
 
-  // Every channel's curve in one pass over the record. The stages' rows are written table by table
-  // after the cylinder loop, timed with their stage (and before the call ends early, so that what was
-  // computed stays).
+  // Every channel's curve: the kernel's own buffers when it offers them for this record, else in one
+  // pass over the record. The stages' rows are written table by table after the cylinder loop, timed
+  // with their stage (and before the call ends early, so that what was computed stays).
   static std::vector<std::vector<double>> curves;
   static std::vector<double> smoothed;
   static RowWriter rows(true);
-  if (!RunStage(trap, times, kUntimed, [&] { ReadTableRows(rec.Curves, curves); })) return false;
+  const int32_t channels = MotorData().CylinderCount + MotorData().AdditionalChannels;
+  if (!RunStage(trap, times, kUntimed, [&] { TakeOrReadCurves(rec.Curves, fresh, channels, curves); })) return false;
   struct FlushOnExit {
     ~FlushOnExit() {
       try {
@@ -430,13 +432,15 @@ bool Calculate(int32_t cycle, bool trap) {
 
 }  // namespace
 
-void Berechnungen(int32_t cycle, bool trapErrors) {
+void Berechnungen(int32_t cycle, bool trapErrors) { Berechnungen(cycle, FreshCurves{}, trapErrors); }
+
+void Berechnungen(int32_t cycle, FreshCurves fresh, bool trapErrors) {
   if (!trapErrors) {
-    Calculate(cycle, false);
+    Calculate(cycle, fresh, false);
     return;
   }
   try {
-    Calculate(cycle, true);
+    Calculate(cycle, fresh, true);
   } catch (...) {
     // The stages hand their failures to the error handler; nothing leaves the calculations.
   }

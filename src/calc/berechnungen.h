@@ -10,6 +10,8 @@
 // times go to rows 4 to 10 of the performance window.
 #pragma once
 
+#include "calc/fresh_curves.h"
+
 #include <array>
 #include <cstdint>
 
@@ -35,6 +37,9 @@ using StageTimes = std::array<double, 7>;
 // a failure stay. Never throws while `trapErrors` is on (the program-wide ErrorTrapping, on after
 // start-up); with it off the first failure goes to the caller as it is.
 void Berechnungen(int32_t cycle, bool trapErrors = true);
+// The same, given the curves the kernel has just written into the record's Curves: when they fit that
+// table (FreshCurvesFit) the call takes their buffers instead of reading the table, else it reads it.
+void Berechnungen(int32_t cycle, FreshCurves fresh, bool trapErrors = true);
 
 // The stage times of the last call that reached its end.
 const StageTimes& LastStageTimes();

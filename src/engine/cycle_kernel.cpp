@@ -10,6 +10,7 @@
 #include "shell/utilities.h"
 
 #include <optional>
+#include <utility>
 
 namespace ignova {
 namespace {
@@ -122,6 +123,15 @@ KernelResult ChannelsOneByOne(const KernelCycle& cycle, KernelRecords& records, 
   return result;
 }
 
+// The window curves of every channel, just written into `table`, for the cycle's calculation.
+void OfferCurves(const BoundedArray<double>& table, int32_t channels, KernelWorkspace& workspace) {
+  workspace.freshRows.clear();
+  for (int32_t ch = 0; ch < channels; ++ch) {
+    workspace.freshRows.push_back(&workspace.channels[static_cast<size_t>(ch)].window);
+  }
+  workspace.freshTable = &table;
+}
+
 // The channels computed side by side, then written in channel order; the curves last, side by side by
 // sample ranges. Empty when a channel failed: nothing is written then, and the cycle goes one by one.
 std::optional<KernelResult> ChannelsSideBySide(const KernelCycle& cycle, KernelRecords& records,
@@ -147,6 +157,7 @@ std::optional<KernelResult> ChannelsSideBySide(const KernelCycle& cycle, KernelR
   }
   StoreCurvesSideBySide(cycle.record.Curves, work, result.channelsStored, workspace.curveSources);
   result.good = !failed && result.channelsStored == channels;
+  if (result.good) OfferCurves(cycle.record.Curves, channels, workspace);
   return result;
 }
 
@@ -166,6 +177,12 @@ KernelRecords KernelRecords::ProgramWide() {
   return KernelRecords{MessParameter(), MotorData(), MotorGeometry(), BerechnungsParameter(), VolumeTables()};
 }
 
+FreshCurves TakeFreshCurves(KernelWorkspace& workspace) {
+  const BoundedArray<double>* table = std::exchange(workspace.freshTable, nullptr);
+  if (table == nullptr) return FreshCurves{};
+  return FreshCurves{table, workspace.freshRows};
+}
+
 void SetKernelMessageSink(KernelMessageSink sink) { MessageSink() = std::move(sink); }
 
 KernelResult Phasenversatz(const KernelCycle& cycle, KernelRecords& records, const KernelSettings& settings,
@@ -173,6 +190,7 @@ KernelResult Phasenversatz(const KernelCycle& cycle, KernelRecords& records, con
   KernelResult result;
   bool failed = false;
   const bool trap = settings.errorTrapping;
+  workspace.freshTable = nullptr;  // an offer is for the cycle of the call that made it only
 
   if (SyncCheckDue(settings.syncCheck, measureDataOK)) {
     const StepOutcome o = RunStep(trap, failed, [&] {

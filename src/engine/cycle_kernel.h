@@ -19,6 +19,7 @@
 #pragma once
 
 #include "calc/array2d.h"
+#include "calc/fresh_curves.h"
 #include "engine/kernel_channels.h"
 #include "engine/kernel_plan.h"
 #include "engine/sync_check.h"
@@ -82,7 +83,15 @@ struct KernelWorkspace {
   std::vector<double> stretch;
   std::vector<KernelChannelWork> channels;  // per channel, computed side by side
   std::vector<const double*> curveSources;
+  // The window curves of the last call, offered to its cycle's calculation: set only when that call
+  // wrote every channel's curve side by side, so that Curves holds exactly these rows.
+  const BoundedArray<double>* freshTable = nullptr;
+  std::vector<std::vector<double>*> freshRows;
 };
+
+// What the last Phasenversatz with `workspace` offers its cycle's calculation, once: taking it withdraws
+// the offer, as does the next call (which may make a new one). The rows are the workspace's buffers.
+FreshCurves TakeFreshCurves(KernelWorkspace& workspace);
 
 // Sends the one message of a run about a thermodynamic zero point that cannot be computed; by default
 // the message window (shown). Tests replace it.

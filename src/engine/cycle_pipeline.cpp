@@ -65,7 +65,9 @@ void RunCyclePipeline(ClsMessen& engine, TickValues& tick) {
       },
       [&] {
         LetMessagesRun();
-        Berechnungen(at);
+        // The kernel's curves of this cycle spare the calculation reading Curves back. Taken after the
+        // messages have run: the offer lives in the kernel's buffers and holds only until its next call.
+        Berechnungen(at, engine.TakeFreshCurves());
         LetMessagesRun();
         return TickFlow::Next;
       },

@@ -135,6 +135,8 @@ class ClsMessen : public std::enable_shared_from_this<ClsMessen> {
   // The timer host (40 ms, off until a run starts).
   frmControls& TimeControl();
   KernelWorkspace& Workspace() { return workspace_; }
+  // What the last Phasenversatz offers its cycle's calculation (engine/cycle_kernel.h), used up here.
+  FreshCurves TakeFreshCurves() { return ignova::TakeFreshCurves(workspace_); }
 
   // The handler of the timer host's OnTime (connected by the initialisation; tests call it directly).
   void TimeControl_OnTime();

@@ -2,10 +2,13 @@
 // reports, the stop and the after-run ordering.
 #include "engine/run_test_support.h"
 
+#include "calc/berechnungen.h"
+#include "calc/curve_rows.h"
 #include "engine/messen.h"
 #include "engine/run_control.h"
 #include "params/cycle_records.h"
 #include "params/parameter_records.h"
+#include "params/structures.h"
 #include "shell/main_controls.h"
 #include "shell/program.h"
 #include "shell/program_settings.h"
@@ -243,6 +246,44 @@ TEST_F(ScopeRun, ACycleTheKernelCannotTakeIsNotCountedAndTheNextOneTakesItsRecor
   EXPECT_EQ(Cycles()[1].SampleStep, 1);
   EXPECT_EQ(Cycles()[1].CycleNumber, 0);
   EXPECT_EQ(Cycles()[2].SampleStep, 0);
+}
+
+// The run's calculation of a cycle takes the kernel's curves of that cycle instead of reading Curves
+// back (the kernel's buffers then hold what the calculation read before); the offer is used up, and a
+// later calculation of the record reads its table.
+TEST_F(ScopeRun, EachCycleIsCalculatedFromTheKernelsCurvesAndLaterCallsReadTheTable) {
+  Configure(5);
+  MessParameterRecord& mp = MessParameter();
+  mp.KnockOn = mp.StatisticsOn = mp.HeatReleaseOn = true;
+  mp.DerivativeOn = Variant(int16_t{1});
+  InitStructures(false);
+  ASSERT_TRUE(StartRun());
+  TickAfterCycles(1.0);
+  TakeCycles(1);  // position 0
+  const int32_t channels = MotorData().CylinderCount + MotorData().AdditionalChannels;
+  const auto average = Cycles().size() - 1;
+  // The calculation reads a record whose curves no cycle has: its buffers hold them afterwards.
+  Cycles()[average] = Cycles()[0];
+  for (double& v : Cycles()[average].Curves.values()) v += 0.5;
+  Berechnungen(static_cast<int32_t>(average));
+  TakeCycles(1);  // position 1
+  std::vector<double> row;
+  for (int32_t ch = 0; ch < channels; ++ch) {
+    ReadTableRow(Cycles()[average].Curves, ch, row);
+    EXPECT_TRUE(Messen().Workspace().channels[static_cast<size_t>(ch)].window == row) << "channel " << ch;
+  }
+  EXPECT_EQ(Messen().TakeFreshCurves().table, nullptr) << "used up";
+
+  // Record 1 with other curves, and a copy of it in a record no cycle has reached: calculated alike.
+  const double peakBefore = Cycles()[1].PressureMax[0].ToDouble();
+  for (double& v : Cycles()[1].Curves.values()) v *= 1.25;
+  Cycles()[3] = Cycles()[1];
+  CycleSummaries()[3] = CycleSummaries()[1];  // the kernel's full-cycle values
+  Berechnungen(1);
+  Berechnungen(3);
+  EXPECT_NE(Cycles()[1].PressureMax[0].ToDouble(), peakBefore);
+  EXPECT_TRUE(Cycles()[1] == Cycles()[3]);
+  EXPECT_TRUE(CycleSummaries()[1] == CycleSummaries()[3]);
 }
 
 TEST_F(ScopeRun, AChangedCountWithoutACompletedCycleIsNoCycle) {
