@@ -11,8 +11,8 @@ namespace ignova::app {
 
 void WireCalc() {
   Startup().InitResultKindTable = [](bool debugMode) { InitResultKindTable(debugMode ? 1 : 0); };
-  CalcHooks().signalFilter = [](std::span<const double> curve, int16_t order) {
-    return Messen().SignalFilter().Filter(curve, order);
+  CalcHooks().signalFilter = [](std::span<const double> curve, int16_t order, std::vector<double>& out) {
+    Messen().SignalFilter().Filter(curve, order, out);
   };
   DisplayHook().getResultValue = [](int16_t kind, int32_t channel, int32_t cycle) {
     return GetResultValue(static_cast<double>(kind), channel, cycle);

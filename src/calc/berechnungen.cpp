@@ -187,9 +187,9 @@ void SmoothForHeatRelease(std::span<const double> curve, int32_t cylinder, float
   const auto last = static_cast<int32_t>(curve.size()) - 1;
   const int32_t from = std::max(0, span.first - kHeatReleaseFilterOrder);
   const int32_t to = std::min(last, span.last + kHeatReleaseFilterOrder);
-  const std::vector<double> part =
-      CalcHooks().signalFilter(curve.subspan(static_cast<size_t>(from), static_cast<size_t>(to - from + 1)),
-                               kHeatReleaseFilterOrder);
+  thread_local std::vector<double> part;
+  CalcHooks().signalFilter(curve.subspan(static_cast<size_t>(from), static_cast<size_t>(to - from + 1)),
+                           kHeatReleaseFilterOrder, part);
   if (part.size() != static_cast<size_t>(to - from + 1)) ThrowSubscriptOutOfRange();
   std::copy(part.begin(), part.end(), smoothed.begin() + from);
 }

@@ -5,7 +5,9 @@
 namespace ignova {
 
 CalcHooksRecord::CalcHooksRecord()
-    : signalFilter([](std::span<const double> curve, int16_t order) { return SmoothingLowPass(curve, order); }),
+    : signalFilter([](std::span<const double> curve, int16_t order, std::vector<double>& out) {
+        SmoothingLowPass(curve, order, out);
+      }),
       enableAcquilonMenu([] {}) {}
 
 CalcHooksRecord& CalcHooks() {

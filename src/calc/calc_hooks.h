@@ -12,10 +12,11 @@
 namespace ignova {
 
 struct CalcHooksRecord {
-  // The measurement driver's signal filter (the engine's SignalFilter): the curve smoothed at `order`,
-  // one value per sample, sample i for sample i. Until the engine installs its filter object the same
-  // kernel is used directly (SmoothingLowPass, calc/filters.h).
-  std::function<std::vector<double>(std::span<const double> curve, int16_t order)> signalFilter;
+  // The measurement driver's signal filter (the engine's SignalFilter): the curve smoothed at `order`
+  // into `out` (resized to the curve's length, its capacity reused: the stages call it every cycle), one
+  // value per sample, sample i for sample i. Until the engine installs its filter object the same kernel
+  // is used directly (SmoothingLowPass, calc/filters.h).
+  std::function<void(std::span<const double> curve, int16_t order, std::vector<double>& out)> signalFilter;
   // The filter may be called from the calculation's worker threads, for several cylinders at once. A
   // filter with state of its own sets this false: the cylinders are then computed one after the other
   // on the calling thread.

@@ -62,9 +62,13 @@ void KnockStage(CycleRecord& record, int32_t cylinder, std::span<const double> p
   CheckRowFits(record.LowPassCurves, cylinder, pressure.size());
   CheckRowFits(record.HighPassCurves, cylinder, pressure.size());
 
-  std::vector<double> smoothed = hooks.signalFilter(pressure, s.orderLowPass);
-  thread_local std::vector<double> signal;  // handed to `rows`, which hands back a buffer of its own
-  HighFrequencyResidue(pressure, hooks.signalFilter(pressure, s.orderHighPass), signal);
+  // `smoothed` and `signal` are handed to `rows`, which hands back buffers of its own.
+  thread_local std::vector<double> smoothed;
+  thread_local std::vector<double> smoothedHighPass;
+  thread_local std::vector<double> signal;
+  hooks.signalFilter(pressure, s.orderLowPass, smoothed);
+  hooks.signalFilter(pressure, s.orderHighPass, smoothedHighPass);
+  HighFrequencyResidue(pressure, smoothedHighPass, signal);
   const PeakSearchResult peak = ArrayPeakSearch(smoothed);
   record.LowPassMax[cylinder] = Variant(peak.max);
   record.LowPassMaxIndex[cylinder] = Variant(peak.maxIndex);

@@ -178,9 +178,9 @@ TEST_F(BerechnungenTest, OtherFailuresGoToTheErrorHandler) {
   MessParameter().KnockOn = true;
   MessParameter().StatisticsOn = true;
   int failures = 0;
-  CalcHooks().signalFilter = [&](std::span<const double> curve, int16_t order) {
+  CalcHooks().signalFilter = [&](std::span<const double> curve, int16_t order, std::vector<double>& out) {
     if (failures-- > 0) throw Error(err::kInvalidProcedureCall, "filter failed");
-    return SmoothingLowPass(curve, order);
+    SmoothingLowPass(curve, order, out);
   };
   CalcHooks().signalFilterOnWorkers = false;  // the count of failures is state of its own
   StoreFiredCycle(0);
@@ -223,9 +223,9 @@ TEST_F(BerechnungenTest, AFailureOfOneCylinderIsAskedOnceWithAnyNumberOfThreads)
   MessParameter().KnockOn = true;
   MessParameter().StatisticsOn = true;
   constexpr double kMarker = 123.456;  // the first sample of cylinder 2 only
-  CalcHooks().signalFilter = [](std::span<const double> curve, int16_t order) {
+  CalcHooks().signalFilter = [](std::span<const double> curve, int16_t order, std::vector<double>& out) {
     if (curve.size() > 100 && curve[0] == kMarker) throw Error(err::kInvalidProcedureCall, "filter failed");
-    return SmoothingLowPass(curve, order);
+    SmoothingLowPass(curve, order, out);
   };
   for (const int n : {1, 2, kMostCalculationThreads}) {
     SCOPED_TRACE(testing::Message() << n << " calculation threads");
@@ -256,7 +256,7 @@ TEST_F(BerechnungenTest, FailuresOfTwoStagesAreAskedInStageOrderWithAnyNumberOfT
   MessParameter().FilterOrderHP = 3;
   static constexpr double kKnockMarker = 123.456;  // the first sample of cylinder 1
   static constexpr double kBurnMarker = 654.321;   // a sample of cylinder 2 inside the heat-release window
-  CalcHooks().signalFilter = [](std::span<const double> curve, int16_t order) {
+  CalcHooks().signalFilter = [](std::span<const double> curve, int16_t order, std::vector<double>& out) {
     const bool heatRelease = order == kHeatReleaseFilterOrder;
     if (!heatRelease && curve.size() > 100 && curve[0] == kKnockMarker) {
       throw Error(err::kInvalidProcedureCall, "knock filter failed");
@@ -264,7 +264,7 @@ TEST_F(BerechnungenTest, FailuresOfTwoStagesAreAskedInStageOrderWithAnyNumberOfT
     if (heatRelease && std::find(curve.begin(), curve.end(), kBurnMarker) != curve.end()) {
       throw Error(err::kInvalidProcedureCall, "heat-release filter failed");
     }
-    return SmoothingLowPass(curve, order);
+    SmoothingLowPass(curve, order, out);
   };
   const struct {
     const char* name;
@@ -378,7 +378,7 @@ TEST_F(BerechnungenTest, StageTimesLieWithinTheCallWithAnyNumberOfThreads) {
 
 TEST_F(BerechnungenTest, WithoutErrorTrappingFailuresGoToTheCaller) {
   MessParameter().KnockOn = true;
-  CalcHooks().signalFilter = [](std::span<const double>, int16_t) -> std::vector<double> {
+  CalcHooks().signalFilter = [](std::span<const double>, int16_t, std::vector<double>&) {
     throw Error(err::kInvalidProcedureCall, "filter failed");
   };
   StoreFiredCycle(0);

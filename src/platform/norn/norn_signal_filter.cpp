@@ -5,7 +5,7 @@
 
 namespace ignova {
 
-std::vector<double> NornSignalFilter::Filter(std::span<const double> curve, int16_t order) {
+void NornSignalFilter::Filter(std::span<const double> curve, int16_t order, std::vector<double>& out) {
   {
     // The calculations call the filter from several threads at once.
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -14,7 +14,7 @@ std::vector<double> NornSignalFilter::Filter(std::span<const double> curve, int1
       throw Error(failureNumber_, failureText_);
     }
   }
-  return SmoothingLowPass(curve, order);
+  SmoothingLowPass(curve, order, out);
 }
 
 std::string NornSignalFilter::InfoText() const {

@@ -11,9 +11,10 @@ namespace ignova {
 
 class NornSignalFilter {
  public:
-  // The curve smoothed by the driver's low-pass of `order` (SmoothingLowPass, calc/filters.h): as many
-  // samples as the curve, sample i for sample i. A negative order throws error 5.
-  std::vector<double> Filter(std::span<const double> curve, int16_t order);
+  // The curve smoothed by the driver's low-pass of `order` (SmoothingLowPass, calc/filters.h) into `out`
+  // (resized; its capacity is reused): as many samples as the curve, sample i for sample i. A negative
+  // order throws error 5.
+  void Filter(std::span<const double> curve, int16_t order, std::vector<double>& out);
 
   // Version text shown by the About window.
   std::string InfoText() const;
