@@ -271,6 +271,10 @@ bool Calculate(int32_t cycle, const FreshCurves& fresh, bool trap) {
   static std::vector<std::exception_ptr> knockFailures;
   static std::vector<std::exception_ptr> burnFailures;
   static std::vector<HeatReleaseResult> burns;
+  // Each cylinder's peak pressure search, when it succeeded in the batch (else the stage searches and
+  // meets the failure in its place).
+  static std::vector<PeakSearchResult> pressurePeaks;
+  static std::vector<char> pressurePeakFound;
   const auto knockStage = [&](int32_t k) { KnockStage(rec, k, curves[static_cast<size_t>(k)], rows); };
   // The heat release has an error handler of its own, which asks the user; a worker must not. There the
   // failure is thrown instead and the cylinder left to the calling thread, which runs its heat release
@@ -295,6 +299,8 @@ bool Calculate(int32_t cycle, const FreshCurves& fresh, bool trap) {
     burnFailures.assign(count, nullptr);
     burns.assign(count, HeatReleaseResult{});
     burnsAsking.assign(count, 0);
+    pressurePeaks.resize(count);
+    pressurePeakFound.assign(count, 0);
     static StageBatch batch;
     batch.Clear();
     if (derivativeOn) {
@@ -306,6 +312,15 @@ bool Calculate(int32_t cycle, const FreshCurves& fresh, bool trap) {
     if (knockOn) batch.Add(kStageKnock, count, [&](size_t k) { KeepFailure(knockFailures, k, knockStage); });
     if (heatReleaseOn) {
       batch.Add(kStageHeatRelease, count, [&](size_t k) { KeepFailure(burnFailures, k, heatReleaseOnWorker); });
+    }
+    if (statisticsOn) {
+      batch.Add(kStageStatistics, count, [&](size_t k) {
+        try {
+          pressurePeaks[k] = ArrayPeakSearch(curves[k]);
+          pressurePeakFound[k] = 1;
+        } catch (...) {
+        }
+      });
     }
     if (windowMeanPressures) {
       size_t groups = 0;
@@ -329,7 +344,8 @@ bool Calculate(int32_t cycle, const FreshCurves& fresh, bool trap) {
                                     [&] { DerivativeStage(rec, c, curve, maxRiseOn, rows, derivatives); })) {
         return false;
       }
-      if (statisticsOn && !RunStage(trap, times, kStageStatistics, [&] { PeakPressureStage(rec, c, curve); })) {
+      const PeakSearchResult* peak = pressurePeakFound[static_cast<size_t>(c)] != 0 ? &pressurePeaks[static_cast<size_t>(c)] : nullptr;
+      if (statisticsOn && !RunStage(trap, times, kStageStatistics, [&] { PeakPressureStage(rec, c, curve, peak); })) {
         return false;
       }
     }

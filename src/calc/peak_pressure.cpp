@@ -5,8 +5,9 @@
 
 namespace ignova {
 
-void PeakPressureStage(CycleRecord& record, int32_t cylinder, std::span<const double> pressure) {
-  const PeakSearchResult peak = ArrayPeakSearch(pressure);
+void PeakPressureStage(CycleRecord& record, int32_t cylinder, std::span<const double> pressure,
+                       const PeakSearchResult* found) {
+  const PeakSearchResult peak = found != nullptr ? *found : ArrayPeakSearch(pressure);
   record.PressureMax[cylinder] = Variant(peak.max);
   record.PressureMin[cylinder] = Variant(peak.min);
   record.PressureMinIndex[cylinder] = Variant(peak.minIndex);
