@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ignova {
 
@@ -137,6 +138,87 @@ class ColumnGraph : public QCPGraph {
       (*lineData)[static_cast<qsizetype>(k)] = *(begin + static_cast<qsizetype>(keep[k]));
     }
   }
+
+  // On the screen QCustomPlot's fast polylines draw every segment with a drawLine call of its own, each
+  // setting up the line rasteriser again. The same segments, rounded the same way, go to the painter in
+  // one drawLines call here, less those that add no pixel: the pixels are those of the segment-by-segment
+  // drawing, at a fraction of the work. Printing, vector output and images (no fast polylines) keep
+  // QCustomPlot's drawing.
+  void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override {
+    if (!DrawsSegmentBySegment(*painter)) {
+      QCPGraph::drawLinePlot(painter, lines);
+      return;
+    }
+    if (painter->pen().color().alpha() == 0) return;
+    applyDefaultAntialiasingHint(painter);
+    // A one-pixel pen is drawn as the cosmetic pen of that width, as QCustomPlot does on the screen.
+    if (qFuzzyCompare(painter->pen().widthF(), 1.0)) {
+      QPen pen = painter->pen();
+      pen.setWidth(0);
+      painter->setPen(pen);
+    }
+    if (painter->antialiasing()) {
+      thread_local QVector<QLineF> exact;
+      exact.clear();
+      ForEachSegment(lines, [](const QPointF& a, const QPointF& b, bool) { exact.append(QLineF(a, b)); });
+      painter->QPainter::drawLines(exact);
+    } else {
+      thread_local QVector<QLine> rounded;
+      rounded.clear();
+      ForEachSegment(lines, [](const QPointF& a, const QPointF& b, bool continues) {
+        AddRounded(rounded, QLineF(a, b).toLine(), continues);
+      });
+      painter->QPainter::drawLines(rounded);
+    }
+  }
+
+ private:
+  bool DrawsSegmentBySegment(const QCPPainter& painter) const {
+    return mParentPlot->plottingHints().testFlag(QCP::phFastPolylines) && painter.pen().style() == Qt::SolidLine &&
+           !painter.modes().testFlag(QCPPainter::pmVectorized) && !painter.modes().testFlag(QCPPainter::pmNoCaching);
+  }
+
+  // Calls segment(a, b, continues) for the line between neighbouring points; a point that is not a number
+  // breaks the line, which goes on from the next point after it. `continues` is true when the segment
+  // starts where the one before it ended.
+  template <typename Segment>
+  static void ForEachSegment(const QVector<QPointF>& points, Segment&& segment) {
+    auto missing = [](const QPointF& p) { return qIsNaN(p.x()) || qIsNaN(p.y()); };
+    qsizetype i = 0;
+    const qsizetype n = points.size();
+    while (i < n && missing(points[i])) ++i;
+    bool afterGap = false;
+    bool continues = false;
+    for (++i; i < n; ++i) {
+      if (missing(points[i])) {
+        afterGap = true;
+      } else if (afterGap) {
+        afterGap = false;
+        continues = false;
+      } else {
+        segment(points[i - 1], points[i], continues);
+        continues = true;
+      }
+    }
+  }
+
+  // Pixel lines of a run, without those that draw no pixel the run does not draw already: a segment of
+  // no length after another, and a vertical or horizontal one that goes on in the direction of the one
+  // before (the two become one line over the same pixels).
+  static void AddRounded(QVector<QLine>& out, const QLine& line, bool continues) {
+    if (continues && !out.isEmpty()) {
+      QLine& last = out.back();
+      if (line.p1() == line.p2()) return;
+      const auto sign = [](int v) { return (v > 0) - (v < 0); };
+      const bool vertical = line.dx() == 0 && last.dx() == 0 && sign(line.dy()) == sign(last.dy());
+      const bool horizontal = line.dy() == 0 && last.dy() == 0 && sign(line.dx()) == sign(last.dx());
+      if ((vertical || horizontal) && last.p2() == line.p1()) {
+        last.setP2(line.p2());
+        return;
+      }
+    }
+    out.append(line);
+  }
 };
 
 bool IsZoomMode(int16_t mode) { return mode >= 6 && mode <= 8; }
@@ -154,6 +236,65 @@ QCursor CirclePointer() {
   return QCursor(picture, 8, 8);
 }
 
+// The lowest paint buffer of the graph control, cleared to the control's background colour instead of
+// transparent: it stays an opaque image, so putting it on the screen is a copy rather than a blend, and
+// nothing needs to be painted under it.
+class BackgroundBuffer final : public QCPPaintBufferPixmap {
+ public:
+  BackgroundBuffer(const QSize& size, double ratio, QColor background)
+      : QCPPaintBufferPixmap(size, ratio), background_(background) {}
+  void clear(const QColor&) override { mBuffer.fill(background_); }
+  void draw(QCPPainter* painter) const override {
+    // Opaque: copied as it is, whatever the format of the pixmap.
+    const QPainter::CompositionMode mode = painter->compositionMode();
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    QCPPaintBufferPixmap::draw(painter);
+    painter->setCompositionMode(mode);
+  }
+  bool Covers(const QSize& size) const { return mBuffer.size() == size * mDevicePixelRatio; }
+
+ private:
+  QColor background_;
+};
+
+// A paint buffer of layers that usually draw nothing (the zoom rectangle while none is dragged): while
+// it holds nothing, clearing it and putting it on the screen are skipped.
+class SparseBuffer final : public QCPPaintBufferPixmap {
+ public:
+  SparseBuffer(const QSize& size, double ratio, std::function<bool()> drewNothing)
+      : QCPPaintBufferPixmap(size, ratio), drewNothing_(std::move(drewNothing)) {}
+  void clear(const QColor& color) override {
+    if (empty_) return;
+    QCPPaintBufferPixmap::clear(color);
+    empty_ = true;
+  }
+  void donePainting() override { empty_ = empty_ && drewNothing_(); }
+  void draw(QCPPainter* painter) const override {
+    if (!empty_) QCPPaintBufferPixmap::draw(painter);
+  }
+
+ protected:
+  void reallocateBuffer() override {
+    QCPPaintBufferPixmap::reallocateBuffer();
+    empty_ = false;  // a new pixmap holds anything until it is cleared
+  }
+
+ private:
+  std::function<bool()> drewNothing_;
+  bool empty_ = false;
+};
+
+// True when nothing on `layer` draws: its only drawing child is a zoom rectangle that is not dragged.
+bool LayerDrawsNothing(const QCPLayer* layer) {
+  if (layer == nullptr || !layer->visible()) return true;
+  for (QCPLayerable* child : layer->children()) {
+    if (!child->visible()) continue;
+    const auto* rect = qobject_cast<const QCPSelectionRect*>(child);
+    if (rect == nullptr || rect->isActive()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // The graph control: QCustomPlot that tells its view about mouse actions once it has handled them.
@@ -161,7 +302,33 @@ class InteractivePlot final : public QCustomPlot {
  public:
   InteractivePlot(QWidget* parent, GraphView& view) : QCustomPlot(parent), view_(view) {}
 
+  // Opaque paint buffers for a control whose background is `color`, with the layers QCustomPlot sets up:
+  // all up to the legend in the lowest buffer, the overlay (the zoom rectangle) in its own.
+  void UseOpaqueBackground(const QColor& color) {
+    setBackground(QBrush(color));
+    QCPLayer* overlay = layer(QStringLiteral("overlay"));
+    mPaintBuffers.clear();
+    const QSize size = viewport().size();
+    background_ = new BackgroundBuffer(size, bufferDevicePixelRatio(), color);
+    mPaintBuffers.append(QSharedPointer<QCPAbstractPaintBuffer>(background_));
+    mPaintBuffers.append(QSharedPointer<QCPAbstractPaintBuffer>(
+        new SparseBuffer(size, bufferDevicePixelRatio(), [overlay] { return LayerDrawsNothing(overlay); })));
+  }
+
  protected:
+  // QCustomPlot fills the whole control with its background before it puts the buffers on the screen; the
+  // opaque lowest buffer covers all of it already.
+  void paintEvent(QPaintEvent* event) override {
+    if (background_ == nullptr || mPaintBuffers.isEmpty() || mPaintBuffers.first().data() != background_ ||
+        !background_->Covers(viewport().size()) || !qFuzzyCompare(bufferDevicePixelRatio(), devicePixelRatioF()) ||
+        !mBackgroundPixmap.isNull()) {
+      QCustomPlot::paintEvent(event);
+      return;
+    }
+    QCPPainter painter(this);
+    if (!painter.isActive()) return;
+    for (const QSharedPointer<QCPAbstractPaintBuffer>& buffer : std::as_const(mPaintBuffers)) buffer->draw(&painter);
+  }
   void mousePressEvent(QMouseEvent* event) override {
     view_.RememberRanges();
     QCustomPlot::mousePressEvent(event);
@@ -202,12 +369,13 @@ class InteractivePlot final : public QCustomPlot {
  private:
   static constexpr int16_t kTrackCursorMode = 2;
   GraphView& view_;
+  BackgroundBuffer* background_ = nullptr;  // owned by mPaintBuffers
 };
 
 GraphView::GraphView(QWidget* parent) : plot_(new InteractivePlot(parent, *this)) {
   plot_->setObjectName(QStringLiteral("CWGraph1"));
   plot_->setFocusPolicy(Qt::ClickFocus);  // a click makes it the graph the print command prints
-  plot_->setBackground(QBrush(Qt::black));
+  plot_->UseOpaqueBackground(Qt::black);
   plot_->axisRect()->setBackground(QBrush(Qt::black));
   plot_->setNotAntialiasedElements(QCP::aeAll);
   plot_->setPlottingHint(QCP::phFastPolylines, true);
@@ -291,6 +459,41 @@ void GraphView::Rebuild(const GraphModel& model) {
   extents_.assign(plottables_.size(), ValueExtent{});
 }
 
+namespace {
+
+// The smallest and largest value of a trace, NaN left out (a comparison with NaN is false, so it never
+// replaces a bound). Without branches, so that a long trace costs little more than its copy.
+struct Extremes {
+  double low = std::numeric_limits<double>::infinity();
+  double high = -std::numeric_limits<double>::infinity();
+  void Note(double v) {
+    low = v < low ? v : low;
+    high = v > high ? v : high;
+  }
+  bool Found() const { return low <= high; }
+};
+
+// The same number of points as the container holds, in key order (a new cycle over the same axis), is
+// written over the points already there, in one pass that also notes the extremes. False when the keys
+// are out of order: the container must then be set anew.
+bool WriteInPlace(const GraphPlot& p, size_t n, QCPGraphDataContainer& data, Extremes& extremes) {
+  const double* x = p.x.data();
+  const double* y = p.y.data();
+  bool sorted = true;
+  double previous = n > 0 ? x[0] : 0;
+  auto point = data.begin();
+  for (size_t j = 0; j < n; ++j, ++point) {
+    point->key = x[j];
+    point->value = y[j];
+    sorted &= !(x[j] < previous);
+    previous = x[j];
+    extremes.Note(y[j]);
+  }
+  return sorted;
+}
+
+}  // namespace
+
 void GraphView::SyncData(const GraphModel& model, bool all) {
   const std::vector<GraphPlot>& plots = model.Plots();
   for (size_t i = 0; i < plots.size() && i < plottables_.size(); ++i) {
@@ -301,29 +504,24 @@ void GraphView::SyncData(const GraphModel& model, bool all) {
     ValueExtent& extent = extents_[i];
     extent = ValueExtent{};
     if (auto* graph = qobject_cast<QCPGraph*>(plottables_[i])) {
-      extent.known = true;
-      for (size_t j = 0; j < n; ++j) {
-        const double v = p.y[j];
-        if (std::isnan(v)) continue;
-        if (!extent.found || v < extent.low) extent.low = v;
-        if (!extent.found || v > extent.high) extent.high = v;
-        extent.found = true;
-      }
-      bool sorted = true;
-      for (size_t j = 1; j < n && sorted; ++j) sorted = !(p.x[j] < p.x[j - 1]);
       QSharedPointer<QCPGraphDataContainer> data = graph->data();
-      if (sorted && static_cast<size_t>(data->size()) == n) {
-        // The same number of points in key order (a new cycle over the same axis): written in place.
-        auto point = data->begin();
-        for (size_t j = 0; j < n; ++j, ++point) {
-          point->key = p.x[j];
-          point->value = p.y[j];
-        }
-        continue;
+      Extremes extremes;
+      const bool inPlace = static_cast<size_t>(data->size()) == n && WriteInPlace(p, n, *data, extremes);
+      if (!inPlace) {
+        extremes = Extremes{};
+        for (size_t j = 0; j < n; ++j) extremes.Note(p.y[j]);
+        bool sorted = true;
+        for (size_t j = 1; j < n && sorted; ++j) sorted = !(p.x[j] < p.x[j - 1]);
+        QVector<QCPGraphData> points(static_cast<qsizetype>(n));
+        for (size_t j = 0; j < n; ++j) points[static_cast<qsizetype>(j)] = QCPGraphData(p.x[j], p.y[j]);
+        data->set(points, sorted);
       }
-      QVector<QCPGraphData> points(static_cast<qsizetype>(n));
-      for (size_t j = 0; j < n; ++j) points[static_cast<qsizetype>(j)] = QCPGraphData(p.x[j], p.y[j]);
-      data->set(points, sorted);
+      extent.known = true;
+      extent.found = extremes.Found();
+      if (extent.found) {
+        extent.low = extremes.low;
+        extent.high = extremes.high;
+      }
     } else if (auto* curve = qobject_cast<QCPCurve*>(plottables_[i])) {
       QVector<QCPCurveData> points(static_cast<qsizetype>(n));
       for (size_t j = 0; j < n; ++j) {
