@@ -275,6 +275,13 @@ bool Calculate(int32_t cycle, const FreshCurves& fresh, bool trap) {
   // meets the failure in its place).
   static std::vector<PeakSearchResult> pressurePeaks;
   static std::vector<char> pressurePeakFound;
+  // The same for each additional channel's injection search and for the channels' means.
+  static std::vector<InjectionTiming> injections;
+  static std::vector<char> injectionFound;
+  static std::vector<double> channelMeans;
+  bool channelMeansFound = false;
+  const auto additional = static_cast<size_t>(std::max<int32_t>(0, MotorData().AdditionalChannels));
+  injectionFound.assign(additional, 0);
   const auto knockStage = [&](int32_t k) { KnockStage(rec, k, curves[static_cast<size_t>(k)], rows); };
   // The heat release has an error handler of its own, which asks the user; a worker must not. There the
   // failure is thrown instead and the cylinder left to the calling thread, which runs its heat release
@@ -318,6 +325,35 @@ bool Calculate(int32_t cycle, const FreshCurves& fresh, bool trap) {
         try {
           pressurePeaks[k] = ArrayPeakSearch(curves[k]);
           pressurePeakFound[k] = 1;
+        } catch (...) {
+        }
+      });
+    }
+    // Only the channels in use: a channel without an injector signal costs nothing.
+    static std::vector<size_t> injectors;
+    injectors.clear();
+    injections.resize(additional);
+    for (size_t n = 0; n < additional; ++n) {
+      try {
+        if (BerechnungsParameter().SoiUse[static_cast<int32_t>(n)] != 0.0F && count + n < curves.size()) {
+          injectors.push_back(n);
+        }
+      } catch (...) {  // met in its place after the batch
+      }
+    }
+    batch.Add(kStageInjection, injectors.size(), [&](size_t k) {
+      const size_t n = injectors[k];
+      try {
+        injections[n] = ChannelInjection(static_cast<int32_t>(n), curves[count + n]);
+        injectionFound[n] = 1;
+      } catch (...) {
+      }
+    });
+    if (statisticsOn) {
+      batch.Add(kStageStatistics, 1, [&](size_t) {
+        try {
+          AdditionalChannelMeans(curves, channelMeans);
+          channelMeansFound = true;
         } catch (...) {
         }
       });
@@ -436,9 +472,12 @@ bool Calculate(int32_t cycle, const FreshCurves& fresh, bool trap) {
     if (!RunStage(trap, times, kUntimed, [&] { used = BerechnungsParameter().SoiUse[n] != 0.0F; })) return false;
     const auto row = static_cast<size_t>(cylinders + n);
     if (row >= curves.size()) return false;
-    if (used && !RunStage(trap, times, kStageInjection, [&] { InjectionStage(rec, n, curves[row]); })) return false;
+    const InjectionTiming* found = injectionFound[static_cast<size_t>(n)] != 0 ? &injections[static_cast<size_t>(n)] : nullptr;
+    if (used && !RunStage(trap, times, kStageInjection, [&] { InjectionStage(rec, n, curves[row], found); })) return false;
   }
-  if (statisticsOn && !RunStage(trap, times, kStageStatistics, [&] { AdditionalChannelAverages(cycle, curves); })) {
+  if (statisticsOn && !RunStage(trap, times, kStageStatistics, [&] {
+        AdditionalChannelAverages(cycle, curves, channelMeansFound ? &channelMeans : nullptr);
+      })) {
     return false;
   }
 

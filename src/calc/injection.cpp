@@ -52,9 +52,13 @@ void InjectionStage(CycleRecord& record, int32_t channel) {
   InjectionStage(record, channel, signal);
 }
 
-void InjectionStage(CycleRecord& record, int32_t channel, std::span<const double> signal) {
-  const double limit = BerechnungsParameter().SoiLimit[channel];
-  const InjectionTiming t = FindInjection(signal, limit);
+InjectionTiming ChannelInjection(int32_t channel, std::span<const double> signal) {
+  return FindInjection(signal, BerechnungsParameter().SoiLimit[channel]);
+}
+
+void InjectionStage(CycleRecord& record, int32_t channel, std::span<const double> signal,
+                    const InjectionTiming* found) {
+  const InjectionTiming t = found != nullptr ? *found : ChannelInjection(channel, signal);
 
   const BoundedArray<double>& axis = VolumeTables().AngleAxis;
   const Variant windowStart(MessParameter().WindowStart);

@@ -26,7 +26,11 @@ InjectionTiming FindInjection(std::span<const double> signal, double limit);
 // WindowStart where a crossing is not found. The channel's row of Curves is row CylinderCount + channel;
 // its limit is BerechnungsParameter.SoiLimit. A channel outside the injection table raises Error 9.
 void InjectionStage(CycleRecord& record, int32_t channel);
-// The same with the channel's curve already read.
-void InjectionStage(CycleRecord& record, int32_t channel, std::span<const double> signal);
+// The same with the channel's curve already read. `found`: FindInjection of the signal at the channel's
+// limit, when it was computed ahead (on a worker).
+void InjectionStage(CycleRecord& record, int32_t channel, std::span<const double> signal,
+                    const InjectionTiming* found = nullptr);
+// FindInjection of the signal at the channel's limit (BerechnungsParameter.SoiLimit).
+InjectionTiming ChannelInjection(int32_t channel, std::span<const double> signal);
 
 }  // namespace ignova

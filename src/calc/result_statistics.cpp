@@ -167,13 +167,10 @@ void AdditionalChannelAverages(int32_t cycle) {
   AdditionalChannelAverages(cycle, rows);
 }
 
-void AdditionalChannelAverages(int32_t cycle, const std::vector<std::vector<double>>& channelCurves) {
+void AdditionalChannelMeans(const std::vector<std::vector<double>>& channelCurves, std::vector<double>& means) {
   const int32_t cylinders = MotorData().CylinderCount;
   const int32_t channels = MotorData().AdditionalChannels;
-  // The means of the channels that exist, side by side; written (and a missing channel or a failing
-  // mean reported) channel by channel.
   thread_local std::vector<std::span<const double>> curves;
-  thread_local std::vector<double> means;
   curves.clear();
   for (int32_t n = 0; n < channels; ++n) {
     const auto row = static_cast<size_t>(cylinders + n);
@@ -182,6 +179,17 @@ void AdditionalChannelAverages(int32_t cycle, const std::vector<std::vector<doub
   }
   means.resize(curves.size());
   ArrayMeans(curves, means);
+}
+
+void AdditionalChannelAverages(int32_t cycle, const std::vector<std::vector<double>>& channelCurves,
+                               const std::vector<double>* meansAhead) {
+  const int32_t cylinders = MotorData().CylinderCount;
+  const int32_t channels = MotorData().AdditionalChannels;
+  // The means of the channels that exist, side by side; written (and a missing channel or a failing
+  // mean reported) channel by channel.
+  thread_local std::vector<double> own;
+  if (meansAhead == nullptr) AdditionalChannelMeans(channelCurves, own);
+  const std::vector<double>& means = meansAhead != nullptr ? *meansAhead : own;
   for (int32_t n = 0; n < channels; ++n) {
     const auto row = static_cast<size_t>(cylinders + n);
     if (row >= channelCurves.size()) ThrowSubscriptOutOfRange();

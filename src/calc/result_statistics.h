@@ -62,7 +62,11 @@ void BurnPointStatistics(int32_t cycle, int32_t cylinder, bool reached);
 // The mean of every additional channel over the measurement window, into Mean(cycle) of slot 4 at the
 // channel's row.
 void AdditionalChannelAverages(int32_t cycle);
-// The same with every channel's curve already read (index = channel row).
-void AdditionalChannelAverages(int32_t cycle, const std::vector<std::vector<double>>& channelCurves);
+// The same with every channel's curve already read (index = channel row). `meansAhead`: what
+// AdditionalChannelMeans gave for these curves, when it was computed ahead (on a worker).
+void AdditionalChannelAverages(int32_t cycle, const std::vector<std::vector<double>>& channelCurves,
+                               const std::vector<double>* meansAhead = nullptr);
+// The means of the additional channels' curves, as far as the curves go (stops at the first missing).
+void AdditionalChannelMeans(const std::vector<std::vector<double>>& channelCurves, std::vector<double>& means);
 
 }  // namespace ignova
