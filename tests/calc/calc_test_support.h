@@ -77,6 +77,20 @@ inline void AllStagesOff() {
   for (float& use : BerechnungsParameter().SoiUse) use = 0;
 }
 
+// Every calculation switch on (knock threshold 2), with an injector signal at limit 1 on the first
+// `injectors` additional channels.
+inline void EveryStageOn(int32_t injectors) {
+  MessParameterRecord& mp = MessParameter();
+  mp.KnockOn = mp.StatisticsOn = mp.HeatReleaseOn = mp.XmepOn = true;
+  mp.DerivativeOn = Variant(int16_t{1});
+  mp.MaxPressureRiseOn = Variant(int16_t{1});
+  mp.KnockThreshold = 2.0F;
+  for (int32_t n = 0; n < injectors; ++n) {
+    BerechnungsParameter().SoiUse[n] = 1.0F;
+    BerechnungsParameter().SoiLimit[n] = 1.0F;
+  }
+}
+
 // Builds the parameter set and the cycle buffer for `config`; every record holds no cycle yet.
 inline void ConfigureEngine(const EngineConfig& config, bool allCurves = true) {
   NewParameterSet(true);

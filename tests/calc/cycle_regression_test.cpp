@@ -238,15 +238,7 @@ class CycleRegressionTest : public CalcTest {
 
   void Configure(const EngineConfig& config) {
     ConfigureEngine(config);
-    MessParameterRecord& mp = MessParameter();
-    mp.KnockOn = mp.StatisticsOn = mp.HeatReleaseOn = mp.XmepOn = true;
-    mp.DerivativeOn = Variant(int16_t{1});
-    mp.MaxPressureRiseOn = Variant(int16_t{1});
-    mp.KnockThreshold = 2.0F;
-    for (int32_t n = 0; n < config.additional; ++n) {
-      BerechnungsParameter().SoiUse[n] = 1.0F;
-      BerechnungsParameter().SoiLimit[n] = 1.0F;
-    }
+    EveryStageOn(config.additional);
   }
   void Store(int32_t record, double speed) {
     const int32_t cylinders = MotorData().CylinderCount;

@@ -49,15 +49,7 @@ class FreshCurvesTest : public CalcTest {
     config.additional = 2;
     config.scopeBuffer = 4;
     ConfigureEngine(config);
-    MessParameterRecord& mp = MessParameter();
-    mp.KnockOn = mp.StatisticsOn = mp.HeatReleaseOn = mp.XmepOn = true;
-    mp.DerivativeOn = Variant(int16_t{1});
-    mp.MaxPressureRiseOn = Variant(int16_t{1});
-    mp.KnockThreshold = 2.0F;
-    for (int32_t n = 0; n < config.additional; ++n) {
-      BerechnungsParameter().SoiUse[n] = 1.0F;
-      BerechnungsParameter().SoiLimit[n] = 1.0F;
-    }
+    EveryStageOn(config.additional);
     ResetResultStatistics();
     StoreCycle(kRecord, 2000, [variant](int32_t ch, int32_t i) { return ChannelValue(variant, ch, i); });
   }
