@@ -18,8 +18,10 @@ namespace ignova {
 namespace {
 
 constexpr int32_t kTextRiseSampleRateTooLow = 60923;
-// Cylinders whose derivative low-pass runs side by side in one task, at least and at most.
-constexpr size_t kLeastInAGroup = 2;
+// Cylinders whose derivative low-pass runs side by side in one task, at least and at most. The filter
+// runs curves four or eight at a time (a smaller group repeats a curve), so a group of four costs what
+// a group of two costs.
+constexpr size_t kLeastInAGroup = 4;
 constexpr size_t kMostInAGroup = 8;
 
 bool RateHighEnough(double rate) { return rate / 2.0 >= kMinimumRiseSampleRateHz / 2.0; }
@@ -105,7 +107,7 @@ size_t PrepareDerivativesAhead(const CycleRecord& record, const std::vector<std:
     if (ahead.peaksWanted) ahead.peaks.resize(count);
     // Groups of cylinders, one group per thread, each group's low-pass run side by side (the values do
     // not depend on the grouping); eight at a time on one thread. The low-pass is a recursion whose
-    // latency bounds it: a group of two costs what one cylinder costs.
+    // latency bounds it: a group of four costs what one cylinder costs.
     const auto threads = static_cast<size_t>(CalculationThreads());
     ahead.perGroup = std::clamp<size_t>((count + threads - 1) / threads, kLeastInAGroup, kMostInAGroup);
     const size_t groups = (count + ahead.perGroup - 1) / ahead.perGroup;
