@@ -52,7 +52,10 @@ void DecimateByColumn(size_t count, Key&& key, Value&& value, double origin, dou
       continue;
     }
     const double k = key(i);
-    if (open && ((k >= firstKey && k <= sureEnd) || columnOf(k) == column)) {
+    // A key past `sureEnd` has its column worked out once: it tells whether the sample stays in the open
+    // column, and otherwise it is the column the sample opens.
+    const double own = open && k >= firstKey && k <= sureEnd ? column : columnOf(k);
+    if (open && own == column) {
       if (v < lowValue) {
         low = i;
         lowValue = v;
@@ -66,7 +69,7 @@ void DecimateByColumn(size_t count, Key&& key, Value&& value, double origin, dou
     }
     close();
     open = true;
-    column = columnOf(k);
+    column = own;
     first = low = high = last = i;
     lowValue = highValue = v;
     firstKey = k;

@@ -24,6 +24,9 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace ignova {
 
@@ -163,6 +166,7 @@ class DiagramContent : public QWidget {
       action->setToolTip(b.textId != 0 ? QString::fromStdString(GetText(b.textId))
                                        : QStringLiteral("Copy image to clipboard"));
       action->setCheckable(std::string_view(b.key) == "KEY3" || std::string_view(b.key) == "KEY6");
+      buttons_.push_back({action, b.key});
     }
   }
 
@@ -170,8 +174,7 @@ class DiagramContent : public QWidget {
   QToolBar* Toolbar() const { return toolbar_; }
 
   void SyncToolbar(const DiagramWindow& window) {
-    for (QAction* action : toolbar_->actions()) {
-      const std::string key = action->objectName().toStdString();
+    for (const auto& [action, key] : buttons_) {
       action->setEnabled(window.ButtonEnabled(key));
       if (action->isCheckable()) action->setChecked(window.ButtonPressed(key));
       int picture = 0;
@@ -201,6 +204,8 @@ class DiagramContent : public QWidget {
 
   GraphView view_;
   QToolBar* toolbar_;
+  // The toolbar's actions with their keys, in toolbar order: the toolbar follows the window at every paint.
+  std::vector<std::pair<QAction*, std::string>> buttons_;
 };
 
 class ScopeWindow final : public MdiWindow<DiagramWindow>, public Paintable {

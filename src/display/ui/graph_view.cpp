@@ -134,9 +134,8 @@ class ColumnGraph : public QCPGraph {
         [&begin](size_t i) { return (begin + static_cast<qsizetype>(i))->value; }, range.lower,
         range.size() / columns, keep);
     lineData->resize(static_cast<qsizetype>(keep.size()));
-    for (size_t k = 0; k < keep.size(); ++k) {
-      (*lineData)[static_cast<qsizetype>(k)] = *(begin + static_cast<qsizetype>(keep[k]));
-    }
+    QCPGraphData* out = lineData->data();  // one detach, not one per point
+    for (const size_t i : keep) *out++ = *(begin + static_cast<qsizetype>(i));
   }
 
   // On the screen QCustomPlot's fast polylines draw every segment with a drawLine call of its own, each
@@ -379,6 +378,8 @@ GraphView::GraphView(QWidget* parent) : plot_(new InteractivePlot(parent, *this)
   plot_->axisRect()->setBackground(QBrush(Qt::black));
   plot_->setNotAntialiasedElements(QCP::aeAll);
   plot_->setPlottingHint(QCP::phFastPolylines, true);
+  // The legend is never shown, but every item in it would have its text measured at each layout.
+  plot_->setAutoAddPlottableToLegend(false);
   plot_->xAxis->setObjectName(QStringLiteral("XAxis"));
   plot_->yAxis->setVisible(false);
 }
