@@ -108,11 +108,28 @@ void KeepFailure(std::vector<std::exception_ptr>& failures, size_t cylinder, Sta
   }
 }
 
-// One batch on the calculation's workers made of the tasks of several stages, each stage a run of
-// consecutive task indices (the first added are taken first). Within the batch the stages overlap, so
-// the time of each stays its wall time this way: the span from the earliest start to the latest end of
-// its own tasks, on whichever threads they ran, noted per task and combined after the join. The
-// stages' parts on the calling thread before and after the batch are timed as usual and add to it.
+// A search done ahead on a worker for a stage that runs later on the calling thread: its result, or
+// nothing when it failed (the stage then searches itself and meets the failure in its place).
+template <typename T, typename Search>
+void FindAhead(std::optional<T>& found, Search&& search) noexcept {
+  try {
+    found = search();
+  } catch (...) {
+    found.reset();
+  }
+}
+
+template <typename T>
+const T* FoundOrNull(const std::optional<T>& found) {
+  return found ? &*found : nullptr;
+}
+
+// One batch on the calculation's workers made of the tasks of several stages, each stage one or more
+// runs of consecutive task indices (the first added are taken first). Within the batch the stages
+// overlap, so the time of each stays its wall time this way: the span from the earliest start to the
+// latest end of all its own tasks, on whichever threads they ran, noted per task and combined after the
+// join. The stages' parts on the calling thread before and after the batch are timed as usual and add
+// to it.
 class StageBatch {
  public:
   // Forgets the tasks of the last batch (the buffers stay for the next).
@@ -271,17 +288,14 @@ bool Calculate(int32_t cycle, const FreshCurves& fresh, bool trap) {
   static std::vector<std::exception_ptr> knockFailures;
   static std::vector<std::exception_ptr> burnFailures;
   static std::vector<HeatReleaseResult> burns;
-  // Each cylinder's peak pressure search, when it succeeded in the batch (else the stage searches and
-  // meets the failure in its place).
-  static std::vector<PeakSearchResult> pressurePeaks;
-  static std::vector<char> pressurePeakFound;
-  // The same for each additional channel's injection search and for the channels' means.
-  static std::vector<InjectionTiming> injections;
-  static std::vector<char> injectionFound;
-  static std::vector<double> channelMeans;
-  bool channelMeansFound = false;
+  // Found ahead in the batch (FindAhead): each cylinder's peak pressure, each additional channel's
+  // injection and the additional channels' means.
+  static std::vector<std::optional<PeakSearchResult>> pressurePeaks;
+  static std::vector<std::optional<InjectionTiming>> injections;
+  static std::optional<std::vector<double>> channelMeans;
   const auto additional = static_cast<size_t>(std::max<int32_t>(0, MotorData().AdditionalChannels));
-  injectionFound.assign(additional, 0);
+  injections.assign(additional, std::nullopt);
+  channelMeans.reset();
   const auto knockStage = [&](int32_t k) { KnockStage(rec, k, curves[static_cast<size_t>(k)], rows); };
   // The heat release has an error handler of its own, which asks the user; a worker must not. There the
   // failure is thrown instead and the cylinder left to the calling thread, which runs its heat release
@@ -306,8 +320,7 @@ bool Calculate(int32_t cycle, const FreshCurves& fresh, bool trap) {
     burnFailures.assign(count, nullptr);
     burns.assign(count, HeatReleaseResult{});
     burnsAsking.assign(count, 0);
-    pressurePeaks.resize(count);
-    pressurePeakFound.assign(count, 0);
+    pressurePeaks.assign(count, std::nullopt);
     static StageBatch batch;
     batch.Clear();
     if (derivativeOn) {
@@ -321,18 +334,12 @@ bool Calculate(int32_t cycle, const FreshCurves& fresh, bool trap) {
       batch.Add(kStageHeatRelease, count, [&](size_t k) { KeepFailure(burnFailures, k, heatReleaseOnWorker); });
     }
     if (statisticsOn) {
-      batch.Add(kStageStatistics, count, [&](size_t k) {
-        try {
-          pressurePeaks[k] = ArrayPeakSearch(curves[k]);
-          pressurePeakFound[k] = 1;
-        } catch (...) {
-        }
-      });
+      batch.Add(kStageStatistics, count,
+                [&](size_t k) { FindAhead(pressurePeaks[k], [&] { return ArrayPeakSearch(curves[k]); }); });
     }
     // Only the channels in use: a channel without an injector signal costs nothing.
     static std::vector<size_t> injectors;
     injectors.clear();
-    injections.resize(additional);
     for (size_t n = 0; n < additional; ++n) {
       try {
         if (BerechnungsParameter().SoiUse[static_cast<int32_t>(n)] != 0.0F && count + n < curves.size()) {
@@ -343,19 +350,15 @@ bool Calculate(int32_t cycle, const FreshCurves& fresh, bool trap) {
     }
     batch.Add(kStageInjection, injectors.size(), [&](size_t k) {
       const size_t n = injectors[k];
-      try {
-        injections[n] = ChannelInjection(static_cast<int32_t>(n), curves[count + n]);
-        injectionFound[n] = 1;
-      } catch (...) {
-      }
+      FindAhead(injections[n], [&] { return ChannelInjection(static_cast<int32_t>(n), curves[count + n]); });
     });
     if (statisticsOn) {
       batch.Add(kStageStatistics, 1, [&](size_t) {
-        try {
-          AdditionalChannelMeans(curves, channelMeans);
-          channelMeansFound = true;
-        } catch (...) {
-        }
+        FindAhead(channelMeans, [&] {
+          std::vector<double> means;
+          AdditionalChannelMeans(curves, means);
+          return means;
+        });
       });
     }
     if (windowMeanPressures) {
@@ -380,7 +383,7 @@ bool Calculate(int32_t cycle, const FreshCurves& fresh, bool trap) {
                                     [&] { DerivativeStage(rec, c, curve, maxRiseOn, rows, derivatives); })) {
         return false;
       }
-      const PeakSearchResult* peak = pressurePeakFound[static_cast<size_t>(c)] != 0 ? &pressurePeaks[static_cast<size_t>(c)] : nullptr;
+      const PeakSearchResult* peak = FoundOrNull(pressurePeaks[static_cast<size_t>(c)]);
       if (statisticsOn && !RunStage(trap, times, kStageStatistics, [&] { PeakPressureStage(rec, c, curve, peak); })) {
         return false;
       }
@@ -472,11 +475,11 @@ bool Calculate(int32_t cycle, const FreshCurves& fresh, bool trap) {
     if (!RunStage(trap, times, kUntimed, [&] { used = BerechnungsParameter().SoiUse[n] != 0.0F; })) return false;
     const auto row = static_cast<size_t>(cylinders + n);
     if (row >= curves.size()) return false;
-    const InjectionTiming* found = injectionFound[static_cast<size_t>(n)] != 0 ? &injections[static_cast<size_t>(n)] : nullptr;
+    const InjectionTiming* found = FoundOrNull(injections[static_cast<size_t>(n)]);
     if (used && !RunStage(trap, times, kStageInjection, [&] { InjectionStage(rec, n, curves[row], found); })) return false;
   }
   if (statisticsOn && !RunStage(trap, times, kStageStatistics, [&] {
-        AdditionalChannelAverages(cycle, curves, channelMeansFound ? &channelMeans : nullptr);
+        AdditionalChannelAverages(cycle, curves, FoundOrNull(channelMeans));
       })) {
     return false;
   }
