@@ -2,6 +2,7 @@
 // segment-by-segment drawing, every narrow peak of a long trace kept, a black background to the edges,
 // and the zoom rectangle shown while it is dragged and gone after the release.
 #include "display/graph_model.h"
+#include "display/trace_decimation.h"
 #include "display/ui/graph_view.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,37 @@ const QRgb kTraceRgb = qRgb(0, 255, 0);
 struct Trace {
   std::vector<double> x;
   std::vector<double> y;
+};
+
+// QCustomPlot's own way from data to pixels (its getLines, coordToPixel and segment-by-segment lines)
+// for the samples a graph keeps per pixel column of a linear key axis from left to right: every sample
+// of a trace of at most four per column, otherwise the first, smallest, largest and last of each column.
+// Other key axes keep QCustomPlot's own sampling.
+class KeptSamplesGraph : public QCPGraph {
+ public:
+  using QCPGraph::QCPGraph;
+
+ protected:
+  void getOptimizedLineData(QVector<QCPGraphData>* lineData, const QCPGraphDataContainer::const_iterator& begin,
+                            const QCPGraphDataContainer::const_iterator& end) const override {
+    const QCPAxis* key = keyAxis();
+    if (key->scaleType() != QCPAxis::stLinear || key->rangeReversed()) {
+      QCPGraph::getOptimizedLineData(lineData, begin, end);
+      return;
+    }
+    const std::vector<QCPGraphData> samples(begin, end);
+    const double columns = key->axisRect()->width();
+    std::vector<size_t> keep;
+    if (static_cast<double>(samples.size()) <= 4 * columns) {
+      for (size_t i = 0; i < samples.size(); ++i) keep.push_back(i);
+    } else {
+      DecimateByColumn(
+          samples.size(), [&](size_t i) { return samples[i].key; }, [&](size_t i) { return samples[i].value; },
+          key->range().lower, key->range().size() / columns, keep);
+    }
+    lineData->clear();
+    for (const size_t i : keep) lineData->append(samples[i]);
+  }
 };
 
 // A graph of its own in a shown window, over one X and one fixed Y axis.
@@ -79,6 +111,21 @@ class GraphViewPainting : public ::testing::Test {
       auto* reference = new QCPGraph(own->keyAxis(), own->valueAxis());
       reference->setPen(own->pen());
       reference->setAdaptiveSampling(false);
+      reference->setData(QSharedPointer<QCPGraphDataContainer>(new QCPGraphDataContainer(*own->data())));
+      own->setVisible(false);
+    }
+    plot->replot();
+    return Screen();
+  }
+
+  // The screen once QCustomPlot's own graph draws the samples the graph keeps, in place of its traces.
+  QImage ScreenOfKeptSamplesDrawnByQCustomPlot() {
+    QCustomPlot* plot = Plot();
+    const int count = plot->graphCount();
+    for (int i = 0; i < count; ++i) {
+      QCPGraph* own = plot->graph(i);
+      auto* reference = new KeptSamplesGraph(own->keyAxis(), own->valueAxis());
+      reference->setPen(own->pen());
       reference->setData(QSharedPointer<QCPGraphDataContainer>(new QCPGraphDataContainer(*own->data())));
       own->setVisible(false);
     }
@@ -172,6 +219,51 @@ TEST_F(GraphViewPainting, EveryOneSamplePeakOfALongTraceReachesItsPixel) {
       for (int dy = -1; dy <= 1; ++dy) reached = reached || shown.pixel(px + dx, py + dy) == kTraceRgb;
     }
     EXPECT_TRUE(reached) << "peak " << y << " at sample " << x;
+  }
+}
+
+// Long traces, zoomed and not, with gaps, over linear, logarithmic and reversed axes: the graph draws
+// the pixels QCustomPlot draws for the samples kept per pixel column, and a reversed key axis those of
+// QCustomPlot's own sampling.
+TEST_F(GraphViewPainting, LongTracesHaveThePixelsOfQCustomPlotsDrawingOfTheKeptSamples) {
+  struct Case {
+    const char* what;
+    Trace trace;
+    double xMin, xMax, yMin, yMax;
+    bool logarithmic = false;
+    bool reversedValues = false;
+    bool reversedKeys = false;
+  };
+  const auto wave = [](int i) {
+    return std::sin(i * 0.004) * 6 + std::sin(i * 0.9) + (i % 97 == 13 ? (i % 2 != 0 ? 3.5 : -3.5) : 0.0);
+  };
+  const Trace long3600 = Sampled(3600, wave);
+  const Case cases[] = {
+      {"over the whole range", long3600, 0, 3599, -10, 10},
+      {"zoomed in, keys beyond both ends", long3600, 1000.5, 2900.25, -10, 10},
+      {"zoomed in far, every sample in view drawn", long3600, 1000.3, 1200.7, -10, 10},
+      {"a range wider than the trace", long3600, -500, 4100, -10, 10},
+      {"a little more than four samples per column", Sampled(1700, wave), 0, 1699, -10, 10},
+      {"gaps", Sampled(3600, [](int i) { return (i % 37 == 5 || (i > 2000 && i < 2100)) ? kNaN : std::cos(i * 0.01) * 7; }),
+       0, 3599, -10, 10},
+      {"a logarithmic value axis",
+       Sampled(3600, [](int i) { return std::exp(std::sin(i * 0.003) * 5) + (i % 211 == 0 ? 500.0 : 0.0); }), 0, 3599, 0.001,
+       2000, true},
+      {"a reversed value axis", long3600, 0, 3599, -10, 10, false, true},
+      {"a reversed key axis", long3600, 0, 3599, -10, 10, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    model.EditAxis(1).logarithmic = c.logarithmic;
+    Show({c.trace}, c.xMin, c.xMax, c.yMin, c.yMax);
+    Plot()->xAxis->setRangeReversed(c.reversedKeys);
+    Plot()->graph(0)->valueAxis()->setRangeReversed(c.reversedValues);
+    Plot()->replot();
+    const QImage shown = Screen();
+    EXPECT_GT(PixelsOf(shown, kTraceRgb), kWidth / 2) << "the trace is drawn";
+    EXPECT_EQ(DifferingPixels(shown, ScreenOfKeptSamplesDrawnByQCustomPlot()), 0);
+    Plot()->xAxis->setRangeReversed(false);
+    Plot()->graph(0)->valueAxis()->setRangeReversed(false);
   }
 }
 

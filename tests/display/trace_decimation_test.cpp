@@ -89,6 +89,14 @@ TEST(TraceDecimation, OutsideSamplesGapsAndUnusableWidths) {
                                         30, 31, 39};
   EXPECT_EQ(keep, expected);
 
+  // A sample without a value alone in its column: the next column starts afresh after it.
+  Trace lone;
+  for (const double key : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29}) {
+    lone.x.push_back(key);
+    lone.y.push_back(key == 15 ? std::numeric_limits<double>::quiet_NaN() : (lone.y.size() % 2 == 0 ? 1.0 : 2.0));
+  }
+  EXPECT_EQ(Decimate(lone, 0.0, 10.0), (std::vector<size_t>{0, 1, 9, 10, 11, 12, 20}));
+
   for (const double width : {0.0, -1.0, std::numeric_limits<double>::infinity(),
                              std::numeric_limits<double>::quiet_NaN()}) {
     EXPECT_EQ(Decimate(t, 0.0, width).size(), t.x.size()) << width;
@@ -97,13 +105,18 @@ TEST(TraceDecimation, OutsideSamplesGapsAndUnusableWidths) {
 }
 
 // The columns as the plain definition forms them, one division per sample: the first, smallest, largest
-// and last sample of each run of equal floor((key - origin) / width).
+// and last sample of each run of equal floor((key - origin) / width), the first of equal extremes; a
+// sample without a value stands alone and ends the run before it.
 std::vector<size_t> PlainDecimate(const Trace& t, double origin, double width) {
   std::vector<size_t> keep;
   for (size_t first = 0; first < t.x.size();) {
+    if (std::isnan(t.y[first])) {
+      keep.push_back(first++);
+      continue;
+    }
     const double column = std::floor((t.x[first] - origin) / width);
     size_t past = first + 1;
-    while (past < t.x.size() && std::floor((t.x[past] - origin) / width) == column) ++past;
+    while (past < t.x.size() && !std::isnan(t.y[past]) && std::floor((t.x[past] - origin) / width) == column) ++past;
     size_t low = first, high = first;
     for (size_t i = first; i < past; ++i) {
       if (t.y[i] < t.y[low]) low = i;
@@ -118,27 +131,79 @@ std::vector<size_t> PlainDecimate(const Trace& t, double origin, double width) {
 }
 
 // Keys that fall on or next to column borders (a sampling step that divides the column width, far from
-// the origin and near it, a time axis of seconds), and the keys of a zoomed view far outside the range:
-// every sample lands in the column the plain division gives it.
+// the origin and near it, a time axis of seconds), the keys of a zoomed view far outside the range,
+// columns of one to a few samples, values of a few levels (equal extremes in a column, signed zeros) and
+// gaps: every sample lands in the column the plain division gives it, and each column keeps the same
+// samples.
 TEST(TraceDecimation, ColumnsAreThoseOfThePlainDivision) {
   struct Case {
     double firstKey, step, origin, width;
+    int levels;     // values of so many whole levels (around 0, signed zeros among them); 0: noise
+    int gapEvery;   // every so many samples one without a value; 0: none
   };
   const Case cases[] = {
-      {-360.0, 0.2, -360.0, 720.0 / 400.0}, {-360.0, 0.1, -359.95, 0.3},  {0.0, 1e-4, 0.0, 3e-4},
-      {1e6, 0.5, 1e6 - 0.25, 1.5},           {-30.0, 0.2, 10.0, 0.2 / 3.0}, {-360.0, 0.2, 50.0, 0.01},
+      {-360.0, 0.2, -360.0, 720.0 / 400.0, 0, 0}, {-360.0, 0.1, -359.95, 0.3, 0, 0},
+      {0.0, 1e-4, 0.0, 3e-4, 0, 0},                {1e6, 0.5, 1e6 - 0.25, 1.5, 0, 0},
+      {-30.0, 0.2, 10.0, 0.2 / 3.0, 0, 0},         {-360.0, 0.2, 50.0, 0.01, 0, 0},
+      {-360.0, 0.2, -360.0, 0.2, 0, 0},            {-360.0, 0.2, -360.0, 0.4, 3, 0},
+      {-360.0, 0.2, -360.0, 720.0 / 400.0, 2, 0}, {-360.0, 0.2, -360.0, 720.0 / 260.0, 3, 0},
+      {-360.0, 0.2, -360.0, 720.0 / 400.0, 0, 7}, {-360.0, 0.2, -360.0, 720.0 / 260.0, 3, 13},
+      {-360.0, 0.2, -361.0, 1.0, 0, 2},            {-360.0, 0.2, -360.2, 0.3, 0, 3},
   };
   std::mt19937 random(5);
   std::uniform_real_distribution<double> noise(-1.0, 1.0);
   for (const Case& c : cases) {
+    std::uniform_int_distribution<int> level(0, std::max(0, c.levels - 1));
     Trace t;
     for (size_t i = 0; i < 3600; ++i) {
       t.x.push_back(c.firstKey + c.step * static_cast<double>(i));
-      t.y.push_back(noise(random));
+      double v = noise(random);
+      if (c.levels > 0) {
+        v = static_cast<double>(level(random) - c.levels / 2);
+        if (v == 0 && i % 2 == 1) v = -0.0;
+      }
+      if (c.gapEvery > 0 && i % static_cast<size_t>(c.gapEvery) == 1) v = std::numeric_limits<double>::quiet_NaN();
+      t.y.push_back(v);
     }
     EXPECT_EQ(Decimate(t, c.origin, c.width), PlainDecimate(t, c.origin, c.width))
-        << c.firstKey << " step " << c.step << " origin " << c.origin << " width " << c.width;
+        << c.firstKey << " step " << c.step << " origin " << c.origin << " width " << c.width << " levels "
+        << c.levels << " gaps every " << c.gapEvery;
   }
+}
+
+// The column of a key without a call into the maths library: the same whole number as std::floor for
+// fractions on both sides of zero, whole numbers, signed zeros, the largest doubles with a fraction and
+// those without, infinities and NaN.
+TEST(TraceDecimation, FloorOfIsTheLibrarysFloor) {
+  const double whole = 4503599627370496.0;  // 2^52: from here on every double is whole
+  const double cases[] = {0.0,
+                          -0.0,
+                          0.3,
+                          -0.3,
+                          1.0,
+                          -1.0,
+                          2.5,
+                          -2.5,
+                          -1e-300,
+                          1e-300,
+                          123456789.75,
+                          -123456789.75,
+                          std::nextafter(whole, 0.0),
+                          -std::nextafter(whole, 0.0),
+                          whole,
+                          -whole,
+                          whole * 4 + 4,
+                          -whole * 4 - 4,
+                          9.3e18,
+                          -9.3e18,
+                          1e300,
+                          -1e300,
+                          std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity()};
+  for (const double t : cases) {
+    EXPECT_EQ(FloorOf(t), std::floor(t)) << t;
+  }
+  EXPECT_TRUE(std::isnan(FloorOf(std::numeric_limits<double>::quiet_NaN())));
 }
 
 }  // namespace

@@ -111,31 +111,49 @@ class ColumnGraph : public QCPGraph {
   ColumnGraph(QCPAxis* key, QCPAxis* value) : QCPGraph(key, value) {}
 
  protected:
+  // The plain line, unselected and unfilled, draws the kept samples turned into pixels straight away:
+  // the points and painter state of QCustomPlot's own drawing (its getLines: the visible data, reduced,
+  // each point through its axes' coordToPixel), without the list of kept data points in between.
+  // Everything else is drawn by QCustomPlot.
+  void draw(QCPPainter* painter) override {
+    const QCPAxis* key = mKeyAxis.data();
+    const QCPAxis* value = mValueAxis.data();
+    if (mLineStyle != lsLine || !mScatterStyle.isNone() || mBrush.style() != Qt::NoBrush || !selection().isEmpty() ||
+        !ByColumn(key) || value == nullptr || value->axisRect() == nullptr) {
+      QCPGraph::draw(painter);
+      return;
+    }
+    if (key->range().size() <= 0 || mDataContainer->isEmpty()) return;
+    thread_local QVector<QPointF> lines;
+    // The range QCustomPlot draws the unselected data with: one beyond each end, cut to the data.
+    PixelLines(&lines, QCPDataRange(0, dataCount()).adjusted(-1, 1));
+    painter->setPen(mPen);
+    painter->setBrush(Qt::NoBrush);
+    drawLinePlot(painter, lines);
+  }
+
   void getOptimizedLineData(QVector<QCPGraphData>* lineData, const QCPGraphDataContainer::const_iterator& begin,
                             const QCPGraphDataContainer::const_iterator& end) const override {
     if (lineData == nullptr) return;
-    const QCPAxis* key = mKeyAxis.data();
-    const auto count = static_cast<size_t>(end - begin);
-    if (key == nullptr || key->scaleType() != QCPAxis::stLinear || key->rangeReversed() ||
-        key->orientation() != Qt::Horizontal || key->axisRect() == nullptr) {
+    if (!ByColumn(mKeyAxis.data())) {
       QCPGraph::getOptimizedLineData(lineData, begin, end);
       return;
     }
-    const double columns = key->axisRect()->width();
-    if (!(columns > 0) || static_cast<double>(count) <= 4 * columns) {
-      lineData->resize(static_cast<qsizetype>(count));
-      std::copy(begin, end, lineData->begin());
+    const auto count = static_cast<size_t>(end - begin);
+    if (count == 0) {
+      lineData->clear();
       return;
     }
-    const QCPRange range = key->range();
-    thread_local std::vector<size_t> keep;
-    DecimateByColumn(
-        count, [&begin](size_t i) { return (begin + static_cast<qsizetype>(i))->key; },
-        [&begin](size_t i) { return (begin + static_cast<qsizetype>(i))->value; }, range.lower,
-        range.size() / columns, keep);
-    lineData->resize(static_cast<qsizetype>(keep.size()));
+    const QCPGraphData* data = &*begin;
+    const std::vector<size_t>* keep = KeptSamples(data, count);
+    if (keep == nullptr) {
+      lineData->resize(static_cast<qsizetype>(count));
+      std::copy(data, data + count, lineData->begin());
+      return;
+    }
+    lineData->resize(static_cast<qsizetype>(keep->size()));
     QCPGraphData* out = lineData->data();  // one detach, not one per point
-    for (const size_t i : keep) *out++ = *(begin + static_cast<qsizetype>(i));
+    for (const size_t i : *keep) *out++ = data[i];
   }
 
   // On the screen QCustomPlot's fast polylines draw every segment with a drawLine call of its own, each
@@ -172,6 +190,84 @@ class ColumnGraph : public QCPGraph {
   }
 
  private:
+  // The line's points in pixels, as QCPGraph::getLines gives them for the plain line on a key axis
+  // drawn by columns.
+  void PixelLines(QVector<QPointF>* lines, const QCPDataRange& dataRange) const {
+    QCPGraphDataContainer::const_iterator begin, end;
+    getVisibleDataBounds(begin, end, dataRange);
+    if (begin == end) {
+      lines->clear();
+      return;
+    }
+    const QCPGraphData* data = &*begin;
+    const auto count = static_cast<size_t>(end - begin);
+    const std::vector<size_t>* keep = KeptSamples(data, count);
+    lines->resize(static_cast<qsizetype>(keep != nullptr ? keep->size() : count));
+    QPointF* out = lines->data();  // one detach, not one per point
+    const QCPAxis* value = mValueAxis.data();
+    const LinearPixels toX(*mKeyAxis);
+    // A vertical linear value axis is worked out here as the key axis is; any other is asked per point.
+    if (value->scaleType() == QCPAxis::stLinear && value->orientation() == Qt::Vertical) {
+      WritePixels(data, count, keep, toX, LinearPixels(*value), out);
+    } else {
+      WritePixels(data, count, keep, toX, [value](double v) { return value->coordToPixel(v); }, out);
+    }
+  }
+
+  // QCPAxis::coordToPixel of a linear axis with the same operations in the same order, so the same
+  // doubles, without a call per point.
+  class LinearPixels {
+   public:
+    explicit LinearPixels(const QCPAxis& axis)
+        : lower_(axis.range().lower),
+          upper_(axis.range().upper),
+          size_(axis.range().size()),
+          reversed_(axis.rangeReversed()),
+          horizontal_(axis.orientation() == Qt::Horizontal),
+          start_(horizontal_ ? axis.axisRect()->left() : axis.axisRect()->bottom()),
+          extent_(horizontal_ ? axis.axisRect()->width() : axis.axisRect()->height()) {}
+    double operator()(double v) const {
+      const double along = (reversed_ ? upper_ - v : v - lower_) / size_ * extent_;
+      return horizontal_ ? along + start_ : start_ - along;
+    }
+
+   private:
+    double lower_, upper_, size_;
+    bool reversed_, horizontal_;
+    double start_, extent_;
+  };
+
+  // Drawn by columns: a linear key axis from left to right in an axis rectangle.
+  static bool ByColumn(const QCPAxis* key) {
+    return key != nullptr && key->scaleType() == QCPAxis::stLinear && !key->rangeReversed() &&
+           key->orientation() == Qt::Horizontal && key->axisRect() != nullptr;
+  }
+
+  // The indices of the samples to draw of the `count` from `data` on, or nullptr when every sample is
+  // drawn: a trace of at most four samples per pixel column keeps them all.
+  const std::vector<size_t>* KeptSamples(const QCPGraphData* data, size_t count) const {
+    const QCPAxis* key = mKeyAxis.data();
+    const double columns = key->axisRect()->width();
+    if (!(columns > 0) || static_cast<double>(count) <= 4 * columns) return nullptr;
+    const QCPRange range = key->range();
+    thread_local std::vector<size_t> keep;
+    DecimateByColumn(
+        count, [data](size_t i) { return data[i].key; }, [data](size_t i) { return data[i].value; }, range.lower,
+        range.size() / columns, keep);
+    return &keep;
+  }
+
+  // The pixels of the kept samples (all when `keep` is nullptr), in their order.
+  template <typename ToX, typename ToY>
+  static void WritePixels(const QCPGraphData* data, size_t count, const std::vector<size_t>* keep, const ToX& toX,
+                          const ToY& toY, QPointF* out) {
+    if (keep == nullptr) {
+      for (size_t i = 0; i < count; ++i) *out++ = QPointF(toX(data[i].key), toY(data[i].value));
+      return;
+    }
+    for (const size_t i : *keep) *out++ = QPointF(toX(data[i].key), toY(data[i].value));
+  }
+
   bool DrawsSegmentBySegment(const QCPPainter& painter) const {
     return mParentPlot->plottingHints().testFlag(QCP::phFastPolylines) && painter.pen().style() == Qt::SolidLine &&
            !painter.modes().testFlag(QCPPainter::pmVectorized) && !painter.modes().testFlag(QCPPainter::pmNoCaching);
