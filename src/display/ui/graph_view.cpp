@@ -4,6 +4,8 @@
 #include "display/default_colors.h"
 #include "display/graph_model.h"
 #include "display/trace_decimation.h"
+#include "display/ui/axis_painting.h"
+#include "display/ui/remembered_tick_labels.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -53,18 +55,18 @@ class FixedTicker : public QCPAxisTickerFixed {
 };
 
 QSharedPointer<QCPAxisTicker> TickerFor(const GraphAxis& a) {
-  if (a.logarithmic) return QSharedPointer<QCPAxisTicker>(new QCPAxisTickerLog);
+  if (a.logarithmic) return QSharedPointer<QCPAxisTicker>(new RememberedTickLabels<QCPAxisTickerLog>);
   if (!a.autoTickSpacing && a.majorInterval > 0) {
-    return QSharedPointer<QCPAxisTicker>(new FixedTicker(a.majorInterval, a.minorInterval));
+    return QSharedPointer<QCPAxisTicker>(new RememberedTickLabels<FixedTicker>(a.majorInterval, a.minorInterval));
   }
   if (a.discrete && a.discreteInterval > 0) {
     // Only whole multiples of the interval: the step may grow, but never below one interval.
-    auto* t = new QCPAxisTickerFixed;
+    auto* t = new RememberedTickLabels<QCPAxisTickerFixed>;
     t->setTickStep(a.discreteInterval);
     t->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
     return QSharedPointer<QCPAxisTicker>(t);
   }
-  return QSharedPointer<QCPAxisTicker>(new QCPAxisTicker);
+  return QSharedPointer<QCPAxisTicker>(new RememberedTickLabels<QCPAxisTicker>);
 }
 
 void ApplyAxis(QCPAxis* axis, const GraphAxis& a) {
@@ -470,14 +472,16 @@ class InteractivePlot final : public QCustomPlot {
 GraphView::GraphView(QWidget* parent) : plot_(new InteractivePlot(parent, *this)) {
   plot_->setObjectName(QStringLiteral("CWGraph1"));
   plot_->setFocusPolicy(Qt::ClickFocus);  // a click makes it the graph the print command prints
+  // Black from the plot's own background (the opaque paint buffer on the screen, QCustomPlot's fill in
+  // images and prints): an axis rect filled black again would only cost time.
   plot_->UseOpaqueBackground(Qt::black);
-  plot_->axisRect()->setBackground(QBrush(Qt::black));
   plot_->setNotAntialiasedElements(QCP::aeAll);
   plot_->setPlottingHint(QCP::phFastPolylines, true);
   // The legend is never shown, but every item in it would have its text measured at each layout.
   plot_->setAutoAddPlottableToLegend(false);
   plot_->xAxis->setObjectName(QStringLiteral("XAxis"));
   plot_->yAxis->setVisible(false);
+  for (QCPAxis* axis : plot_->axisRect()->axes()) InstallAxisPainter(axis);
 }
 
 GraphView::~GraphView() = default;
@@ -529,6 +533,7 @@ void GraphView::Rebuild(const GraphModel& model) {
       axis = plot_->yAxis;
     } else {
       axis = rect->addAxis(QCPAxis::atLeft);
+      InstallAxisPainter(axis);
     }
     ApplyAxis(axis, axes[i]);
     axes_.push_back(axis);
