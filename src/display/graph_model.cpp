@@ -3,6 +3,7 @@
 #include "shell/errors.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ignova {
 
@@ -71,6 +72,7 @@ void GraphModel::ClearData() {
     plot.x.clear();
     plot.y.clear();
     ++plot.revision;
+    ++plot.keyRevision;
   }
   ++dataRevision_;
   if (listener_) listener_();
@@ -81,17 +83,34 @@ void GraphModel::SetChartLength(int32_t points) {
   SetupChanged();
 }
 
+void GraphModel::SetKeys(GraphPlot& plot, std::span<const double> x, size_t n) {
+  // Compared bit for bit: -0 is not 0, and NaN is itself.
+  if (plot.x.size() == n && (n == 0 || std::memcmp(plot.x.data(), x.data(), n * sizeof(double)) == 0)) return;
+  plot.x.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
+  ++plot.keyRevision;
+}
+
 void GraphModel::PlotXvsY(int index, std::span<const double> x, std::span<const double> y) {
   GraphPlot& plot = PlotAt(index);
   const size_t n = std::min(x.size(), y.size());
-  plot.x.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
+  SetKeys(plot, x, n);
   plot.y.assign(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(n));
+  DataChanged(plot);
+}
+
+void GraphModel::PlotXvsYTaking(int index, std::span<const double> x, std::vector<double>& y) {
+  GraphPlot& plot = PlotAt(index);
+  const size_t n = std::min(x.size(), y.size());
+  SetKeys(plot, x, n);
+  plot.y.swap(y);
+  plot.y.resize(n);
   DataChanged(plot);
 }
 
 void GraphModel::ChartStart(int index, double value) {
   GraphPlot& plot = PlotAt(index);
   plot.x.assign(1, 1.0);
+  ++plot.keyRevision;
   plot.y.assign(1, value);
   DataChanged(plot);
 }
@@ -100,6 +119,7 @@ void GraphModel::ChartAppend(int index, double value) {
   GraphPlot& plot = PlotAt(index);
   const double x = plot.x.empty() ? 1.0 : plot.x.back() + 1.0;
   plot.x.push_back(x);
+  ++plot.keyRevision;
   plot.y.push_back(value);
   if (chartLength_ > 0 && plot.x.size() > static_cast<size_t>(chartLength_)) {
     const auto drop = static_cast<std::ptrdiff_t>(plot.x.size() - static_cast<size_t>(chartLength_));

@@ -64,7 +64,8 @@ struct GraphPlot {
   int yAxis = -1;
   std::vector<double> x;
   std::vector<double> y;
-  uint64_t revision = 0;  // raised with every change of the data
+  uint64_t revision = 0;     // raised with every change of the data
+  uint64_t keyRevision = 0;  // raised with every change of x
 };
 
 class GraphModel {
@@ -98,6 +99,9 @@ class GraphModel {
 
   // Replaces the plot's data by the pairs (x(i), y(i)) of the common length of both.
   void PlotXvsY(int plot, std::span<const double> x, std::span<const double> y);
+  // The same, with the values taken over from `y` without a copy; `y` gets the storage of the plot's
+  // former values back (its content unspecified), to be filled again for the next call.
+  void PlotXvsYTaking(int plot, std::span<const double> x, std::vector<double>& y);
   // Replaces the plot's data by one value at X 1 (start of a chart).
   void ChartStart(int plot, double value);
   // Adds one value as the next point (X one beyond the last). Beyond the chart length the oldest point
@@ -130,6 +134,9 @@ class GraphModel {
  private:
   void SetupChanged();
   void DataChanged(GraphPlot& plot);
+  // Sets the plot's X values to the first `n` of `x`; the same values (a new cycle over the same axis)
+  // are left as they are, with their revision.
+  static void SetKeys(GraphPlot& plot, std::span<const double> x, size_t n);
   void ShownChanged();
   GraphPlot& PlotAt(int index);
 

@@ -250,7 +250,7 @@ bool Refresh::CurvePlots(GraphModel& graph, int32_t n) {
         case 7: CopyRow(record_->Curves, record_->Curves.Upper(0), -1, y_); break;
         default: return;
       }
-      graph.PlotXvsY(p, xData_, y_);
+      graph.PlotXvsYTaking(p, xData_, y_);
     });
     if (flow == Flow::End) return false;
   }

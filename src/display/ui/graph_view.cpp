@@ -558,6 +558,7 @@ void GraphView::Rebuild(const GraphModel& model) {
     plottables_.push_back(plottable);
   }
   plotRevisions_.assign(plottables_.size(), 0);
+  keysInOrder_.assign(plottables_.size(), std::nullopt);
   extents_.assign(plottables_.size(), ValueExtent{});
 }
 
@@ -594,6 +595,17 @@ bool WriteInPlace(const GraphPlot& p, size_t n, QCPGraphDataContainer& data, Ext
   return sorted;
 }
 
+// Only the values, over the keys the container holds already in the plot's order: the same pass
+// without the keys.
+void WriteValuesInPlace(const GraphPlot& p, size_t n, QCPGraphDataContainer& data, Extremes& extremes) {
+  const double* y = p.y.data();
+  auto point = data.begin();
+  for (size_t j = 0; j < n; ++j, ++point) {
+    point->value = y[j];
+    extremes.Note(y[j]);
+  }
+}
+
 }  // namespace
 
 void GraphView::SyncData(const GraphModel& model, bool all) {
@@ -608,8 +620,18 @@ void GraphView::SyncData(const GraphModel& model, bool all) {
     if (auto* graph = qobject_cast<QCPGraph*>(plottables_[i])) {
       QSharedPointer<QCPGraphDataContainer> data = graph->data();
       Extremes extremes;
-      const bool inPlace = static_cast<size_t>(data->size()) == n && WriteInPlace(p, n, *data, extremes);
-      if (!inPlace) {
+      const bool sameSize = static_cast<size_t>(data->size()) == n;
+      std::optional<uint64_t>& keys = keysInOrder_[i];
+      bool inPlace = false;
+      if (sameSize && keys == p.keyRevision) {
+        WriteValuesInPlace(p, n, *data, extremes);
+        inPlace = true;
+      } else {
+        inPlace = sameSize && WriteInPlace(p, n, *data, extremes);
+      }
+      if (inPlace) {
+        keys = p.keyRevision;
+      } else {
         extremes = Extremes{};
         for (size_t j = 0; j < n; ++j) extremes.Note(p.y[j]);
         bool sorted = true;
@@ -617,6 +639,7 @@ void GraphView::SyncData(const GraphModel& model, bool all) {
         QVector<QCPGraphData> points(static_cast<qsizetype>(n));
         for (size_t j = 0; j < n; ++j) points[static_cast<qsizetype>(j)] = QCPGraphData(p.x[j], p.y[j]);
         data->set(points, sorted);
+        keys = sorted ? std::optional<uint64_t>(p.keyRevision) : std::nullopt;
       }
       extent.known = true;
       extent.found = extremes.Found();

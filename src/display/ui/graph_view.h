@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QCustomPlot;
@@ -73,6 +74,10 @@ class GraphView {
   std::vector<QCPAxis*> axes_;                      // per model axis; axis 0 is the X axis
   std::vector<QCPAbstractPlottable*> plottables_;   // per model plot; nullptr when it cannot be drawn
   std::vector<uint64_t> plotRevisions_;
+  // Per model plot: the key revision of the keys its graph's data holds in the plot's order (none when
+  // they were sorted into another order or the plot is no graph), so that a new cycle over the same keys
+  // writes only its values.
+  std::vector<std::optional<uint64_t>> keysInOrder_;
   // Per model plot: the smallest and largest value of its data (NaN left out), noted as the data is
   // written, so that an axis that scales itself need not scan every trace again.
   struct ValueExtent {
