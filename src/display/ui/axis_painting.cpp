@@ -1,5 +1,7 @@
 #include "display/ui/axis_painting.h"
 
+#include "display/ui/centred_text.h"
+
 #include <qcustomplot.h>
 
 // The painter below takes over every setting QCustomPlot's axis painter holds and draws the caption the
@@ -17,10 +19,10 @@ class AxisPainterSlot : public QCPAxis {
   static QCPAxisPainterPrivate* QCPAxis::*Member() { return &AxisPainterSlot::mAxisPainter; }
 };
 
-// QCustomPlot's axis painter, which at every replot measures the caption's text again and turns the tick
-// label font into text for the key of its tick-label cache. On the screen this one keeps the caption's
-// measure while the caption, its font and the device's resolution stay, and the cache key while what it
-// is made of stays; the pixels are the same. Printing, vector output and images (painters that cache
+// QCustomPlot's axis painter, which at every replot measures and lays out the caption's text again and
+// turns the tick label font into text for the key of its tick-label cache. On the screen this one keeps the
+// caption's measure and layout while the caption, its font and the device's resolution stay, and the cache
+// key while what it is made of stays; the pixels are the same. Printing, vector output and images (painters that cache
 // nothing) get QCustomPlot's drawing as it is.
 class CaptionKeepingPainter final : public QCPAxisPainterPrivate {
  public:
@@ -75,6 +77,7 @@ class CaptionKeepingPainter final : public QCPAxisPainterPrivate {
     QRect bounds;
   };
   MeasuredCaption caption_;
+  CentredText captionText_;
 
   // What QCustomPlot's key of the tick-label cache is made of, as last seen, and the key handed out for it.
   struct LabelParameters {
@@ -171,8 +174,8 @@ QRect CaptionKeepingPainter::CaptionBounds(const QCPPainter& painter) {
   return c.bounds;
 }
 
-// The caption beyond the ticks and tick labels, in the place, font, colour and text flags QCustomPlot
-// gives it.
+// The caption beyond the ticks and tick labels, in the place, font and colour QCustomPlot gives it, centred
+// in its rectangle as QCustomPlot's drawText centres it.
 void CaptionKeepingPainter::DrawCaption(QCPPainter* painter) {
   const QPoint origin = Origin();
   const int margin = qMax(0, qMax(tickLengthOut, subTickLengthOut)) +
@@ -180,13 +183,12 @@ void CaptionKeepingPainter::DrawCaption(QCPPainter* painter) {
   painter->setFont(labelFont);
   painter->setPen(QPen(labelColor));
   const QRect bounds = CaptionBounds(*painter);
-  constexpr int kFlags = Qt::TextDontClip | Qt::AlignCenter;
   switch (type) {
     case QCPAxis::atLeft: {
       const QTransform before = painter->transform();
       painter->translate((origin.x() - margin - bounds.height()), origin.y());
       painter->rotate(-90);
-      painter->drawText(0, 0, axisRect.height(), bounds.height(), kFlags, label);
+      captionText_.Draw(*painter, QRect(0, 0, axisRect.height(), bounds.height()), label);
       painter->setTransform(before);
       break;
     }
@@ -194,16 +196,16 @@ void CaptionKeepingPainter::DrawCaption(QCPPainter* painter) {
       const QTransform before = painter->transform();
       painter->translate((origin.x() + margin + bounds.height()), origin.y() - axisRect.height());
       painter->rotate(90);
-      painter->drawText(0, 0, axisRect.height(), bounds.height(), kFlags, label);
+      captionText_.Draw(*painter, QRect(0, 0, axisRect.height(), bounds.height()), label);
       painter->setTransform(before);
       break;
     }
     case QCPAxis::atTop:
-      painter->drawText(origin.x(), origin.y() - margin - bounds.height(), axisRect.width(), bounds.height(), kFlags,
-                        label);
+      captionText_.Draw(
+          *painter, QRect(origin.x(), origin.y() - margin - bounds.height(), axisRect.width(), bounds.height()), label);
       break;
     case QCPAxis::atBottom:
-      painter->drawText(origin.x(), origin.y() + margin, axisRect.width(), bounds.height(), kFlags, label);
+      captionText_.Draw(*painter, QRect(origin.x(), origin.y() + margin, axisRect.width(), bounds.height()), label);
       break;
   }
   SetCaptionSelectionBox(origin, bounds.height());

@@ -1,5 +1,5 @@
-// How the axes of a graph are drawn on the screen: as QCustomPlot draws them, without measuring the
-// axis caption and rebuilding the key of the tick-label cache at every replot, as long as neither
+// How the axes of a graph are drawn on the screen: as QCustomPlot draws them, without measuring and laying
+// out the axis caption and rebuilding the key of the tick-label cache at every replot, as long as neither
 // changed.
 #pragma once
 

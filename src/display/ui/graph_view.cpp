@@ -482,6 +482,11 @@ GraphView::GraphView(QWidget* parent) : plot_(new InteractivePlot(parent, *this)
   plot_->xAxis->setObjectName(QStringLiteral("XAxis"));
   plot_->yAxis->setVisible(false);
   for (QCPAxis* axis : plot_->axisRect()->axes()) InstallAxisPainter(axis);
+  // The top and right axes are never shown; without ticks QCustomPlot works out none for them at each replot.
+  for (QCPAxis* unused : {plot_->xAxis2, plot_->yAxis2}) {
+    unused->setTicks(false);
+    unused->setTickLabels(false);
+  }
 }
 
 GraphView::~GraphView() = default;
