@@ -118,19 +118,25 @@ class GraphViewPainting : public ::testing::Test {
     return Screen();
   }
 
-  // The screen once QCustomPlot's own graph draws the samples the graph keeps, in place of its traces.
+  // The screen once QCustomPlot's own graph draws the samples the graph keeps, in place of its traces;
+  // the graph's traces are back afterwards.
   QImage ScreenOfKeptSamplesDrawnByQCustomPlot() {
     QCustomPlot* plot = Plot();
     const int count = plot->graphCount();
+    std::vector<QCPGraph*> references;
     for (int i = 0; i < count; ++i) {
       QCPGraph* own = plot->graph(i);
       auto* reference = new KeptSamplesGraph(own->keyAxis(), own->valueAxis());
       reference->setPen(own->pen());
       reference->setData(QSharedPointer<QCPGraphDataContainer>(new QCPGraphDataContainer(*own->data())));
+      references.push_back(reference);
       own->setVisible(false);
     }
     plot->replot();
-    return Screen();
+    const QImage screen = Screen();
+    for (QCPGraph* reference : references) plot->removeGraph(reference);
+    for (int i = 0; i < count; ++i) plot->graph(i)->setVisible(true);
+    return screen;
   }
 
   static int DifferingPixels(const QImage& a, const QImage& b) {
@@ -264,6 +270,58 @@ TEST_F(GraphViewPainting, LongTracesHaveThePixelsOfQCustomPlotsDrawingOfTheKeptS
     EXPECT_EQ(DifferingPixels(shown, ScreenOfKeptSamplesDrawnByQCustomPlot()), 0);
     Plot()->xAxis->setRangeReversed(false);
     Plot()->graph(0)->valueAxis()->setRangeReversed(false);
+  }
+}
+
+// New cycles over the same keys find their columns as a first one does, also when values go missing,
+// the graph gets wider, the view is zoomed or moved (as a zoom rectangle does, before the model hears of
+// it) or the keys change under the same number of samples. The graph stays the same throughout.
+TEST_F(GraphViewPainting, NewCyclesOverTheSameKeysDrawAsTheFirst) {
+  struct Step {
+    const char* what;
+    bool newCycle;  // new data; otherwise only the view changes
+    int cycle;      // changes the values
+    double shift;   // of the keys from 1000 to 1999
+    bool gaps;
+    double xMin, xMax;
+    int width;
+  };
+  const Step steps[] = {
+      {"first cycle", true, 0, 0, false, 0, 3599, kWidth},
+      {"next cycle", true, 1, 0, false, 0, 3599, kWidth},
+      {"values go missing", true, 2, 0, true, 0, 3599, kWidth},
+      {"and come back", true, 3, 0, false, 0, 3599, kWidth},
+      {"wider", false, 3, 0, false, 0, 3599, kWidth + 90},
+      {"zoomed in", false, 3, 0, false, 400.05, 3100.05, kWidth + 90},
+      {"moved by less than a sample", false, 3, 0, false, 400.3, 3100.3, kWidth + 90},
+      {"a new cycle", true, 4, 0, false, 0, 3599, kWidth + 90},
+      {"other keys, as many", true, 5, 0.9, false, 0, 3599, kWidth + 90},
+      {"the same keys again", true, 6, 0.9, true, 0, 3599, kWidth + 90},
+  };
+  Show({Sampled(10, [](int i) { return i * 1.0; })}, 0, 3599, -10, 10);
+  const QCPGraph* graph = Plot()->graph(0);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    window->resize(s.width, kHeight);
+    view->Place(0, 0, s.width, kHeight);
+    if (s.newCycle) {
+      Trace t;
+      for (int i = 0; i < 3600; ++i) {
+        t.x.push_back(i + (i >= 1000 && i < 2000 ? s.shift : 0.0));
+        const bool gap = s.gaps && (i % 41 == 7 || (i > 1000 && i < 1090));
+        // Noise: every column's extremes at other samples, so that a column of the wrong samples shows.
+        const double noise = static_cast<double>((i * 7919 + s.cycle * 104729) % 1000) / 250.0 - 2.0;
+        t.y.push_back(gap ? kNaN : std::sin(i * 0.004 + s.cycle) * 6 + noise);
+      }
+      model.PlotXvsY(0, t.x, t.y);
+      ASSERT_TRUE(view->Render(model));
+    }
+    Plot()->xAxis->setRange(s.xMin, s.xMax);
+    Plot()->replot();
+    ASSERT_EQ(Plot()->graph(0), graph) << "the same graph";
+    const QImage shown = Screen();
+    EXPECT_GT(PixelsOf(shown, kTraceRgb), kWidth / 2) << "the trace is drawn";
+    EXPECT_EQ(DifferingPixels(shown, ScreenOfKeptSamplesDrawnByQCustomPlot()), 0);
   }
 }
 

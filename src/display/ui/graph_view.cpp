@@ -112,6 +112,9 @@ class ColumnGraph : public QCPGraph {
  public:
   ColumnGraph(QCPAxis* key, QCPAxis* value) : QCPGraph(key, value) {}
 
+  // The keys of the data were written, not only its values: the runs per column found before are void.
+  void KeysWritten() { ++keysWritten_; }
+
  protected:
   // The plain line, unselected and unfilled, draws the kept samples turned into pixels straight away:
   // the points and painter state of QCustomPlot's own drawing (its getLines: the visible data, reduced,
@@ -147,7 +150,7 @@ class ColumnGraph : public QCPGraph {
       return;
     }
     const QCPGraphData* data = &*begin;
-    const std::vector<size_t>* keep = KeptSamples(data, count);
+    const std::vector<size_t>* keep = KeptSamples(begin, count);
     if (keep == nullptr) {
       lineData->resize(static_cast<qsizetype>(count));
       std::copy(data, data + count, lineData->begin());
@@ -203,7 +206,7 @@ class ColumnGraph : public QCPGraph {
     }
     const QCPGraphData* data = &*begin;
     const auto count = static_cast<size_t>(end - begin);
-    const std::vector<size_t>* keep = KeptSamples(data, count);
+    const std::vector<size_t>* keep = KeptSamples(begin, count);
     lines->resize(static_cast<qsizetype>(keep != nullptr ? keep->size() : count));
     QPointF* out = lines->data();  // one detach, not one per point
     const QCPAxis* value = mValueAxis.data();
@@ -245,17 +248,30 @@ class ColumnGraph : public QCPGraph {
            key->orientation() == Qt::Horizontal && key->axisRect() != nullptr;
   }
 
-  // The indices of the samples to draw of the `count` from `data` on, or nullptr when every sample is
+  // The indices of the samples to draw of the `count` from `begin` on, or nullptr when every sample is
   // drawn: a trace of at most four samples per pixel column keeps them all.
-  const std::vector<size_t>* KeptSamples(const QCPGraphData* data, size_t count) const {
+  const std::vector<size_t>* KeptSamples(const QCPGraphDataContainer::const_iterator& begin, size_t count) const {
     const QCPAxis* key = mKeyAxis.data();
     const double columns = key->axisRect()->width();
     if (!(columns > 0) || static_cast<double>(count) <= 4 * columns) return nullptr;
-    const QCPRange range = key->range();
+    const double origin = key->range().lower;
+    const double width = key->range().size() / columns;
+    if (!(width > 0) || !std::isfinite(width) || !std::isfinite(origin)) return nullptr;
+    const QCPGraphData* data = &*begin;
+    const qsizetype first = begin - mDataContainer->constBegin();
+    // The runs per column depend on the keys alone: a new cycle over the same keys, columns and visible
+    // part only seeks the extremes of its values.
+    if (runs_.keysWritten != keysWritten_ || runs_.first != first || runs_.count != count || runs_.origin != origin ||
+        runs_.width != width) {
+      ColumnRuns(count, [data](size_t i) { return data[i].key; }, origin, width, runs_.ends);
+      runs_.keysWritten = keysWritten_;
+      runs_.first = first;
+      runs_.count = count;
+      runs_.origin = origin;
+      runs_.width = width;
+    }
     thread_local std::vector<size_t> keep;
-    DecimateByColumn(
-        count, [data](size_t i) { return data[i].key; }, [data](size_t i) { return data[i].value; }, range.lower,
-        range.size() / columns, keep);
+    DecimateRuns(runs_.ends, [data](size_t i) { return data[i].value; }, keep);
     return &keep;
   }
 
@@ -269,6 +285,17 @@ class ColumnGraph : public QCPGraph {
     }
     for (const size_t i : *keep) *out++ = QPointF(toX(data[i].key), toY(data[i].value));
   }
+
+  // The runs per pixel column of the samples in view, with what they were found for.
+  struct Runs {
+    uint64_t keysWritten = 0;
+    qsizetype first = -1;  // the first sample in view; -1 before any were found
+    size_t count = 0;
+    double origin = 0, width = 0;
+    std::vector<size_t> ends;
+  };
+  mutable Runs runs_;
+  uint64_t keysWritten_ = 0;
 
   bool DrawsSegmentBySegment(const QCPPainter& painter) const {
     return mParentPlot->plottingHints().testFlag(QCP::phFastPolylines) && painter.pen().style() == Qt::SolidLine &&
@@ -628,11 +655,15 @@ void GraphView::SyncData(const GraphModel& model, bool all) {
       const bool sameSize = static_cast<size_t>(data->size()) == n;
       std::optional<uint64_t>& keys = keysInOrder_[i];
       bool inPlace = false;
-      if (sameSize && keys == p.keyRevision) {
+      const bool valuesOnly = sameSize && keys == p.keyRevision;
+      if (valuesOnly) {
         WriteValuesInPlace(p, n, *data, extremes);
         inPlace = true;
       } else {
         inPlace = sameSize && WriteInPlace(p, n, *data, extremes);
+      }
+      if (!valuesOnly) {
+        if (auto* columns = dynamic_cast<ColumnGraph*>(graph)) columns->KeysWritten();
       }
       if (inPlace) {
         keys = p.keyRevision;
