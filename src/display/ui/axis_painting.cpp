@@ -57,26 +57,21 @@ class CaptionKeepingPainter final : public QCPAxisPainterPrivate {
 
  private:
   void DrawCaption(QCPPainter* painter);
-  QRect CaptionBounds(const QCPPainter& painter);
   QPoint Origin() const;
   void SetCaptionSelectionBox(const QPoint& origin, int captionHeight);
   int TickLabelsExtent() const {
     return QCPAxis::orientation(type) == Qt::Horizontal ? tickLabelsSize_.height() : tickLabelsSize_.width();
   }
   bool TickLabelsOutside() const { return !tickLabels.isEmpty() && tickLabelSide == QCPAxis::lsOutside; }
+  // How far from the axis the caption starts, beyond ticks that reach `ticksOut` outwards: QCustomPlot
+  // places the caption with ticks reaching inwards counted as none, and its selection box with them.
+  int CaptionDistance(int ticksOut) const {
+    return ticksOut + (TickLabelsOutside() ? tickLabelPadding + TickLabelsExtent() : 0) + labelPadding;
+  }
 
   QSize tickLabelsSize_;
 
-  // The caption's measure and what it was measured for.
-  struct MeasuredCaption {
-    bool known = false;
-    QString text;
-    QFont font;  // the painter's, bound to the device
-    int dpiX = 0;
-    int dpiY = 0;
-    QRect bounds;
-  };
-  MeasuredCaption caption_;
+  // The caption's layout, with its measure.
   CentredText captionText_;
 
   // What QCustomPlot's key of the tick-label cache is made of, as last seen, and the key handed out for it.
@@ -161,28 +156,14 @@ QPoint CaptionKeepingPainter::Origin() const {
   return QPoint();
 }
 
-QRect CaptionKeepingPainter::CaptionBounds(const QCPPainter& painter) {
-  const QPaintDevice* device = painter.device();
-  const int dpiX = device->logicalDpiX();
-  const int dpiY = device->logicalDpiY();
-  const QFont font = painter.font();
-  MeasuredCaption& c = caption_;
-  if (!c.known || c.text != label || c.dpiX != dpiX || c.dpiY != dpiY || !(c.font == font)) {
-    c = MeasuredCaption{true, label, font, dpiX, dpiY,
-                        painter.fontMetrics().boundingRect(0, 0, 0, 0, Qt::TextDontClip, label)};
-  }
-  return c.bounds;
-}
-
 // The caption beyond the ticks and tick labels, in the place, font and colour QCustomPlot gives it, centred
 // in its rectangle as QCustomPlot's drawText centres it.
 void CaptionKeepingPainter::DrawCaption(QCPPainter* painter) {
   const QPoint origin = Origin();
-  const int margin = qMax(0, qMax(tickLengthOut, subTickLengthOut)) +
-                     (TickLabelsOutside() ? tickLabelPadding + TickLabelsExtent() : 0) + labelPadding;
+  const int margin = CaptionDistance(qMax(0, qMax(tickLengthOut, subTickLengthOut)));
   painter->setFont(labelFont);
   painter->setPen(QPen(labelColor));
-  const QRect bounds = CaptionBounds(*painter);
+  const QRect bounds = captionText_.Bounds(*painter, label);
   switch (type) {
     case QCPAxis::atLeft: {
       const QTransform before = painter->transform();
@@ -213,8 +194,7 @@ void CaptionKeepingPainter::DrawCaption(QCPPainter* painter) {
 
 // Where a click selects the caption, as QCustomPlot sets it while it draws.
 void CaptionKeepingPainter::SetCaptionSelectionBox(const QPoint& origin, int captionHeight) {
-  const int distance = qMax(tickLengthOut, subTickLengthOut) +
-                       (TickLabelsOutside() ? tickLabelPadding + TickLabelsExtent() : 0) + labelPadding;
+  const int distance = CaptionDistance(qMax(tickLengthOut, subTickLengthOut));
   QRect& box = mLabelSelectionBox;
   switch (type) {
     case QCPAxis::atLeft:

@@ -46,6 +46,11 @@ void CentredText::Draw(QPainter& painter, const QRect& rect, const QString& text
   }
 }
 
+QRect CentredText::Bounds(const QPainter& painter, const QString& text) {
+  if (!Holds(painter, text)) LayOut(painter, text);
+  return bounds_;
+}
+
 bool CentredText::Holds(const QPainter& painter, const QString& text) const {
   const QPaintDevice* device = painter.device();
   return laidOut_ && text_ == text && dpiX_ == device->logicalDpiX() && dpiY_ == device->logicalDpiY() &&
@@ -62,6 +67,7 @@ void CentredText::LayOut(const QPainter& painter, const QString& text) {
   dpiX_ = device->logicalDpiX();
   dpiY_ = device->logicalDpiY();
   direction_ = painter.layoutDirection();
+  bounds_ = painter.fontMetrics().boundingRect(0, 0, 0, 0, Qt::TextDontClip, text);
   layout_.reset();
   // Decorations are drawn by QPainter after each line, and a text of several length variants picks one
   // that fits: such texts stay with QPainter.

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <QFont>
+#include <QRect>
 #include <QString>
 
 #include <memory>
 
 class QPainter;
-class QRect;
 class QTextLayout;
 
 namespace ignova {
@@ -24,6 +24,9 @@ class CentredText {
   // painter.drawText(rect, Qt::TextDontClip | Qt::AlignCenter, text). The layout is kept while the text,
   // the painter's font, its device's resolution and its layout direction stay.
   void Draw(QPainter& painter, const QRect& rect, const QString& text);
+  // The text's bounds as painter.fontMetrics().boundingRect(0, 0, 0, 0, Qt::TextDontClip, text) gives
+  // them, measured when the text is laid out and kept with the layout.
+  QRect Bounds(const QPainter& painter, const QString& text);
 
  private:
   bool Holds(const QPainter& painter, const QString& text) const;
@@ -36,6 +39,7 @@ class CentredText {
   Qt::LayoutDirection direction_ = Qt::LeftToRight;
   std::unique_ptr<QTextLayout> layout_;  // nullptr: a text QPainter draws itself (see LayOut)
   double height_ = 0;                    // of all lines, as the centring counts it
+  QRect bounds_;
   bool laidOut_ = false;
 };
 

@@ -654,15 +654,11 @@ void GraphView::SyncData(const GraphModel& model, bool all) {
       Extremes extremes;
       const bool sameSize = static_cast<size_t>(data->size()) == n;
       std::optional<uint64_t>& keys = keysInOrder_[i];
-      bool inPlace = false;
-      const bool valuesOnly = sameSize && keys == p.keyRevision;
-      if (valuesOnly) {
+      bool inPlace = sameSize && keys == p.keyRevision;
+      if (inPlace) {
         WriteValuesInPlace(p, n, *data, extremes);
-        inPlace = true;
       } else {
         inPlace = sameSize && WriteInPlace(p, n, *data, extremes);
-      }
-      if (!valuesOnly) {
         if (auto* columns = dynamic_cast<ColumnGraph*>(graph)) columns->KeysWritten();
       }
       if (inPlace) {

@@ -2,7 +2,7 @@
 //
 // Axes and plottables carry the model's names as object names (the X axis "XAchse", each Y axis and plot
 // its channel's name), so tests and tools find them the way the refresh does. Of the display, only its
-// source and the axes' painting (axis_painting.h, remembered_tick_labels.h) include QCustomPlot's header.
+// source and the axes' painting (axis_painting.cpp, remembered_tick_labels.h) include QCustomPlot's header.
 #pragma once
 
 #include <cstdint>
