@@ -208,6 +208,11 @@ std::span<T* const> RowsFrom(std::span<T* const> rows, size_t first) {
   return shifted;
 }
 
+// Samples [first, past) of every row into their places in the table that interleaves the rows.
+void InterleaveSamples(std::span<const double* const> rows, size_t first, size_t past, double* table) {
+  InterleaveRange(RowsFrom(rows, first), past - first, table + first * rows.size());
+}
+
 }  // namespace
 
 void ReadInterleaved(const double* table, size_t samples, std::span<double* const> rows) {
@@ -217,9 +222,7 @@ void ReadInterleaved(const double* table, size_t samples, std::span<double* cons
 }
 
 void WriteInterleaved(std::span<const double* const> rows, size_t samples, double* table) {
-  BySampleRanges(samples, rows.size(), [&](size_t first, size_t past) {
-    InterleaveRange(RowsFrom(rows, first), past - first, table + first * rows.size());
-  });
+  BySampleRanges(samples, rows.size(), [&](size_t first, size_t past) { InterleaveSamples(rows, first, past, table); });
 }
 
 void CheckRowFits(const BoundedArray<double>& table, int32_t row, size_t samples) {
@@ -352,8 +355,7 @@ void RowWriter::TablePass::WriteRange(size_t k) const {
   const size_t first = k * step_;
   const size_t past = std::min(samples_, first + step_);
   if (past <= first) return;
-  const std::span<const double* const> rows(rows_);
-  InterleaveRange(RowsFrom(rows, first), past - first, table_ + first * rows_.size());
+  InterleaveSamples(rows_, first, past, table_);
 }
 
 void RowWriter::ForgetTable(const BoundedArray<double>& table) {
