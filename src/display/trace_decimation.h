@@ -23,10 +23,14 @@ inline double FloorOf(double t) {
   return truncated > t ? truncated - 1.0 : truncated;
 }
 
+// Whether columns of `width` from `origin` on can be formed: a positive finite width, a finite origin.
+inline bool ColumnsUsable(double origin, double width) {
+  return width > 0 && std::isfinite(width) && std::isfinite(origin);
+}
+
 // The runs of samples that share a pixel column by their keys alone, for a trace of `count` samples
 // whose keys rise (never fall): column k holds the keys in [origin + k × width, origin + (k + 1) × width).
-// `ends` gets one past the last sample of each run, in order. The width must be a positive finite number
-// and the origin finite.
+// `ends` gets one past the last sample of each run, in order. The columns must be usable (ColumnsUsable).
 template <typename Key>
 void ColumnRuns(size_t count, Key&& key, double origin, double width, std::vector<size_t>& ends) {
   ends.clear();
@@ -141,7 +145,7 @@ void DecimateRuns(const std::vector<size_t>& ends, Value&& value, std::vector<si
 // the line) and ends its column's run. Nothing is left out when `width` is not a positive finite number.
 template <typename Key, typename Value>
 void DecimateByColumn(size_t count, Key&& key, Value&& value, double origin, double width, std::vector<size_t>& keep) {
-  if (!(width > 0) || !std::isfinite(width) || !std::isfinite(origin)) {
+  if (!ColumnsUsable(origin, width)) {
     keep.resize(count);
     for (size_t i = 0; i < count; ++i) keep[i] = i;
     return;

@@ -256,7 +256,7 @@ class ColumnGraph : public QCPGraph {
     if (!(columns > 0) || static_cast<double>(count) <= 4 * columns) return nullptr;
     const double origin = key->range().lower;
     const double width = key->range().size() / columns;
-    if (!(width > 0) || !std::isfinite(width) || !std::isfinite(origin)) return nullptr;
+    if (!ColumnsUsable(origin, width)) return nullptr;
     const QCPGraphData* data = &*begin;
     const qsizetype first = begin - mDataContainer->constBegin();
     // The runs per column depend on the keys alone: a new cycle over the same keys, columns and visible
