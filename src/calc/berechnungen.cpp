@@ -25,6 +25,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -222,6 +223,14 @@ void ReportStageTimes(StageTimes& times) {
   LastTimes() = times;
 }
 
+// What tells apart calculations that take different times, for the choice of the way their batches
+// run: the size of the record's curves (the engine's channels and samples) and the stages on.
+uint64_t KindOfCalculation(const CycleRecord& rec, std::initializer_list<bool> stagesOn) {
+  uint64_t kind = rec.Curves.size();
+  for (const bool on : stagesOn) kind = kind << 1 | (on ? 1U : 0U);
+  return kind;
+}
+
 // The whole call; false when it ended early.
 bool Calculate(int32_t cycle, const FreshCurves& fresh, bool trap) {
   std::vector<CycleRecord>& cycles = Cycles();
@@ -245,6 +254,8 @@ bool Calculate(int32_t cycle, const FreshCurves& fresh, bool trap) {
   const bool maxRiseOn = FlagOn(mp.MaxPressureRiseOn);
   const bool derivativeOn = maxRiseOn || FlagOn(mp.DerivativeOn);
   const bool windowMeanPressures = xmepOn && !VolumeTables().FullCycleMode;
+  SideBySideCalculation calculation(KindOfCalculation(
+      rec, {knockOn, statisticsOn, heatReleaseOn, xmepOn, maxRiseOn, derivativeOn, windowMeanPressures}));
 
   // Every channel's curve: the kernel's own buffers when it offers them for this record, else in one
   // pass over the record. The stages' rows are written table by table after the cylinder loop, timed
@@ -484,6 +495,7 @@ bool Calculate(int32_t cycle, const FreshCurves& fresh, bool trap) {
     return false;
   }
 
+  calculation.Completed();
   RunStage(trap, times, kUntimed, [&] { ReportStageTimes(times); });
   return true;
 }

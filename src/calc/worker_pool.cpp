@@ -1,5 +1,7 @@
 #include "calc/worker_pool.h"
 
+#include "calc/way_chooser.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <typeinfo>
@@ -186,44 +189,38 @@ class Pool {
   std::atomic<bool> stopping_{false};
 };
 
-// Whether the workers pay is measured, batch kind by batch kind (the place that asks for the batch
-// and its number of tasks): the wall time of the batch on the calling thread alone and with the workers,
-// each kept as a running average, and the faster way is taken. Now and then a batch runs the other way
-// to follow a change, as when other programs come to keep the cores busy and the workers lose their
-// turns; such a machine then runs the batches on the calling thread and spares the workers. A load
-// shows in the times with the workers, which are taken at every such batch, so the time alone is
-// taken again only rarely (it costs what the workers save).
-constexpr int kFirstRunsEachWay = 3;
-constexpr int kAloneAgainEvery = 256;
-constexpr int kWorkersAgainEvery = 64;
+// Whether the workers pay is measured batch kind by batch kind (the place that asks for the batch and
+// its number of tasks), and calculation kind by calculation kind for the batches of a
+// SideBySideCalculation. A batch that had to wake the workers says little of awake workers, and is not
+// timed unless its kind always comes after a pause that long (the first batch of each cycle at a live
+// pace). A calculation is timed whole, its wakes included: where its batches leave too little work for
+// the workers to stay awake between them, waking them is part of what that way costs.
 constexpr int kMostWokenInARow = 4;
 
 struct BatchKind {
   const std::type_info* task = nullptr;
   size_t count = 0;
-  double alone = 0;  // running average of the wall time [s]
-  double pooled = 0;
-  int aloneRuns = 0;
-  int pooledRuns = 0;
-  int sinceOtherWay = 0;
-  int woken = 0;  // batches with workers in a row that had to wake them
+  WayChooser way;
+  int woken = 0;  // runs with workers in a row that had to wake them
 };
 
-// A new time into a running average; one slow outlier (a moment without the processor) counts at
-// most as four times the average.
-void Average(double& average, int& runs, double time) {
-  if (runs == 0) {
-    average = time;
-  } else {
-    average += (std::min(time, 4.0 * average) - average) / 4.0;
-  }
-  ++runs;
-}
+struct CalculationKind {
+  uint64_t kind = 0;
+  WayChooser way;
+};
+
+// The calculation whose batches run now.
+struct CurrentCalculation {
+  size_t index = 0;  // in PoolHolder::calculations
+  bool withWorkers = false;
+};
 
 struct PoolHolder {
   int threads = ThreadsFromEnvironment();
   std::unique_ptr<Pool> pool;  // made at the first call with more than one thread
   std::vector<BatchKind> kinds;
+  std::vector<CalculationKind> calculations;
+  std::optional<CurrentCalculation> current;
 };
 
 PoolHolder& Holder() {
@@ -240,18 +237,27 @@ BatchKind& KindOf(PoolHolder& h, size_t count, const std::function<void(size_t)>
   return h.kinds.back();
 }
 
-bool PooledFaster(const BatchKind& kind) { return kind.pooled < kind.alone; }
-
-// Whether this batch of the kind runs on the workers, and whether that is the slower way tried again.
-std::pair<bool, bool> ChooseWay(BatchKind& kind) {
-  if (kind.pooledRuns < kFirstRunsEachWay) return {true, false};
-  if (kind.aloneRuns < kFirstRunsEachWay) return {false, false};
-  if (kind.sinceOtherWay >= (PooledFaster(kind) ? kAloneAgainEvery : kWorkersAgainEvery)) {
-    return {!PooledFaster(kind), true};
+size_t IndexOfCalculation(PoolHolder& h, uint64_t kind) {
+  for (size_t i = 0; i < h.calculations.size(); ++i) {
+    if (h.calculations[i].kind == kind) return i;
   }
-  ++kind.sinceOtherWay;
-  return {PooledFaster(kind), false};
+  h.calculations.push_back(CalculationKind{kind});
+  return h.calculations.size() - 1;
 }
+
+// Runs the batch the given way; false when workers had to be woken for it.
+bool RunWay(PoolHolder& h, bool withWorkers, size_t count, const std::function<void(size_t)>& task) {
+  if (!withWorkers) {
+    insideTask = true;
+    for (size_t i = 0; i < count; ++i) task(i);
+    insideTask = false;
+    return true;
+  }
+  if (!h.pool) h.pool = std::make_unique<Pool>(h.threads);
+  return h.pool->Run(count, task);
+}
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 }  // namespace
 
@@ -264,6 +270,8 @@ void SetCalculationThreads(int threads) {
   h.pool.reset();
   h.threads = n;
   h.kinds.clear();
+  h.calculations.clear();
+  h.current.reset();
 }
 
 void RunSideBySide(size_t count, const std::function<void(size_t)>& task) {
@@ -272,29 +280,43 @@ void RunSideBySide(size_t count, const std::function<void(size_t)>& task) {
     for (size_t i = 0; i < count; ++i) task(i);
     return;
   }
+  if (h.current && !h.current->withWorkers) {
+    RunWay(h, false, count, task);
+    return;
+  }
   BatchKind& kind = KindOf(h, count, task);
-  const auto [withWorkers, otherWay] = ChooseWay(kind);
+  const bool withWorkers = kind.way.NextWithWorkers();
   const auto start = Clock::now();
-  bool timed = true;
-  if (!withWorkers) {
-    insideTask = true;
-    for (size_t i = 0; i < count; ++i) task(i);
-    insideTask = false;
-  } else {
-    if (!h.pool) h.pool = std::make_unique<Pool>(h.threads);
-    timed = h.pool->Run(count, task);
+  if (RunWay(h, withWorkers, count, task) || ++kind.woken >= kMostWokenInARow) {
+    kind.woken = 0;
+    kind.way.Note(withWorkers, SecondsSince(start));
   }
-  // A batch that had to wake the workers says little of awake workers, unless the kind always comes
-  // after a pause that long.
-  if (!timed && ++kind.woken < kMostWokenInARow) return;
-  kind.woken = 0;
-  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-  if (withWorkers) {
-    Average(kind.pooled, kind.pooledRuns, wall);
-  } else {
-    Average(kind.alone, kind.aloneRuns, wall);
-  }
-  if (otherWay) kind.sinceOtherWay = 0;
+}
+
+SideBySideCalculation::SideBySideCalculation(uint64_t kind) {
+  PoolHolder& h = Holder();
+  if (h.threads <= 1 || insideTask || h.current) return;
+  const size_t index = IndexOfCalculation(h, kind);
+  h.current = CurrentCalculation{index, h.calculations[index].way.NextWithWorkers()};
+  outermost_ = true;
+  start_ = Clock::now();
+}
+
+SideBySideCalculation::~SideBySideCalculation() {
+  if (outermost_) Holder().current.reset();
+}
+
+bool SideBySideCalculation::WithWorkers() const {
+  const PoolHolder& h = Holder();
+  return h.current && h.current->withWorkers;
+}
+
+void SideBySideCalculation::Completed() {
+  PoolHolder& h = Holder();
+  if (!outermost_ || !h.current) return;
+  h.calculations[h.current->index].way.Note(h.current->withWorkers, SecondsSince(start_));
+  h.current.reset();
+  outermost_ = false;
 }
 
 }  // namespace ignova

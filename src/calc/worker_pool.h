@@ -7,8 +7,8 @@
 // cylinders, the windows) runs on the calling thread as before. The results are the same for any
 // number of workers: each task does exactly what the calling thread would do for that cylinder.
 //
-// Where the workers do not pay (batches of a kind that finish no sooner than on the calling thread
-// alone, as on a machine whose cores are busy with other work), the calls of that kind run on the
+// Where the workers do not pay (batches of a kind, or calculations of a kind, that finish no sooner than
+// on the calling thread alone, as on a machine whose cores are busy with other work), they run on the
 // calling thread, and now and then try the workers again; the results are the same either way.
 //
 // The number of threads is the machine's cores (at most kMostCalculationThreads), or what the
@@ -16,7 +16,9 @@
 // work on the calling thread.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace ignova {
@@ -35,5 +37,30 @@ void SetCalculationThreads(int threads);
 // finished. A task must not throw (a task that can fail catches its failure and keeps it for the caller).
 // Called from one thread at a time; a call from inside a task runs its tasks on that thread.
 void RunSideBySide(size_t count, const std::function<void(size_t)>& task);
+
+// One calculation made of several batches, as one cycle's calculations. Whether the workers pay for it
+// is measured by the wall time of the whole calculation: a batch's own time leaves out what the code
+// after it pays to read what other cores wrote. While it lives, its batches run on the calling thread
+// alone when calculations of its kind run faster so; otherwise each batch goes the way of its batch
+// kind. `kind` tells apart calculations whose times differ (the engine's size, the stages on). Made on
+// the thread that calls RunSideBySide, not while the number of threads changes; one made inside
+// another is part of the outer one.
+class SideBySideCalculation {
+ public:
+  explicit SideBySideCalculation(uint64_t kind);
+  ~SideBySideCalculation();
+  SideBySideCalculation(const SideBySideCalculation&) = delete;
+  SideBySideCalculation& operator=(const SideBySideCalculation&) = delete;
+
+  // Whether its batches may go to the workers (false: they run on the calling thread alone).
+  bool WithWorkers() const;
+
+  // The calculation ran whole, and its time counts; one that ended early is not timed.
+  void Completed();
+
+ private:
+  bool outermost_ = false;
+  std::chrono::steady_clock::time_point start_;
+};
 
 }  // namespace ignova

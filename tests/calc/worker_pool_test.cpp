@@ -100,6 +100,59 @@ TEST_F(WorkerPoolTest, TheFirstBatchesReachTheWorkers) {
   EXPECT_GE(where.size(), 2U);
 }
 
+// Whether a calculation's batches may go to the workers goes by the time of the whole calculation, what
+// the calling thread does after its batches included; when they may not, every batch stays on the
+// calling thread.
+TEST_F(WorkerPoolTest, ACalculationRunsTheWayItsWholeTimeIsShortest) {
+  SetCalculationThreads(4);
+  struct Case {
+    uint64_t kind;
+    std::chrono::milliseconds afterWithWorkers;
+    std::chrono::milliseconds afterAlone;
+    bool withWorkersAtTheEnd;
+  };
+  for (const Case& c : {Case{1, std::chrono::milliseconds(20), std::chrono::milliseconds(4), false},
+                        Case{2, std::chrono::milliseconds(4), std::chrono::milliseconds(20), true}}) {
+    SCOPED_TRACE(testing::Message() << "calculation kind " << c.kind);
+    std::vector<bool> ways;
+    for (int run = 0; run < 24; ++run) {
+      SideBySideCalculation calculation(c.kind);
+      const std::thread::id caller = std::this_thread::get_id();
+      for (int batch = 0; batch < 2; ++batch) {
+        std::vector<std::thread::id> where(4);
+        RunSideBySide(where.size(), [&](size_t i) { where[i] = std::this_thread::get_id(); });
+        if (!calculation.WithWorkers()) {
+          for (const std::thread::id& id : where) ASSERT_EQ(id, caller) << "run " << run;
+        }
+      }
+      std::this_thread::sleep_for(calculation.WithWorkers() ? c.afterWithWorkers : c.afterAlone);
+      ways.push_back(calculation.WithWorkers());
+      calculation.Completed();
+    }
+    EXPECT_TRUE(ways.front()) << "the first calculations go to the workers";
+    for (size_t run = 20; run < ways.size(); ++run) EXPECT_EQ(ways[run], c.withWorkersAtTheEnd) << "run " << run;
+  }
+}
+
+// A calculation made inside another, or with one thread, runs its batches like any other call.
+TEST_F(WorkerPoolTest, NestedCalculationsAndOneThreadRunEveryTask) {
+  for (const int threads : {1, 4}) {
+    SetCalculationThreads(threads);
+    for (int repeat = 0; repeat < 10; ++repeat) {
+      std::vector<std::atomic<int>> runs(16);
+      {
+        SideBySideCalculation outer(7);
+        RunSideBySide(8, [&](size_t i) { runs[i].fetch_add(1); });
+        SideBySideCalculation inner(8);
+        RunSideBySide(8, [&](size_t i) { runs[8 + i].fetch_add(1); });
+        inner.Completed();
+        if (repeat % 2 == 0) outer.Completed();  // one that ends early is not timed
+      }
+      for (const std::atomic<int>& n : runs) ASSERT_EQ(n.load(), 1) << threads << " threads";
+    }
+  }
+}
+
 TEST_F(WorkerPoolTest, TheNumberOfThreadsIsClamped) {
   SetCalculationThreads(0);
   EXPECT_EQ(CalculationThreads(), 1);
