@@ -1,5 +1,6 @@
 #include "calc/worker_pool.h"
 
+#include "calc/machine_load.h"
 #include "calc/way_chooser.h"
 
 #include <algorithm>
@@ -87,6 +88,10 @@ class Pool {
   }
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
+
+  // The workers not asleep (watching for a batch, or at a task): they count among the machine's
+  // runnable threads as this program's own.
+  int AwakeWorkers() const { return static_cast<int>(workers_.size()) - sleepers_.load(); }
 
   // Runs the batch; false when workers had to be woken for it (its time says nothing of awake workers).
   bool Run(size_t count, const std::function<void(size_t)>& task) {
@@ -213,6 +218,18 @@ struct CalculationKind {
 struct CurrentCalculation {
   size_t index = 0;  // in PoolHolder::calculations
   bool withWorkers = false;
+  bool timed = true;  // false: kept on the calling thread by a busy machine, not by its kind's choice
+};
+
+// How often the machine's load is looked at again. At a live pace that is once a cycle; in a
+// recalculation once in some hundred cycles (a look takes microseconds).
+constexpr auto kLoadLookEvery = std::chrono::milliseconds(20);
+
+struct MachineLoad {
+  std::function<std::optional<int>()> runnable = RunnableThreadsNow;
+  int cores = UsableCores();
+  Clock::time_point looked{};
+  bool noCoreFree = false;
 };
 
 struct PoolHolder {
@@ -221,6 +238,7 @@ struct PoolHolder {
   std::vector<BatchKind> kinds;
   std::vector<CalculationKind> calculations;
   std::optional<CurrentCalculation> current;
+  MachineLoad load;
 };
 
 PoolHolder& Holder() {
@@ -233,7 +251,7 @@ BatchKind& KindOf(PoolHolder& h, size_t count, const std::function<void(size_t)>
   for (BatchKind& k : h.kinds) {
     if (k.count == count && (k.task == type || *k.task == *type)) return k;
   }
-  h.kinds.push_back(BatchKind{type, count});
+  h.kinds.push_back(BatchKind{type, count, {}, 0});
   return h.kinds.back();
 }
 
@@ -241,8 +259,21 @@ size_t IndexOfCalculation(PoolHolder& h, uint64_t kind) {
   for (size_t i = 0; i < h.calculations.size(); ++i) {
     if (h.calculations[i].kind == kind) return i;
   }
-  h.calculations.push_back(CalculationKind{kind});
+  h.calculations.push_back(CalculationKind{kind, {}});
   return h.calculations.size() - 1;
+}
+
+// Whether other programs keep every core but the calling thread's busy. Then everything runs on the
+// calling thread, and is not timed: the choices made for an idle machine wait for it to be idle again.
+bool NoCoreFree(PoolHolder& h) {
+  MachineLoad& load = h.load;
+  const auto now = Clock::now();
+  if (now - load.looked < kLoadLookEvery && load.looked != Clock::time_point{}) return load.noCoreFree;
+  load.looked = now;
+  const std::optional<int> runnable = load.runnable();
+  const int ours = 1 + (h.pool ? h.pool->AwakeWorkers() : 0);
+  load.noCoreFree = runnable && NoCoreFreeForWorkers(*runnable, ours, load.cores);
+  return load.noCoreFree;
 }
 
 // Runs the batch the given way; false when workers had to be woken for it.
@@ -274,13 +305,19 @@ void SetCalculationThreads(int threads) {
   h.current.reset();
 }
 
+void SetRunnableThreadsProbe(std::function<std::optional<int>()> probe) {
+  MachineLoad& load = Holder().load;
+  load.runnable = probe ? std::move(probe) : std::function<std::optional<int>()>(RunnableThreadsNow);
+  load.looked = {};
+}
+
 void RunSideBySide(size_t count, const std::function<void(size_t)>& task) {
   PoolHolder& h = Holder();
   if (count <= 1 || h.threads <= 1 || insideTask || count > kMostTasksInABatch) {
     for (size_t i = 0; i < count; ++i) task(i);
     return;
   }
-  if (h.current && !h.current->withWorkers) {
+  if ((h.current && !h.current->withWorkers) || (!h.current && NoCoreFree(h))) {
     RunWay(h, false, count, task);
     return;
   }
@@ -297,7 +334,11 @@ SideBySideCalculation::SideBySideCalculation(uint64_t kind) {
   PoolHolder& h = Holder();
   if (h.threads <= 1 || insideTask || h.current) return;
   const size_t index = IndexOfCalculation(h, kind);
-  h.current = CurrentCalculation{index, h.calculations[index].way.NextWithWorkers()};
+  if (NoCoreFree(h)) {
+    h.current = CurrentCalculation{index, false, false};
+  } else {
+    h.current = CurrentCalculation{index, h.calculations[index].way.NextWithWorkers(), true};
+  }
   outermost_ = true;
   start_ = Clock::now();
 }
@@ -314,7 +355,7 @@ bool SideBySideCalculation::WithWorkers() const {
 void SideBySideCalculation::Completed() {
   PoolHolder& h = Holder();
   if (!outermost_ || !h.current) return;
-  h.calculations[h.current->index].way.Note(h.current->withWorkers, SecondsSince(start_));
+  if (h.current->timed) h.calculations[h.current->index].way.Note(h.current->withWorkers, SecondsSince(start_));
   h.current.reset();
   outermost_ = false;
 }

@@ -8,8 +8,10 @@
 // number of workers: each task does exactly what the calling thread would do for that cylinder.
 //
 // Where the workers do not pay (batches of a kind, or calculations of a kind, that finish no sooner than
-// on the calling thread alone, as on a machine whose cores are busy with other work), they run on the
-// calling thread, and now and then try the workers again; the results are the same either way.
+// on the calling thread alone), they run on the calling thread, and now and then try the workers again.
+// While other programs keep every core but the calling thread's busy, everything runs on the calling
+// thread: a worker would have to wait for a core and take the calling thread's when it got one. The
+// results are the same either way.
 //
 // The number of threads is the machine's cores (at most kMostCalculationThreads), or what the
 // environment variable IGNOVA_CALC_THREADS gives; 0 or 1 there, or a machine with one core, keeps all
@@ -20,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace ignova {
 
@@ -32,6 +35,10 @@ int CalculationThreads();
 // Sets that number (clamped to 1 .. kMostCalculationThreads); the workers are made again for it. Not
 // while a RunSideBySide call runs.
 void SetCalculationThreads(int threads);
+
+// For tests: what tells the number of threads runnable on the machine now (see machine_load.h); an
+// empty function puts back the reading of /proc/loadavg. The next batch or calculation looks at once.
+void SetRunnableThreadsProbe(std::function<std::optional<int>()> probe);
 
 // Runs task(0) .. task(count - 1), spread over the calculation threads, and returns when all have
 // finished. A task must not throw (a task that can fail catches its failure and keeps it for the caller).

@@ -1,11 +1,15 @@
 #include "calc/worker_pool.h"
 
+#include "calc/way_chooser.h"
+
 #include "support/calculation_threads_kept.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -150,6 +154,30 @@ TEST_F(WorkerPoolTest, NestedCalculationsAndOneThreadRunEveryTask) {
       }
       for (const std::atomic<int>& n : runs) ASSERT_EQ(n.load(), 1) << threads << " threads";
     }
+  }
+}
+
+// While other programs keep every core busy, calculations and batches stay on the calling thread; once
+// the machine is idle again, the first calculations of a kind go to the workers, as on a machine that
+// was never busy. A machine whose load cannot be read counts as idle.
+TEST_F(WorkerPoolTest, OnABusyMachineEverythingStaysOnTheCallingThread) {
+  SetCalculationThreads(4);
+  const std::thread::id caller = std::this_thread::get_id();
+  SetRunnableThreadsProbe([] { return std::optional<int>(1000); });
+  for (int run = 0; run < 2 * WayChooser::kCounted + 2; ++run) {
+    SideBySideCalculation calculation(3);
+    EXPECT_FALSE(calculation.WithWorkers()) << "run " << run;
+    std::vector<std::thread::id> where(8);
+    RunSideBySide(where.size(), [&](size_t i) { where[i] = std::this_thread::get_id(); });
+    calculation.Completed();
+    RunSideBySide(where.size(), [&](size_t i) { where[i] = std::this_thread::get_id(); });
+    for (const std::thread::id& id : where) ASSERT_EQ(id, caller) << "run " << run;
+  }
+  for (const auto& idle : std::vector<std::function<std::optional<int>()>>{
+           [] { return std::optional<int>(0); }, [] { return std::optional<int>(); }}) {
+    SetRunnableThreadsProbe(idle);
+    SideBySideCalculation calculation(3);
+    EXPECT_TRUE(calculation.WithWorkers());
   }
 }
 
