@@ -26,16 +26,6 @@ namespace ignova {
 
 namespace {
 
-int ThreadsFromEnvironment() {
-  if (const char* text = std::getenv("IGNOVA_CALC_THREADS"); text != nullptr && *text != '\0') {
-    char* end = nullptr;
-    const long n = std::strtol(text, &end, 10);
-    if (end != text && *end == '\0') return static_cast<int>(std::clamp<long>(n, 1, kMostCalculationThreads));
-  }
-  const unsigned cores = std::thread::hardware_concurrency();
-  return std::clamp(static_cast<int>(cores), 1, kMostCalculationThreads);
-}
-
 thread_local bool insideTask = false;
 
 using Clock = std::chrono::steady_clock;
@@ -233,7 +223,7 @@ struct MachineLoad {
 };
 
 struct PoolHolder {
-  int threads = ThreadsFromEnvironment();
+  int threads = DefaultCalculationThreads();
   std::unique_ptr<Pool> pool;  // made at the first call with more than one thread
   std::vector<BatchKind> kinds;
   std::vector<CalculationKind> calculations;
@@ -291,6 +281,17 @@ bool RunWay(PoolHolder& h, bool withWorkers, size_t count, const std::function<v
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 }  // namespace
+
+// The cores this process may run on, not all the machine's: a process confined to some cores
+// (taskset, a cpuset) would otherwise make workers that only take turns on them.
+int DefaultCalculationThreads() {
+  if (const char* text = std::getenv("IGNOVA_CALC_THREADS"); text != nullptr && *text != '\0') {
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    if (end != text && *end == '\0') return static_cast<int>(std::clamp<long>(n, 1, kMostCalculationThreads));
+  }
+  return std::clamp(UsableCores(), 1, kMostCalculationThreads);
+}
 
 int CalculationThreads() { return Holder().threads; }
 

@@ -13,8 +13,8 @@
 // thread: a worker would have to wait for a core and take the calling thread's when it got one. The
 // results are the same either way.
 //
-// The number of threads is the machine's cores (at most kMostCalculationThreads), or what the
-// environment variable IGNOVA_CALC_THREADS gives; 0 or 1 there, or a machine with one core, keeps all
+// The number of threads is the cores this process may run on (at most kMostCalculationThreads), or what
+// the environment variable IGNOVA_CALC_THREADS gives; 0 or 1 there, or a single usable core, keeps all
 // work on the calling thread.
 #pragma once
 
@@ -27,6 +27,10 @@
 namespace ignova {
 
 inline constexpr int kMostCalculationThreads = 8;
+
+// The number of threads the pool starts with: IGNOVA_CALC_THREADS where it holds a number, else the
+// cores the calling thread may run on; clamped to 1 .. kMostCalculationThreads.
+int DefaultCalculationThreads();
 
 // Threads that run the tasks of one RunSideBySide call, the calling thread included (1: the calling
 // thread alone).

@@ -1,16 +1,22 @@
 #include "calc/worker_pool.h"
 
+#include "calc/machine_load.h"
 #include "calc/way_chooser.h"
 
 #include "support/calculation_threads_kept.h"
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -178,6 +184,54 @@ TEST_F(WorkerPoolTest, OnABusyMachineEverythingStaysOnTheCallingThread) {
     SetRunnableThreadsProbe(idle);
     SideBySideCalculation calculation(3);
     EXPECT_TRUE(calculation.WithWorkers());
+  }
+}
+
+// Runs `check` with the calling thread confined to the first `cores` cores it may run on and
+// IGNOVA_CALC_THREADS set to `setting` (nullptr: unset); both are put back afterwards.
+void WithCoresAndSetting(int cores, const char* setting, const std::function<void()>& check) {
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  cpu_set_t confined;
+  CPU_ZERO(&confined);
+  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu) {
+    if (CPU_ISSET(cpu, &before)) {
+      CPU_SET(cpu, &confined);
+      ++taken;
+    }
+  }
+  const char* old = std::getenv("IGNOVA_CALC_THREADS");
+  const std::optional<std::string> kept = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+  ASSERT_EQ(sched_setaffinity(0, sizeof confined, &confined), 0);
+  if (setting != nullptr) {
+    setenv("IGNOVA_CALC_THREADS", setting, 1);
+  } else {
+    unsetenv("IGNOVA_CALC_THREADS");
+  }
+  check();
+  if (kept) {
+    setenv("IGNOVA_CALC_THREADS", kept->c_str(), 1);
+  } else {
+    unsetenv("IGNOVA_CALC_THREADS");
+  }
+  sched_setaffinity(0, sizeof before, &before);
+}
+
+// Without a setting the pool has as many threads as the cores the process may use, not the machine's.
+TEST_F(WorkerPoolTest, TheDefaultNumberOfThreadsFollowsTheUsableCores) {
+  const int usable = UsableCores();
+  struct Case {
+    int cores;
+    const char* setting;
+    int threads;
+  };
+  for (const Case& c : {Case{1, nullptr, 1}, Case{2, nullptr, std::min(usable, 2)}, Case{1, "3", 3},
+                        Case{1, "0", 1}, Case{1, "99", kMostCalculationThreads}, Case{1, "two", 1},
+                        Case{1, "", 1}, Case{usable, nullptr, std::min(usable, kMostCalculationThreads)}}) {
+    WithCoresAndSetting(c.cores, c.setting, [&] {
+      EXPECT_EQ(DefaultCalculationThreads(), c.threads)
+          << c.cores << " cores, setting " << (c.setting != nullptr ? c.setting : "(none)");
+    });
   }
 }
 
