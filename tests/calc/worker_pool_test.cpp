@@ -4,6 +4,7 @@
 #include "calc/way_chooser.h"
 
 #include "support/calculation_threads_kept.h"
+#include "support/environment_variable_set.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <set>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -200,19 +199,10 @@ void WithCoresAndSetting(int cores, const char* setting, const std::function<voi
       ++taken;
     }
   }
-  const char* old = std::getenv("IGNOVA_CALC_THREADS");
-  const std::optional<std::string> kept = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
   ASSERT_EQ(sched_setaffinity(0, sizeof confined, &confined), 0);
-  if (setting != nullptr) {
-    setenv("IGNOVA_CALC_THREADS", setting, 1);
-  } else {
-    unsetenv("IGNOVA_CALC_THREADS");
-  }
-  check();
-  if (kept) {
-    setenv("IGNOVA_CALC_THREADS", kept->c_str(), 1);
-  } else {
-    unsetenv("IGNOVA_CALC_THREADS");
+  {
+    const test::EnvironmentVariableSet threads("IGNOVA_CALC_THREADS", setting);
+    check();
   }
   sched_setaffinity(0, sizeof before, &before);
 }

@@ -8,11 +8,12 @@
 #include "platform/flexpro/flexpro_stand_in.h"
 #include "shell/program.h"
 #include "shell/settings.h"
+#include "support/environment_variable_set.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <optional>
 
 namespace ignova {
 namespace {
@@ -22,10 +23,8 @@ class ReferenceComparisonTest : public test::ParamsTest {
   void SetUp() override {
     ParamsTest::SetUp();
     FlexProStandIn().Reset();
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    previousRuntime_ = runtime != nullptr ? std::optional<std::string>(runtime) : std::nullopt;
     std::filesystem::create_directories(folder / "run");
-    setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);
+    runtime_.emplace("XDG_RUNTIME_DIR", (folder / "run").c_str());
     std::filesystem::create_directories(folder / "Data" / "Export");
     GlobalHeader().BasePath = Variant((folder / "Data").string());
     GlobalHeader().BaseExportPath = Variant((folder / "Data" / "Export").string());
@@ -33,11 +32,7 @@ class ReferenceComparisonTest : public test::ParamsTest {
     ParamHooks().addMessage = [this](const std::string& text, bool) { messages.push_back(text); };
   }
   void TearDown() override {
-    if (previousRuntime_) {
-      setenv("XDG_RUNTIME_DIR", previousRuntime_->c_str(), 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
+    runtime_.reset();
     FlexProStandIn().Reset();
     ParamHooks().addMessage = [](const std::string&, bool) {};
     ParamsTest::TearDown();
@@ -70,7 +65,7 @@ class ReferenceComparisonTest : public test::ParamsTest {
   }
 
   std::vector<std::string> messages;
-  std::optional<std::string> previousRuntime_;
+  std::optional<test::EnvironmentVariableSet> runtime_;
 };
 
 TEST_F(ReferenceComparisonTest, TheWorkingDatabaseHoldsBothMeasurementsAndTheTemplate) {

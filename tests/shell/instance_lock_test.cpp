@@ -1,10 +1,10 @@
 #include "shell/instance_lock.h"
 
+#include "support/environment_variable_set.h"
 #include "support/temp_program_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace ignova {
@@ -51,11 +51,10 @@ TEST(InstanceLock, TheLockLivesOutsideTheProgramFolder) {
 
 TEST(InstanceLock, WithoutARuntimeFolderTheTemporaryFolderServes) {
   test::TempProgramFolder folder;
-  const char* saved = std::getenv("XDG_RUNTIME_DIR");
-  const std::string previous = saved ? saved : "";
-  unsetenv("XDG_RUNTIME_DIR");
-  const auto path = InstanceLockPath(folder / "ignova");
-  if (saved) setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
+  const auto path = [&] {
+    const test::EnvironmentVariableSet noRuntimeFolder("XDG_RUNTIME_DIR", nullptr);
+    return InstanceLockPath(folder / "ignova");
+  }();
   EXPECT_EQ(path.parent_path(), std::filesystem::temp_directory_path());
   EXPECT_NE(path.filename().string().find(std::to_string(::getuid())), std::string::npos);
 }
