@@ -1,11 +1,12 @@
 #include "calc/machine_load.h"
 
-#include <fcntl.h>
+#include "shell/file_io.h"
+
 #include <sched.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
+#include <string>
 #include <thread>
 
 namespace ignova {
@@ -31,13 +32,9 @@ std::optional<int> RunnableFromLoadavg(std::string_view text) {
 }
 
 std::optional<int> RunnableThreadsNow() {
-  const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  char text[128];
-  const ssize_t n = ::read(fd, text, sizeof text - 1);
-  ::close(fd);
-  if (n <= 0) return std::nullopt;
-  return RunnableFromLoadavg(std::string_view(text, static_cast<size_t>(n)));
+  const std::optional<std::string> text = ReadWholeFile("/proc/loadavg");
+  if (!text) return std::nullopt;
+  return RunnableFromLoadavg(*text);
 }
 
 int UsableCores() {

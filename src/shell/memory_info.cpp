@@ -1,12 +1,12 @@
 #include "shell/memory_info.h"
 
+#include "shell/file_io.h"
+
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace ignova {
@@ -36,11 +36,6 @@ std::optional<uint64_t> KilobyteField(std::string_view text, std::string_view ke
   return std::nullopt;
 }
 
-std::string ReadWholeFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 }  // namespace
 
 MemoryInfo ParseMemoryInfo(std::string_view meminfo, std::string_view selfStatus,
@@ -66,7 +61,8 @@ MemoryInfo ReadMemoryInfo() {
   if (getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY) {
     limit = static_cast<uint64_t>(addressSpace.rlim_cur);
   }
-  return ParseMemoryInfo(ReadWholeFile("/proc/meminfo"), ReadWholeFile("/proc/self/status"), limit);
+  return ParseMemoryInfo(ReadWholeFile("/proc/meminfo").value_or(""), ReadWholeFile("/proc/self/status").value_or(""),
+                         limit);
 }
 
 }  // namespace ignova
