@@ -23,6 +23,7 @@
 #include <QSignalBlocker>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace ignova {
 namespace {
@@ -228,8 +229,13 @@ void ComPortDialog::done(int result) {
 
 // --- frmTolvConfig ---
 
-RackWindow::RackWindow(FrmTolvConfig& logic, QWidget* parent) : QWidget(parent, Qt::Window), logic_(logic) {
+// The rack window is a window of its own rather than a child of the main window: it disables the main
+// window while it is open, and Qt disables every child of a disabled widget, windows included. The
+// owner still outlives it (the window goes with it) and stays the window it is kept above.
+RackWindow::RackWindow(FrmTolvConfig& logic, QWidget* owner)
+    : QWidget(nullptr, Qt::Window), logic_(logic), owner_(owner) {
   setObjectName("frmTolvConfig");
+  if (owner != nullptr) connect(owner, &QObject::destroyed, this, [this] { delete this; });
   setWindowTitle("TolvConfig");
   auto* clear = Button(this, "ClearButton", "ClearRack");
   auto* fill = Button(this, "FillRack", "FillRack");
@@ -267,12 +273,21 @@ void RackWindow::SetCloseButtonsEnabled(bool enabled) {
 
 void RackWindow::ShowWindow(bool visible) {
   if (visible) {
+    KeepAboveOwner();
     show();
     raise();
     activateWindow();
   } else {
     hide();
   }
+}
+
+void RackWindow::KeepAboveOwner() {
+  if (owner_ == nullptr) return;
+  QWidget* ownerWindow = owner_->window();
+  if (ownerWindow->windowHandle() == nullptr) return;
+  winId();
+  windowHandle()->setTransientParent(ownerWindow->windowHandle());
 }
 
 void RackWindow::closeEvent(QCloseEvent* event) {
@@ -311,12 +326,14 @@ RackWindow* InstallHardwareWindows(QWidget* mainWindow) {
     ComPortDialog dialog(owner.data());
     dialog.exec();
   };
-  auto* channelWindow = new RackChannelWindow(mainWindow);
+  auto* rackWindow = new RackWindow(frmTolvConfig(), mainWindow);
+  // A child of the rack window, which stays enabled while the rack control writes channels.
+  auto* channelWindow = new RackChannelWindow(rackWindow);
   QPointer<RackChannelWindow> shown(channelWindow);
   rack::RackStandIn().showChannelWindow = [shown](int32_t channel, const rack::ChannelSettings& settings) {
     if (shown) shown->ShowChannel(channel, settings);
   };
-  return new RackWindow(frmTolvConfig(), mainWindow);
+  return rackWindow;
 }
 
 }  // namespace ignova

@@ -8,6 +8,7 @@
 #include "acquisition/rack_setup.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 class QCheckBox;
@@ -65,7 +66,8 @@ class ComPortDialog : public QDialog {
 class RackWindow : public QWidget, public RackWindowView {
   Q_OBJECT
  public:
-  RackWindow(FrmTolvConfig& logic, QWidget* parent = nullptr);
+  // `owner` (the main window) is not the parent: the rack window is deleted with it and kept above it.
+  RackWindow(FrmTolvConfig& logic, QWidget* owner = nullptr);
   ~RackWindow() override;
 
   void SetCaption(const std::string& caption) override;
@@ -76,7 +78,10 @@ class RackWindow : public QWidget, public RackWindowView {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void KeepAboveOwner();
+
   FrmTolvConfig& logic_;
+  QPointer<QWidget> owner_;
   QPushButton* ok_;
   QPushButton* cancel_;
   bool hiding_ = false;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
 
@@ -390,21 +391,49 @@ class RackWindowTest : public HardwareWindowsTest {
     Settings().ComPort = "COM1";
     Program().ComSettings = ComSettingsText(Settings());
     SetAcquisitionComPort();
-    window = std::make_unique<RackWindow>(frmTolvConfig());
+    // Built as the program builds it: over a real main window, which the rack window disables.
+    mainWindow = std::make_unique<QMainWindow>();
+    mainWindow->show();
+    AcqHooks().EnableMainWindow = [this](bool on) {
+      mainEnabled = on;
+      mainWindow->setEnabled(on);
+    };
+    window = InstallHardwareWindows(mainWindow.get());
     RackLog().ClearCalls();
   }
   void TearDown() override {
-    window.reset();
+    mainWindow.reset();  // takes the rack window with it
+    EXPECT_TRUE(window.isNull());
     HardwareWindowsTest::TearDown();
   }
-  void Click(const char* name) { Child<QPushButton>(window.get(), name)->click(); }
+  // QAbstractButton::click does nothing on a disabled button, as a mouse click would not.
+  void Click(const char* name) { Child<QPushButton>(window.data(), name)->click(); }
   bool CloseButtonsEnabled() {
-    return Child<QPushButton>(window.get(), "OKButton")->isEnabled() &&
-           Child<QPushButton>(window.get(), "CancelButton")->isEnabled();
+    return Child<QPushButton>(window.data(), "OKButton")->isEnabled() &&
+           Child<QPushButton>(window.data(), "CancelButton")->isEnabled();
   }
 
-  std::unique_ptr<RackWindow> window;
+  std::unique_ptr<QMainWindow> mainWindow;
+  QPointer<RackWindow> window;
 };
+
+TEST_F(RackWindowTest, EveryButtonWorksWhileTheMainWindowIsDisabled) {
+  frmTolvConfig().Init();
+  EXPECT_FALSE(mainWindow->isEnabled());
+  EXPECT_TRUE(window->isEnabled());
+  for (const char* name : {"ClearButton", "FillRack", "OKButton", "CancelButton"}) {
+    EXPECT_TRUE(Child<QPushButton>(window.data(), name)->isEnabled()) << name;
+  }
+  Click("FillRack");
+  EXPECT_FALSE(Rack().channels.empty());
+  Click("ClearButton");
+  EXPECT_TRUE(Rack().channels.empty());
+  Click("FillRack");
+  Click("OKButton");
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(mainWindow->isEnabled());
+  EXPECT_NE(folder.ReadFile("$IGNCurrent.TCs").find("Channels=8"), std::string::npos);
+}
 
 TEST_F(RackWindowTest, OpensOverADisabledMainWindowAndOKSavesTheRack) {
   frmTolvConfig().Init();
