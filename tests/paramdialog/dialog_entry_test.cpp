@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QFrame>
 #include <QMimeData>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -217,6 +218,30 @@ TEST_F(DialogEntryTest, AnAppliedCountRebuildsTheTablesThatFollowIt) {
   EXPECT_EQ(Texts(AcqChannels(), "61064"), (std::vector<std::string>{"ChName_1", "ChName_2"}));
   EXPECT_TRUE(ErrorSources().empty());
   EXPECT_EQ(sensorClicks_, 0);
+}
+
+// The acquisition page is opened from its own menu entry; its tab alone is greyed, the page is edited
+// without anything enabled by the test.
+TEST_F(DialogEntryTest, TheAcquisitionPageOpenedFromItsMenuEntryTakesItsCount) {
+  ParameterDialog& d = OpenActive(4);
+  ASSERT_EQ(d.Tabs()->currentIndex(), 4);
+  EXPECT_FALSE(d.Tabs()->isTabEnabled(4));
+  EXPECT_TRUE(d.Tabs()->widget(4)->isEnabled());
+  QLineEdit* count = Box(d, "txtAcquilonChNr");
+  EXPECT_TRUE(count->isEnabled());
+  EXPECT_TRUE(d.AcqGrid()->isEnabled());
+  QTest::mouseClick(count, Qt::LeftButton, Qt::NoModifier, QPoint(4, count->height() / 2));
+  ASSERT_EQ(QApplication::focusWidget(), count);
+  count->selectAll();
+  QTest::keyClick(count, Qt::Key_2);
+  QTest::keyClick(count, Qt::Key_Return);
+  EXPECT_EQ(Texts(AcqChannels(), "61064"), (std::vector<std::string>{"ChName_1", "ChName_2"}));
+
+  // From another page the greyed tab is not reached by a click.
+  d.Tabs()->setCurrentIndex(0);
+  QTabBar* bar = d.Tabs()->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(4).center());
+  EXPECT_EQ(d.Tabs()->currentIndex(), 0);
 }
 
 TEST_F(DialogEntryTest, TheTickAppliesAndTheCrossDiscards) {

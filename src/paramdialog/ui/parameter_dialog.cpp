@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -107,11 +108,13 @@ void ParameterDialog::Init(int16_t page, bool cancelAllowed) {
     s.CdmCountDivisor = 1;
   });
   // With a fifth page the acquisition software's channel list is reached only from its own menu entry.
+  // Only its tab is greyed: QTabWidget::setTabEnabled would disable the page itself as well, and the
+  // page opened from that menu entry is there to be edited.
   step([&] {
     QStringList captions;
     for (int i = 0; i < tabs_->count(); ++i) captions << tabs_->tabText(i);
     if (tabs_->count() > kAcquilonPage && captions.join('|').toUpper().contains(QStringLiteral("ACQUILON"))) {
-      tabs_->setTabEnabled(kAcquilonPage, false);
+      tabs_->tabBar()->setTabEnabled(kAcquilonPage, false);
     }
   });
   step([&] { CentreOverMainWindow(); });
