@@ -115,6 +115,26 @@ TEST_F(DialogEntryTest, EachBoxTakesOnlyTheCharactersOfItsKind) {
   }
 }
 
+TEST_F(DialogEntryTest, NumberBoxesLetTabAndTheEditingShortcutsThrough) {
+  ParameterDialog& d = OpenActive();
+  for (const char* name : {"txtScopBuffer", "txtPreCycles", "txtKEFOHP", "txtZeroCorrFilter", "txtTKP1"}) {
+    SCOPED_TRACE(name);
+    QLineEdit* e = Box(d, name);
+    e->setText("12");
+    ClickInto(d, e);
+    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(e->selectedText(), "12");
+    QTest::keyClick(e, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "12");
+    QTest::keyClick(e, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(TextOf(e), "");
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(TextOf(e), "12");
+    QTest::keyClick(e, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), e);
+  }
+}
+
 TEST_F(DialogEntryTest, EditKeysStartAPendingEditInTheFieldsTheyBelongTo) {
   struct Case {
     const char* name;

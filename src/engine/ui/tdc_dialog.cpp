@@ -13,6 +13,7 @@
 #include "shell/ui/install_main_window.h"
 #include "shell/ui/localize_form.h"
 #include "shell/ui/main_window.h"
+#include "shell/ui/typed_character.h"
 #include "shell/utilities.h"
 
 #include <qcustomplot.h>
@@ -431,10 +432,10 @@ void TdcDialog::UpdateApply() { cmdApply_->setEnabled(run_ == RunKind::None && t
 bool TdcDialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched == txtNrOfCycles_) {
     if (event->type() == QEvent::KeyPress) {
-      const QString text = static_cast<QKeyEvent*>(event)->text();
-      if (!text.isEmpty()) {
-        int16_t key = static_cast<int16_t>(text.at(0).unicode());
-        if (NumericKeyFilter(key, true, false)) return true;
+      // Digits only; Tab, Backspace and the shortcuts type no character and pass.
+      if (const std::optional<char16_t> typed = TypedCharacter(*static_cast<QKeyEvent*>(event))) {
+        int16_t key = static_cast<int16_t>(*typed);
+        if (*typed > 255 || NumericKeyFilter(key, true, false)) return true;
       }
     } else if (event->type() == QEvent::KeyRelease) {
       CheckNrOfCycles(true);

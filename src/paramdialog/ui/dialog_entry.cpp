@@ -5,6 +5,7 @@
 #include "paramdialog/ui/parameter_dialog.h"
 
 #include "shell/texts.h"
+#include "shell/ui/typed_character.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,16 +40,13 @@ bool IsCommandButton(const QWidget* w) {
          qobject_cast<const QRadioButton*>(w) == nullptr;
 }
 
-// The typed character is no character of the box's kind. Control characters (Backspace, Enter, Esc,
+// The typed character is no character of the box's kind. Control characters (Tab, Backspace, Enter, Esc,
 // Delete) and shortcuts (Ctrl+V) are no typed characters and pass.
 bool RejectsCharacter(EntryKind kind, const QKeyEvent& key) {
-  const QString text = key.text();
-  if (kind == EntryKind::Free || text.size() != 1) return false;
-  if (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
-  const char16_t c = text.at(0).unicode();
-  if (c < 32 || c == 127) return false;
-  if (c > 255) return true;
-  return FilterTypedCharacter(kind, static_cast<int16_t>(c)) == 0;
+  const std::optional<char16_t> c = TypedCharacter(key);
+  if (kind == EntryKind::Free || !c) return false;
+  if (*c > 255) return true;
+  return FilterTypedCharacter(kind, static_cast<int16_t>(*c)) == 0;
 }
 
 void SetFieldColour(QLineEdit& edit, bool pending) {

@@ -16,9 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -146,6 +149,29 @@ TEST_F(TdcDialogTest, TypingMarksAnOutOfRangeCountAndLeavingTheBoxCorrectsIt) {
   QTest::keyClick(box, '7');
   EXPECT_EQ(box->text(), "27");
   EXPECT_EQ(box->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+// The cycle box filters the characters typed, not Tab and the editing shortcuts.
+TEST_F(TdcDialogTest, TheCycleBoxLetsTabAndTheEditingShortcutsThrough) {
+  TdcDialog& d = Open();
+  d.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  QLineEdit* box = Find<QLineEdit>("txtNrOfCycles");
+  box->setText("57");
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(box->selectedText(), "57");
+  QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "57");
+  QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(box->text(), "");
+  QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(box->text(), "57");
+  QTest::keyClick(box, Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), box);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), box);
+  EXPECT_EQ(box->text(), "57");
 }
 
 TEST_F(TdcDialogTest, TheSliderCountsSamplesOfTheCycle) {
