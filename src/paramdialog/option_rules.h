@@ -20,7 +20,7 @@ struct ZeroCorrVisibility {
   bool knownFrame = false;       // frmZeroCorrKnown
   bool measuredFrame = false;    // frmZeroCorrMeas
   bool channelList = false;      // lblZeroCorrChannel, cmbZeroCorrChannel
-  bool correctionPos = false;    // lblManDriftPos, txtManDriftPos
+  bool correctionPos = false;    // lblManDriftPos, txtManDriftPos and its unit
   bool referencePoints = false;  // lblBZP1, txtTKP1, lblBZP2, txtTKP2, lblTEinheit2
 };
 ZeroCorrVisibility ZeroCorrVisibilityFor(ZeroCorrType type);

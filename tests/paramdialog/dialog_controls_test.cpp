@@ -99,6 +99,20 @@ TEST_F(ControlsTest, TheCorrectionChannelListKeepsTheChosenChannelThroughARebuil
   EXPECT_TRUE(ui_->messages.empty());
 }
 
+// The correction position's unit goes with its box, so no unit stands alone under the trigger offset.
+TEST_F(ControlsTest, TheCorrectionPositionsUnitHidesWithItsBox) {
+  MakeSet(2, 1);
+  ParameterDialog& d = Open();
+  auto* type = d.Control<QComboBox>("cmbZeroCorrType");
+  for (const auto& [index, shown] : std::vector<std::pair<int, bool>>{{0, false}, {1, true}, {2, true}, {0, false}}) {
+    SCOPED_TRACE(index);
+    type->setCurrentIndex(index);
+    EXPECT_EQ(Shown(d, "txtManDriftPos"), shown);
+    EXPECT_EQ(Shown(d, "lblManDriftPos"), shown);
+    EXPECT_EQ(Shown(d, "lblManDriftPosUnit"), shown);
+  }
+}
+
 // --- engine type ---
 
 TEST_F(ControlsTest, TheEngineTypeConvertsClockPulsesAndCorrectionPosition) {

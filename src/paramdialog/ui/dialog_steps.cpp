@@ -54,7 +54,7 @@ const Names kZeroCorrectionControls = {
 const Names kKnownFrame = {"frmZeroCorrKnown"};
 const Names kMeasuredFrame = {"frmZeroCorrMeas"};
 const Names kCorrectionChannel = {"lblZeroCorrChannel", "cmbZeroCorrChannel"};
-const Names kCorrectionPosition = {"lblManDriftPos", "txtManDriftPos"};
+const Names kCorrectionPosition = {"lblManDriftPos", "txtManDriftPos", "lblManDriftPosUnit"};
 const Names kReferencePoints = {"lblBZP1", "txtTKP1", "lblBZP2", "txtTKP2", "lblTEinheit2"};
 
 // Column of the geometry grid that only a pump shows.

@@ -123,7 +123,7 @@ void BuildMeasurementPage(QWidget* page, QWidget* sensorArea) {
   f.Field("txtPostTriggerOffset", "PostTrigger-Offset#40020", "lblPostTriggerOffset", "[°CA]#40003",
           "lblPostTriggerOffsetUnit");
   f.NextRow();
-  f.Field("txtManDriftPos", "Correction position#40021", "lblManDriftPos", "[°CA]#40003");
+  f.Field("txtManDriftPos", "Correction position#40021", "lblManDriftPos", "[°CA]#40003", "lblManDriftPosUnit");
 
   QGroupBox* zero = f.Frame("frmZeroCorr", "Zero point correction#40010");
   Form z(zero);
