@@ -53,6 +53,11 @@ TEST_F(ParameterDialogTest, CaptionsAndListsAtOpening) {
   // The resolution list holds the stored resolution: 5 pulses of 3600 per 720 degrees.
   EXPECT_EQ(d.Control<QComboBox>("Resolution")->currentText(), "1");
   EXPECT_EQ(d.ChannelGrid()->Column(2).caption, "Designation");
+  // The heat-release unit lists: TQ_Unit chooses the rate's unit, TI_Unit the integral's.
+  EXPECT_EQ(d.Control<QLabel>("txtTQ_Unit")->text(), "Heat release rate unit");
+  EXPECT_EQ(d.Control<QLabel>("txtTI_Unit")->text(), "Integrated heat release unit");
+  EXPECT_EQ(d.Control<QComboBox>("TQ_Unit")->itemText(1), "kJ/m³Grd");
+  EXPECT_EQ(d.Control<QComboBox>("TI_Unit")->itemText(1), "kJ/m³");
 }
 
 TEST_F(ParameterDialogTest, SensorTypeSelectsTheStoredChoice) {

@@ -166,8 +166,10 @@ void BuildCalculationsPage(QWidget* page) {
   h.Field("txtHR_FilterOrder", "smooth +/-#61071", "lblHR_Filter", "[ points ]#61072", "txtHR_FilterOrderUnit");
   h.Field("txtProzentEU", "Burn point#64301", "lblProzEU", "%#41", "lblEUunit");
   h.NextRow();
-  h.Combo("TQ_Unit", "Torque unit#64302", "txtTQ_Unit")->addItems({QStringLiteral("%"), QStringLiteral("kJ/m³Grd")});
-  h.Combo("TI_Unit", "TI unit#64303", "txtTI_Unit")->addItems({QStringLiteral("%"), QStringLiteral("kJ/m³")});
+  h.Combo("TQ_Unit", "Heat release rate unit#64302", "txtTQ_Unit")
+      ->addItems({QStringLiteral("%"), QStringLiteral("kJ/m³Grd")});
+  h.Combo("TI_Unit", "Integrated heat release unit#64303", "txtTI_Unit")
+      ->addItems({QStringLiteral("%"), QStringLiteral("kJ/m³")});
   h.NextRow();
   h.Field("txtEXAveLimit", "EXAVE >#61073", "lblEXAveLimit", "[°CA]#40003", "lblEXAveLimit_Unit");
 
