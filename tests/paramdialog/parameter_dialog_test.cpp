@@ -60,6 +60,22 @@ TEST_F(ParameterDialogTest, CaptionsAndListsAtOpening) {
   EXPECT_EQ(d.Control<QComboBox>("TI_Unit")->itemText(1), "kJ/m³");
 }
 
+// Where the twips width of a column is too narrow for its heading in this platform's font, the column
+// takes the heading's width.
+TEST_F(ParameterDialogTest, NoColumnHeadingIsCut) {
+  ParameterDialog& d = Open();
+  ToggleAdvancedChannelColumns(*d.ChannelGrid());  // the channel grid's further columns too
+  for (DataGrid* grid : {d.ChannelGrid(), d.GeometryGrid(), d.AcqGrid(), d.SoiGrid()}) {
+    QHeaderView* header = grid->horizontalHeader();
+    for (int c = 0; c < grid->ColumnCount(); ++c) {
+      if (grid->isColumnHidden(c)) continue;
+      const QString heading = QString::fromStdString(grid->Column(c).caption);
+      SCOPED_TRACE(grid->objectName().toStdString() + " " + heading.toStdString());
+      EXPECT_GE(grid->columnWidth(c), header->fontMetrics().horizontalAdvance(heading));
+    }
+  }
+}
+
 TEST_F(ParameterDialogTest, SensorTypeSelectsTheStoredChoice) {
   for (const auto& [board, stored, index] : std::vector<std::tuple<const char*, int16_t, int>>{
            {"DEMO", 1, 2}, {"DEMO", 2, 1}, {"NI", 2, 1}, {"NI", 0, 0}}) {
