@@ -9,6 +9,7 @@
 #include "shell/program_settings.h"
 #include "shell/prompt.h"
 #include "shell/settings.h"
+#include "shell/status_bar.h"
 #include "shell/stopwatch.h"
 #include "shell/texts.h"
 
@@ -263,6 +264,8 @@ std::vector<std::function<void()>> StartupOperations(bool& mainWindowShown) {
   add([] {
     if (!Call(Startup().HardwarePresent, false)) Call(Startup().ShowHardwareSettings);
   });
+  // The status bar names the board in force, which the hardware dialog may just have changed.
+  add([] { UpdateStatusBar(); });
   add([&s] {
     if (s.AQEnabled) Call(Startup().ClearAcquisitionRunFlag);
   });
