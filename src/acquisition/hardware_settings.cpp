@@ -98,8 +98,8 @@ void ShowHardwareSettings() {
 // --- the dialog ---
 
 void FrmHardwareSettings::Load() {
-  openedDemoChannels_ = ReadIni(Program().ProgIni, "Settings", "DemoChannels", "");
   openedType_ = Settings().ADType;
+  written_.clear();
   demoChannelsWritten_ = false;
   typeClicked_ = false;
   korvinChecked = ReadSettingNumber(Program().Setup6Ini, "Strmx3", "UseOnBoardRS485", "1") == 1;
@@ -137,14 +137,16 @@ void FrmHardwareSettings::OnBoardButton(const std::string& key, const std::funct
   demoIndex = ShowBoardInfo().demoIndex;
 }
 
-void FrmHardwareSettings::OnDemoSelection(int index) {
+bool FrmHardwareSettings::OnDemoSelection(int index) {
   const std::vector<int> counts = DemoChannelCounts();
-  if (index < 0 || index >= static_cast<int>(counts.size())) return;
-  demoIndex = index;
-  Hardware().HardwareChannels = static_cast<int16_t>(std::max(counts[static_cast<size_t>(index)], kMinDemoChannels));
+  if (index < 0 || index >= static_cast<int>(counts.size())) return false;
+  const int16_t channels = static_cast<int16_t>(std::max(counts[static_cast<size_t>(index)], kMinDemoChannels));
   SettingsWriter ini;
-  ini.Write(Program().ProgIni, "Settings", "DemoChannels", std::to_string(Hardware().HardwareChannels));
+  if (!Write(ini, Program().ProgIni, "Settings", "DemoChannels", std::to_string(channels))) return false;
   demoChannelsWritten_ = true;
+  demoIndex = index;
+  Hardware().HardwareChannels = channels;
+  return true;
 }
 
 void FrmHardwareSettings::OnOK() {
@@ -152,14 +154,28 @@ void FrmHardwareSettings::OnOK() {
   SaveHardwareSettings();
 }
 
+// Every key the dialog wrote (a demo selection, an OK whose other writes failed) goes back to what it
+// held before, a key that was missing is taken away again.
 void FrmHardwareSettings::OnCancel() {
+  SettingsWriter ini;
+  for (auto it = written_.rbegin(); it != written_.rend(); ++it) {
+    ini.Restore(it->file, it->section, it->key, it->before);
+  }
+  written_.clear();
   if (!typeClicked_ && !demoChannelsWritten_) return;
   Settings().ADType = openedType_;
-  if (demoChannelsWritten_) {
-    SettingsWriter ini;
-    ini.Write(Program().ProgIni, "Settings", "DemoChannels", openedDemoChannels_);
-  }
   AcqHooks().DetectHardware();
+}
+
+bool FrmHardwareSettings::Write(SettingsWriter& ini, const std::filesystem::path& file, const char* section,
+                                const char* key, const std::string& value) {
+  const auto same = [&](const WrittenKey& w) { return w.file == file && w.section == section && w.key == key; };
+  const bool known = std::any_of(written_.begin(), written_.end(), same);
+  std::optional<std::string> before;
+  if (!known) before = ReadSettingIfPresent(file, section, key);
+  if (!ini.Write(file, section, key, value)) return false;  // the file is as it was
+  if (!known) written_.push_back({file, section, key, std::move(before)});
+  return true;
 }
 
 void FrmHardwareSettings::SaveHardwareSettings() {
@@ -167,20 +183,27 @@ void FrmHardwareSettings::SaveHardwareSettings() {
   const std::filesystem::path& setup6 = Program().Setup6Ini;
   const bool korvinShown = ShowBoardInfo().korvinShown;
   SettingsWriter ini;
-  ini.Write(prog, "Settings", "ADType", Settings().ADType);
-  ini.Write(setup6, "Strmx3", "UseOnBoardRS485", Flag(korvinChecked));
+  Write(ini, prog, "Settings", "ADType", Settings().ADType);
+  Write(ini, setup6, "Strmx3", "UseOnBoardRS485", Flag(korvinChecked));
   if (korvinShown) {
-    for (const char* family : {"UseSLM", "UseAMPQ", "UseAMPN"}) ini.Write(setup6, "Hardware", family, "1");
+    for (const char* family : {"UseSLM", "UseAMPQ", "UseAMPN"}) Write(ini, setup6, "Hardware", family, "1");
   }
-  Settings().AQAdditionalChannels = static_cast<int16_t>(std::clamp(addSlmIndex, 0, 3));
-  ini.Write(setup6, "Hardware", "AdditionalChannels", std::to_string(Settings().AQAdditionalChannels));
-  ini.Write(setup6, "Strmx3", "UseOnBoardRS485ForAddSLM", Flag(korvinChecked));
-  if (Settings().ADType == "DEMO") {
+  const int16_t additional = static_cast<int16_t>(std::clamp(addSlmIndex, 0, 3));
+  Write(ini, setup6, "Hardware", "AdditionalChannels", std::to_string(additional));
+  Write(ini, setup6, "Strmx3", "UseOnBoardRS485ForAddSLM", Flag(korvinChecked));
+  const bool demo = Settings().ADType == "DEMO";
+  int16_t demoChannels = Hardware().HardwareChannels;
+  if (demo) {
     const std::vector<int> counts = DemoChannelCounts();
     const int selected = counts[static_cast<size_t>(std::clamp(demoIndex, 0, static_cast<int>(counts.size()) - 1))];
-    Hardware().HardwareChannels = static_cast<int16_t>(std::max(selected, kMinDemoChannels));
-    ini.Write(prog, "Settings", "DemoChannels", std::to_string(Hardware().HardwareChannels));
+    demoChannels = static_cast<int16_t>(std::max(selected, kMinDemoChannels));
+    if (Write(ini, prog, "Settings", "DemoChannels", std::to_string(demoChannels))) demoChannelsWritten_ = true;
   }
+  // The counts are the program's only once they are stored: after a failed write the dialog stays, and
+  // its Cancel leaves the program as it was opened.
+  if (!ini.AllWritten()) return;
+  Settings().AQAdditionalChannels = additional;
+  if (demo) Hardware().HardwareChannels = demoChannels;
 }
 
 }  // namespace ignova

@@ -4,11 +4,15 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace ignova {
+
+class SettingsWriter;
 
 // Runs the hardware dialog with the acquisition stopped, then re-configures the rack or the acquisition
 // software and re-detects the clock module. Sets Hardware().HardwareTypeChanged when the type changed.
@@ -38,7 +42,8 @@ struct BoardInfo {
 };
 
 // The dialog's state and its reactions, without the window. Cancel and the close box undo what the
-// board clicks and demo selections changed.
+// board clicks and demo selections changed, and put back the keys an OK wrote before it failed. OK takes
+// the counts over only once all its writes are stored.
 class FrmHardwareSettings {
  public:
   // frmHardwareSettings_init before the window is shown.
@@ -47,8 +52,9 @@ class FrmHardwareSettings {
   // A board-type button: ADType at once, then the detection. `searching` runs after "searching ..." is
   // to be shown, before the detection.
   void OnBoardButton(const std::string& key, const std::function<void()>& searching = {});
-  // A user's selection in cmbDemoChNr.
-  void OnDemoSelection(int index);
+  // A user's selection in cmbDemoChNr: stored at once and then taken over. False when it could not be
+  // stored (told in the message window) and the count stays as it was.
+  bool OnDemoSelection(int index);
   void OnOK();
   void OnCancel();
 
@@ -57,9 +63,19 @@ class FrmHardwareSettings {
   int demoIndex = 0;           // cmbDemoChNr
 
  private:
+  // A key the dialog wrote, with what it held before the dialog first wrote it (nothing: missing).
+  struct WrittenKey {
+    std::filesystem::path file;
+    std::string section;
+    std::string key;
+    std::optional<std::string> before;
+  };
+  // Writes one key and remembers it for Cancel; false when the file could not be written.
+  bool Write(SettingsWriter& ini, const std::filesystem::path& file, const char* section, const char* key,
+             const std::string& value);
   void SaveHardwareSettings();
   std::string openedType_;
-  std::string openedDemoChannels_;  // as stored, "" when missing
+  std::vector<WrittenKey> written_;
   bool demoChannelsWritten_ = false;
   bool typeClicked_ = false;
 };

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace ignova {
@@ -18,11 +20,18 @@ class SettingsWriter {
 
   bool Write(const std::filesystem::path& file, std::string_view section, std::string_view key,
              std::string_view value);
+  // Puts a key back as it was read before: `value`, or no key at all when it had none.
+  bool Restore(const std::filesystem::path& file, std::string_view section, std::string_view key,
+               const std::optional<std::string>& value);
   bool AllWritten() const { return occasion_.AllWritten(); }
 
  private:
   SettingsWriteOccasion occasion_;
 };
+
+// A key's value as ReadIni reads it, or nothing when the file, its section or the key is missing.
+std::optional<std::string> ReadSettingIfPresent(const std::filesystem::path& file, std::string_view section,
+                                                std::string_view key);
 
 // A number stored in a settings file: its leading number rounded (halves to even); junk reads 0, a
 // missing key `def`.

@@ -3,6 +3,8 @@
 #include "shell/profile.h"
 #include "shell/settings_write_failures.h"
 
+#include <functional>
+
 namespace ignova {
 
 std::string ReadIni(const std::filesystem::path& file, std::string_view section, std::string_view key,
@@ -21,19 +23,39 @@ bool WriteIni(const std::filesystem::path& file, std::string_view section, std::
   return WriteIniValues(file, {IniValue{std::string(section), std::string(key), std::string(value)}});
 }
 
-bool WriteIniValues(const std::filesystem::path& file, const std::vector<IniValue>& values) {
+namespace {
+
+// Loads the file, lets `edit` change it and saves it when `edit` says it changed something. A file that
+// cannot be read or written stays as it was and the failure is told.
+bool EditIni(const std::filesystem::path& file, const std::function<bool(ProfileDocument&)>& edit) {
   std::string error;
   try {
     ProfileDocument doc;
     if (doc.Load(file, &error)) {
-      for (const IniValue& v : values) doc.Set(v.section, v.key, v.value);
-      if (doc.Save(file, &error)) return true;
+      if (!edit(doc) || doc.Save(file, &error)) return true;
     }
   } catch (const std::exception& e) {
     error = "Can't write " + file.string() + ": " + e.what();
   }
   TellSettingsNotWritten(file, error);
   return false;
+}
+
+}  // namespace
+
+bool WriteIniValues(const std::filesystem::path& file, const std::vector<IniValue>& values) {
+  return EditIni(file, [&](ProfileDocument& doc) {
+    for (const IniValue& v : values) doc.Set(v.section, v.key, v.value);
+    return true;
+  });
+}
+
+bool RemoveIniKey(const std::filesystem::path& file, std::string_view section, std::string_view key) {
+  return EditIni(file, [&](ProfileDocument& doc) {
+    if (!doc.Get(section, key)) return false;
+    doc.Remove(section, key);
+    return true;
+  });
 }
 
 }  // namespace ignova

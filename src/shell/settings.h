@@ -29,4 +29,8 @@ struct IniValue {
 // same WriteIni calls would leave it, or, when it cannot be written, as it was (told as by WriteIni).
 bool WriteIniValues(const std::filesystem::path& file, const std::vector<IniValue>& values);
 
+// Removes one key. A missing file, section or key leaves the file untouched. False when the file could
+// not be read or written: it is then unchanged (told as by WriteIni).
+bool RemoveIniKey(const std::filesystem::path& file, std::string_view section, std::string_view key);
+
 }  // namespace ignova

@@ -122,7 +122,8 @@ HardwareSettingsDialog::HardwareSettingsDialog(QWidget* parent) : QDialog(parent
   LocalizeForm(this, "#");
 
   connect(demoChannels_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    if (!loading_) logic_.OnDemoSelection(index);
+    // A count that could not be stored is not taken: the list goes back to the count in force.
+    if (!loading_ && !logic_.OnDemoSelection(index)) ShowBoardInfo();
   });
   connect(addSlm_, &QComboBox::currentIndexChanged, this, [this](int index) { logic_.addSlmIndex = index; });
   connect(korvin_, &QCheckBox::toggled, this, [this](bool on) { logic_.korvinChecked = on; });

@@ -3,6 +3,7 @@
 #include "acquisition/acquisition_setup.h"
 #include "hardware_fixture.h"
 #include "platform/norn/demo_source.h"
+#include "shell/profile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -215,6 +216,60 @@ TEST_F(HardwareWindowsTest, CancelUndoesBoardClicksAndDemoSelections) {
   EXPECT_EQ(Settings().ADType, "DEMO");
   EXPECT_TRUE(Hardware().HardwarePresent);
   EXPECT_EQ(Ignova("Settings", "DemoChannels"), "24");
+}
+
+TEST_F(HardwareWindowsTest, CancelLeavesAMissingDemoCountMissing) {
+  WriteIni(Program().ProgIni, "Settings", "Other", "kept");
+  Detect("DEMO");
+  const int16_t opened = Hardware().HardwareChannels;
+  HardwareSettingsDialog dialog;
+  Child<QComboBox>(&dialog, "cmbDemoChNr")->setCurrentIndex(5);  // the user picks 48
+  EXPECT_EQ(Ignova("Settings", "DemoChannels"), "48");
+  dialog.reject();
+  EXPECT_FALSE(ProfileRead(Program().ProgIni, "Settings", "DemoChannels").has_value());
+  EXPECT_EQ(Ignova("Settings", "Other"), "kept");
+  EXPECT_EQ(Hardware().HardwareChannels, opened);
+
+  // Nor when there was no file at all.
+  std::filesystem::remove(Program().ProgIni);
+  HardwareSettingsDialog again;
+  Child<QComboBox>(&again, "cmbDemoChNr")->setCurrentIndex(2);
+  again.reject();
+  EXPECT_FALSE(ProfileRead(Program().ProgIni, "Settings", "DemoChannels").has_value());
+}
+
+TEST_F(HardwareWindowsTest, AnOKThatFailsTakesNoCountOverAndCancelPutsBackWhatItWrote) {
+  WriteIni(Program().ProgIni, "Settings", "DemoChannels", "24");
+  Detect("DEMO");
+  std::filesystem::create_directories(Program().Setup6Ini);  // "Setup6.ini" cannot be written
+  HardwareSettingsDialog dialog;
+  dialog.show();
+  Child<QComboBox>(&dialog, "cmbAddSLM")->setCurrentIndex(2);
+  dialog.accept();
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(Settings().AQAdditionalChannels, 0);
+  EXPECT_EQ(Hardware().HardwareChannels, 24);
+  EXPECT_EQ(Ignova("Settings", "ADType"), "DEMO");  // this file could be written
+
+  dialog.reject();
+  EXPECT_FALSE(ProfileRead(Program().ProgIni, "Settings", "ADType").has_value());
+  EXPECT_EQ(Ignova("Settings", "DemoChannels"), "24");
+  EXPECT_EQ(Settings().AQAdditionalChannels, 0);
+  EXPECT_EQ(Hardware().HardwareChannels, 24);
+}
+
+TEST_F(HardwareWindowsTest, ADemoCountThatCannotBeStoredIsNotTaken) {
+  WriteIni(Program().ProgIni, "Settings", "DemoChannels", "24");
+  Detect("DEMO");
+  HardwareSettingsDialog dialog;
+  std::filesystem::remove(Program().ProgIni);
+  std::filesystem::create_directories(Program().ProgIni);
+  auto* list = Child<QComboBox>(&dialog, "cmbDemoChNr");
+  list->setCurrentIndex(5);
+  EXPECT_EQ(Hardware().HardwareChannels, 24);
+  EXPECT_EQ(list->currentText(), "24");  // back to the count in force
+  dialog.reject();
+  EXPECT_EQ(Hardware().HardwareChannels, 24);
 }
 
 TEST_F(HardwareWindowsTest, ShowBoardInfoDoesNotOverwriteTheStoredDemoCount) {
