@@ -7,6 +7,7 @@
 #include "shell/program.h"
 #include "shell/prompt.h"
 #include "shell/settings.h"
+#include "shell/settings_write_failures.h"
 #include "shell/texts.h"
 #include "shell/main_commands.h"
 #include "shell/main_state_inputs.h"
@@ -355,9 +356,15 @@ void TdcDialog::OnApply() {
     HandleError("frmOTBestimmung Übernehmen", err::kOverflow, "Overflow");
     return;
   }
+  {
+    // A settings file that could not be written is named in a box, and the dialog stays for another
+    // Apply or Cancel, the values not taken over.
+    SettingsWriteOccasion occasion(SettingsWriteTelling::MessageBox);
+    if (!StoreCycleLimit()) return;
+  }
   MessParameter().TriggerOffset = Variant(*tdc);
   MotorData().LossAngle = Variant(*lossAngle);
-  Unload();
+  Unload(false);
 }
 
 void TdcDialog::OnCancel() {
@@ -386,10 +393,14 @@ void TdcDialog::closeEvent(QCloseEvent* event) {
   OnCancel();
 }
 
-void TdcDialog::Unload() {
-  if (unloaded_) return;
+bool TdcDialog::StoreCycleLimit() {
   CheckNrOfCycles(false);
-  WriteIni(Program().ProgIni, "Settings", kCycleLimitKey, txtNrOfCycles_->text().toStdString());
+  return WriteIni(Program().ProgIni, "Settings", kCycleLimitKey, txtNrOfCycles_->text().toStdString());
+}
+
+void TdcDialog::Unload(bool storeCycleLimit) {
+  if (unloaded_) return;
+  if (storeCycleLimit) StoreCycleLimit();
   unloaded_ = true;
   if (InstalledTdcView() == this) InstallTdcView(nullptr);
   EngineState().TdcDialogOpen = false;

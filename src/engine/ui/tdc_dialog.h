@@ -73,7 +73,10 @@ class TdcDialog : public QDialog, public TdcView {
   void StartStrobeLight();
   void OnApply();
   void OnCancel();
-  void Unload();
+  // The cycle count, brought into its range, into "Ignova.ini"; false when the file could not be written.
+  bool StoreCycleLimit();
+  // Closes the dialog for good; stores the cycle count unless the caller has just stored it.
+  void Unload(bool storeCycleLimit = true);
   void CheckNrOfCycles(bool marking);
   void ResetResultLabels();
   void StepSlider(int samples);

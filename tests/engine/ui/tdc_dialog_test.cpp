@@ -260,6 +260,29 @@ TEST_F(TdcDialogTest, ApplyReadsEitherDecimalSeparator) {
   }
 }
 
+TEST_F(TdcDialogTest, ApplyWhoseSettingCannotBeWrittenSaysSoAndStays) {
+  MessParameter().TriggerOffset = Variant(int16_t{4});
+  // A folder where the settings file should be: no write can succeed, whoever runs the test.
+  std::filesystem::remove(Program().ProgIni);
+  std::filesystem::create_directories(Program().ProgIni);
+  Open();
+  Find<QLineEdit>("txtOTWert")->setText("12.5");
+  Button("Übernehmen")->click();
+  EXPECT_FALSE(Closed());
+  EXPECT_EQ(MessParameter().TriggerOffset.NumberOr(0), 4);
+  ASSERT_EQ(ui().messages.size(), 1U);
+  EXPECT_EQ(ui().messages[0].text, "Unable to write to " + Program().ProgIni.string());
+  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+
+  // Once the file can be written, the same Apply takes the values and closes.
+  std::filesystem::remove(Program().ProgIni);
+  Button("Übernehmen")->click();
+  EXPECT_TRUE(Closed());
+  EXPECT_EQ(MessParameter().TriggerOffset.NumberOr(0), 12.5);
+  EXPECT_EQ(CycleSetting(), "200");
+  EXPECT_EQ(ui().messages.size(), 1U);
+}
+
 TEST_F(TdcDialogTest, ANumberBeyondASingleIsRefused) {
   MessParameter().TriggerOffset = Variant(int16_t{4});
   Open();
