@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -41,13 +42,18 @@ enum GridColumn { kDeviceColumn, kTextColumn, kItemColumn, kZeroColumn, kTenColu
 constexpr int kColumnTwips[] = {2600, 1500, 1200, 2400, 2400, 800};
 constexpr double kTwipsPerPixel = 15.0;
 
-// Each column as wide as designed, or as its heading where this platform's font needs more.
+// Each column as wide as designed, or as its heading where this platform's font needs more; the grid
+// is wide enough to show every shown column beside the row numbers and the scroll bar.
 void SetColumnWidths(QTableWidget* grid) {
   QHeaderView* header = grid->horizontalHeader();
+  int shown = 0;
   for (int c = 0; c < grid->columnCount(); ++c) {
     const int designed = static_cast<int>(kColumnTwips[c] / kTwipsPerPixel + 0.5);
     grid->setColumnWidth(c, std::max(designed, header->sectionSizeHint(c)));
+    if (!grid->isColumnHidden(c)) shown += grid->columnWidth(c);
   }
+  const int rowNumbers = grid->fontMetrics().horizontalAdvance(QStringLiteral("999")) + 12;
+  grid->setMinimumWidth(shown + rowNumbers + grid->verticalScrollBar()->sizeHint().width() + 2 * grid->frameWidth());
 }
 
 std::optional<float> CellValue(const QTableWidget* grid, int row, int column) {
