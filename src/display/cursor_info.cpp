@@ -83,6 +83,16 @@ void CursorInfoWindow::ControlProperty(const std::string& property, const Varian
   LabelChanged(label);
 }
 
+void CursorInfoWindow::RemoveLabelsExcept(const std::vector<std::string>& kept) {
+  const auto stays = [&](const CursorLabel& l) {
+    return std::any_of(kept.begin(), kept.end(), [&](const std::string& k) { return SameName(l.name, k); });
+  };
+  for (const CursorLabel& l : labels_) {
+    if (!stays(l)) LabelRemoved(l);
+  }
+  std::erase_if(labels_, [&](const CursorLabel& l) { return !stays(l); });
+}
+
 bool CursorInfoWindow::ControlExists(const std::string& name) const { return Label(name) != nullptr; }
 
 const CursorLabel* CursorInfoWindow::Label(const std::string& name) const {
@@ -112,10 +122,15 @@ double CursorInfoHeight(int curves) {
 void CursorInfoInit(GraphModel& graph) {
   CursorInfoWindow& info = LoadCursorInfo();
   WriteRow(info, 0, "Position", GetText(40751), kWhite);
+  std::vector<std::string> rows{"Position", "PositionV"};
   const std::vector<GraphPlot>& plots = graph.Plots();
   for (size_t p = 0; p < plots.size(); ++p) {
     WriteRow(info, static_cast<int>(p) + 1, plots[p].name, plots[p].name, plots[p].lineColor);
+    rows.push_back(plots[p].name);
+    rows.push_back(plots[p].name + "V");
   }
+  // Rows of a graph shown before would stand below (or under) the new ones with their old values.
+  info.RemoveLabelsExcept(rows);
   TwipsRect g = info.Geometry();
   g.height = CursorInfoHeight(static_cast<int>(plots.size()));
   info.SetGeometry(g);

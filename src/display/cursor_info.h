@@ -66,10 +66,15 @@ class CursorInfoWindow {
   // The label of that name (case-insensitive); nullptr when there is none.
   const CursorLabel* Label(const std::string& name) const;
   const std::vector<CursorLabel>& Labels() const { return labels_; }
+  // Takes away every label whose name (case-insensitive) is not among `kept`: the rows of a graph shown
+  // before.
+  void RemoveLabelsExcept(const std::vector<std::string>& kept);
 
  protected:
   // Runs after a label changed (the window on screen updates its control).
   virtual void LabelChanged(const CursorLabel& label) {}
+  // Runs before a label goes (the window on screen drops its control).
+  virtual void LabelRemoved(const CursorLabel& label) {}
 
  private:
   std::vector<CursorLabel> labels_;
@@ -99,7 +104,8 @@ CursorInfoWindow* LoadedCursorInfo();
 CursorInfoWindow& LoadCursorInfo();
 bool CursorInfoVisible();
 
-// frmCursorInfo_init: rows for the graph's curves, the height for their number, top-most and shown.
+// frmCursorInfo_init: rows for the graph's curves (the rows of any other graph go), the height for their
+// number, top-most and shown.
 void CursorInfoInit(GraphModel& graph);
 // frmCursorInfo_Refresh: cursor `cursor` (1-based) snaps to its point and the rows take the X position
 // and each curve's value there. Loads the window when needed, without showing it.

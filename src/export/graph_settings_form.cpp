@@ -694,7 +694,9 @@ bool SaveLayout(GraphSettingsForm& f, bool apply) {
   const bool makeDefault = apply && f.chkMakeDefaultExport != 0;
   // The graph type is looked up before anything is written, so a missing one changes nothing.
   const int16_t windowType = makeDefault ? ChosenWindowType(f) : 0;
-  StoreExportCycles(f);
+  // The cycle range is the default export's too: a move between the lists of a dialog that is then
+  // cancelled must leave it as it was, so only the confirming store takes it over.
+  if (apply) StoreExportCycles(f);
   f.EditChannels = ChannelsFromChosenList(f);
   if (makeDefault) {
     DisplayLayout& e = ExportLayout();

@@ -141,7 +141,7 @@ void ConfirmYLimit(GraphSettingsForm& f, int32_t index);
 std::string YLimitBoxName(int32_t box);
 
 // Turns the chosen list into the working copy and, with apply, writes the dialog into the record (or
-// into ExportLayout). False when no channel is chosen (after the message).
+// into ExportLayout, the cycle range included). False when no channel is chosen (after the message).
 bool SaveLayout(GraphSettingsForm& f, bool apply);
 
 // The cycle-range controls into ExportLayout, as typed (the export clamps them).

@@ -207,7 +207,10 @@ SerialLineSettings ReadSerialLine() {
   s.parity = Key("Parity", "N");
   s.data = Key("Data", "8");
   s.stopBits = Key("StopBits", "1");
-  s.shake = Key("Shake", "0");
+  constexpr char kAbsent[] = "\x01";
+  const std::string shake = Key("Shake", kAbsent);
+  s.shakeStored = shake != kAbsent;
+  s.shake = s.shakeStored ? shake : "0";
   s.echo = Key("Echo", "0");
   return s;
 }
@@ -229,7 +232,10 @@ bool WriteResultOutputKeys(const SerialLineSettings& line, const OutputSwitches&
   const std::pair<const char*, const std::string*> texts[] = {
       {"Port", &line.port}, {"Baud", &line.baud}, {"Parity", &line.parity}, {"Data", &line.data},
       {"StopBits", &line.stopBits}, {"Shake", &line.shake}, {"Echo", &line.echo}};
-  for (const auto& [key, value] : texts) values.push_back({kSection, key, *value});
+  for (const auto& [key, value] : texts) {
+    if (value == &line.shake && !line.shakeStored) continue;
+    values.push_back({kSection, key, *value});
+  }
   const std::pair<const char*, bool> flags[] = {
       {"Seriell", switches.seriell}, {"Log", switches.log}, {"AOT", switches.aot},
       {"SeriellControl", switches.seriellControl}, {"UseAlternativeSaveName", switches.alternativeSaveName},

@@ -55,6 +55,9 @@ std::vector<AnalogAssignment> AssignmentsFromTable(const std::vector<OutputChoic
 // The serial line as [ResultsOutput] holds it; values no button shows are kept as read.
 struct SerialLineSettings {
   std::string port = "5", baud = "9600", parity = "N", data = "8", stopBits = "1", shake = "0", echo = "0";
+  // False while "Shake" is absent from the file: the dialog shows "0" (no handshake) but the port opener
+  // then uses Xon/Xoff, so the key is written only once the handshake was chosen.
+  bool shakeStored = true;
 };
 SerialLineSettings ReadSerialLine();
 

@@ -242,6 +242,28 @@ TEST_F(CursorsTest, TheReadOutHasAPositionRowAndOneRowPerCurveInItsColour) {
   EXPECT_EQ(info->Labels().size(), 8U);
 }
 
+// The read-out shows only the curves of the graph it was opened for last: a shorter curve list leaves
+// no rows (with their old values) of the longer one before.
+TEST_F(CursorsTest, TheRowsOfAGraphShownBeforeGo) {
+  GraphModel longer;
+  for (const char* name : {"P_Cyl_1", "P_Cyl_2", "Max_1"}) longer.EditPlot(longer.AddPlot()).name = name;
+  longer.AddCursor();
+  CursorInfoInit(longer);
+  CursorInfoRefresh(longer, 1);
+  ASSERT_EQ(LoadedCursorInfo()->Labels().size(), 8U);
+
+  GraphModel shorter;
+  shorter.EditPlot(shorter.AddPlot()).name = "max_1";  // the same curve by another case keeps its row
+  shorter.AddCursor();
+  CursorInfoInit(shorter);
+  CursorInfoRefresh(shorter, 1);
+  std::vector<std::string> names;
+  for (const CursorLabel& l : LoadedCursorInfo()->Labels()) names.push_back(l.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Position", "Max_1", "PositionV", "Max_1V"}));
+  EXPECT_EQ(LoadedCursorInfo()->Label("max_1")->top, 300) << "the curve moved up to row 1";
+  EXPECT_EQ(LoadedCursorInfo()->Geometry().height, CursorInfoHeight(1));
+}
+
 TEST_F(CursorsTest, TheReadOutHeightIsCappedForManyCurves) {
   EXPECT_EQ(CursorInfoHeight(3), 1600);
   EXPECT_EQ(CursorInfoHeight(0), 700);

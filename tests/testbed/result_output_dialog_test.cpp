@@ -101,7 +101,7 @@ TEST_F(ResultOutputDialogTest, OkWritesTheKeysAndAppliesThem) {
   EXPECT_EQ(Key("Parity"), "E");
   EXPECT_EQ(Key("Port"), "5");
   EXPECT_EQ(Key("Seriell"), "1");
-  EXPECT_EQ(Key("Shake"), "0");
+  EXPECT_EQ(Key("Shake"), "missing") << "an unchosen handshake stays Xon/Xoff for the port opener";
   EXPECT_TRUE(PHost().Started);
   EXPECT_EQ(MessParameter().ResultOutput(3, 0).NumberOr(0) > 0, true);
   EXPECT_EQ(*MessParameter().ResultOutput(0, 7).TextIf(), "1;1");  // page 2 never shown: kept

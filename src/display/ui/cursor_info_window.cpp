@@ -4,6 +4,7 @@
 #include "display/default_colors.h"
 #include "display/window_geometry.h"
 
+#include <QAbstractScrollArea>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -11,7 +12,8 @@
 
 namespace ignova {
 
-CursorInfoFrame::CursorInfoFrame(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint) {
+CursorInfoFrame::CursorInfoFrame(QWidget* workArea)
+    : QWidget(workArea != nullptr ? workArea->window() : nullptr, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setObjectName(QString::fromLatin1(kCursorInfoName));
   setAttribute(Qt::WA_DeleteOnClose, false);
   setAutoFillBackground(true);
@@ -20,6 +22,17 @@ CursorInfoFrame::CursorInfoFrame(QWidget* owner) : QWidget(owner, Qt::Tool | Qt:
   setPalette(p);
   setFocusPolicy(Qt::StrongFocus);
   resize(TwipsToPixels(2850), TwipsToPixels(1600));
+  if (workArea != nullptr) PlaceInWorkArea(workArea);
+}
+
+void CursorInfoFrame::PlaceInWorkArea(const QWidget* workArea) {
+  const QWidget* inner = workArea;
+  if (const auto* area = qobject_cast<const QAbstractScrollArea*>(workArea)) inner = area->viewport();
+  const QRect r(inner->mapToGlobal(QPoint(0, 0)), inner->size());
+  // The outer frame is a little wider than the client; its borders are known only once it is shown.
+  constexpr int kMargin = 16;
+  const int left = std::max(r.left() + kMargin, r.right() - width() - 2 * kMargin);
+  move(left, r.top() + kMargin);
 }
 
 CursorInfoFrame::~CursorInfoFrame() { ForgetCursorInfo(this); }
@@ -29,15 +42,15 @@ void CursorInfoFrame::Show() {
   raise();
 }
 
+// The place is that of the outer frame (title bar included), the size that of the client area.
 TwipsRect CursorInfoFrame::Geometry() const {
-  const QRect g = geometry();
-  return TwipsRect{PixelsToTwips(g.top()), PixelsToTwips(g.left()), PixelsToTwips(g.width()),
-                   PixelsToTwips(g.height())};
+  const QPoint p = pos();
+  return TwipsRect{PixelsToTwips(p.y()), PixelsToTwips(p.x()), PixelsToTwips(width()), PixelsToTwips(height())};
 }
 
 void CursorInfoFrame::SetGeometry(const TwipsRect& r) {
-  setGeometry(TwipsToPixels(r.left), TwipsToPixels(r.top), std::max(1, TwipsToPixels(r.width)),
-              std::max(1, TwipsToPixels(r.height)));
+  move(TwipsToPixels(r.left), TwipsToPixels(r.top));
+  resize(std::max(1, TwipsToPixels(r.width)), std::max(1, TwipsToPixels(r.height)));
 }
 
 void CursorInfoFrame::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
@@ -56,29 +69,39 @@ void CursorInfoFrame::Dispose() {
   deleteLater();
 }
 
-void CursorInfoFrame::LabelChanged(const CursorLabel& label) {
-  const QString name = QString::fromStdString(label.name);
-  QLabel* control = nullptr;
+QLabel* CursorInfoFrame::Control(const std::string& name) const {
+  const QString wanted = QString::fromStdString(name);
   for (QLabel* l : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
-    if (l->objectName().compare(name, Qt::CaseInsensitive) == 0) {
-      control = l;
-      break;
-    }
+    if (l->objectName().compare(wanted, Qt::CaseInsensitive) == 0) return l;
   }
+  return nullptr;
+}
+
+void CursorInfoFrame::LabelRemoved(const CursorLabel& label) {
+  if (QLabel* control = Control(label.name)) delete control;
+}
+
+void CursorInfoFrame::LabelChanged(const CursorLabel& label) {
+  QLabel* control = Control(label.name);
   if (control == nullptr) {
     control = new QLabel(this);
-    control->setObjectName(name);
+    control->setObjectName(QString::fromStdString(label.name));
   }
   // The display refresh rewrites every label once per channel and cycle: change only what changed.
   const QString text = QString::fromStdString(label.caption);
   if (control->text() != text) control->setText(text);
   if (control->property("foreColor").toInt() != label.foreColor || !control->property("foreColor").isValid()) {
     control->setProperty("foreColor", label.foreColor);
+    // Opaque in the window's colour, so a new text never shows over what stood there before.
     const RgbColor c = ToRgb(label.foreColor);
-    control->setStyleSheet(QStringLiteral("color: rgb(%1, %2, %3); background: transparent; border: none;")
+    const QColor back = palette().color(QPalette::Window);
+    control->setStyleSheet(QStringLiteral("color: rgb(%1, %2, %3); background-color: rgb(%4, %5, %6); border: none;")
                                .arg(c.red)
                                .arg(c.green)
-                               .arg(c.blue));
+                               .arg(c.blue)
+                               .arg(back.red())
+                               .arg(back.green())
+                               .arg(back.blue()));
   }
   const QRect place(TwipsToPixels(label.left), TwipsToPixels(label.top), TwipsToPixels(label.width),
                     TwipsToPixels(label.height));
@@ -111,6 +134,16 @@ int16_t ShiftBitOfKey(int qtKey) {
     case Qt::Key_Alt: return 4;
     default: return 0;
   }
+}
+
+bool CursorInfoFrame::event(QEvent* event) {
+  // The main window's menu keys F11 and F12 (with Shift and Ctrl) would fire too while this tool window of
+  // it is active, and step the cycle a second time: the read-out's own key handling takes its keys.
+  if (event->type() == QEvent::ShortcutOverride && ReadoutKeyCode(static_cast<QKeyEvent*>(event)->key()) != 0) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 void CursorInfoFrame::keyPressEvent(QKeyEvent* event) {

@@ -1,5 +1,7 @@
 // The cursor read-out frmCursorInfo on screen: a tool window above the main window whose labels follow
 // the read-out's label list; key releases go to the read-out's key handling, its close box unloads it.
+// Its position is that of its outer frame, so a stored place keeps the title bar where it was; before
+// the store holds one it stands in the top right corner of the main window's work area.
 #pragma once
 
 #include "display/cursor_info.h"
@@ -12,7 +14,9 @@ namespace ignova {
 
 class CursorInfoFrame final : public QWidget, public CursorInfoWindow {
  public:
-  explicit CursorInfoFrame(QWidget* owner);
+  // `workArea` is the main window's MDI area (or any widget of the main window); the main window owns
+  // the read-out.
+  explicit CursorInfoFrame(QWidget* workArea);
   ~CursorInfoFrame() override;
 
   bool Visible() const override { return isVisible(); }
@@ -27,12 +31,17 @@ class CursorInfoFrame final : public QWidget, public CursorInfoWindow {
 
  protected:
   void LabelChanged(const CursorLabel& label) override;
+  void LabelRemoved(const CursorLabel& label) override;
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  QLabel* Control(const std::string& name) const;
+  void PlaceInWorkArea(const QWidget* workArea);
+
   bool disposed_ = false;
   // Shift keys held down, as seen by this window's own key events (shift state bits).
   int16_t held_ = 0;

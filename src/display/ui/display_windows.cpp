@@ -435,7 +435,7 @@ void InstallDisplayWindows(QMdiArea* area) {
   InstallWindowHost(OwnedHost().get());
   QPointer<QMdiArea> owner(area);
   InstallCursorInfoFactory([owner]() -> CursorInfoWindow* {
-    return new CursorInfoFrame(owner != nullptr ? owner->window() : nullptr);
+    return new CursorInfoFrame(owner.data());
   });
 }
 

@@ -5,6 +5,7 @@
 #include "display/window_geometry.h"
 #include "export/ui/colors_dialog.h"
 #include "shell/texts.h"
+#include "shell/ui/text_wrap.h"
 #include "shell/utilities.h"
 
 #include <QApplication>
@@ -18,14 +19,16 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 
 namespace ignova {
 
 namespace {
 
-constexpr int kClientWidth = 10000;  // twips; the right column holds the longer default-export caption
+constexpr int kClientWidth = 8220;  // twips
 constexpr int kClientHeight = 6804;
+constexpr int kFrameInset = 120;  // twips from a frame's left edge to its controls
 
 int Px(int twips) { return static_cast<int>(twips / kTwipsPerPixel + 0.5); }
 
@@ -78,14 +81,35 @@ int16_t KeyCodeOf(const QKeyEvent* e) {
   }
 }
 
-// The typed character is filtered like the system's numeric boxes: true = swallow it.
+// The typed character is filtered like the system's numeric boxes: true = swallow it. Control characters
+// (Tab, Backspace, Enter, Esc) and shortcuts (Ctrl+A/C/V/X) are no typed characters and pass.
 bool RejectCharacter(const QKeyEvent* e, bool digitsOnly) {
   const QString text = e->text();
   if (text.size() != 1) return false;  // arrows, function keys and the like are no characters
+  if (e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
   const ushort u = text.at(0).unicode();
+  if (u < 32 || u == 127) return false;
   if (u > 255) return true;
   int16_t code = static_cast<int16_t>(u);
   return NumericKeyFilter(code, digitsOnly, false);
+}
+
+// Breaks a check box's caption at blanks into lines that fit the box's width and makes the box as high as
+// its lines, so that no caption is cut in this platform's font. The caption as designed is kept in the
+// box's "caption" property, so a box given another width is broken anew.
+void WrapCaption(QCheckBox* box) {
+  QString caption = box->property("caption").toString();
+  if (caption.isEmpty()) {
+    caption = box->text();
+    box->setProperty("caption", caption);
+  }
+  QStyleOptionButton option;
+  option.initFrom(box);
+  const int indicator = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, box) +
+                        box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, box);
+  const int room = box->width() - indicator - 2;
+  box->setText(WrapAtBlanks(caption, box->fontMetrics(), room));
+  box->resize(box->width(), std::max(box->height(), box->sizeHint().height()));
 }
 
 void SetChecked(QCheckBox* box, int16_t value) {
@@ -195,10 +219,11 @@ void GraphSettingsDialog::Build() {
   Check(options, "chkLogScale", Q(GetText(61051)), 120, 1020, 1600);
   Check(options, "chk3D", "3D", 1800, 300, 1000);
 
+  // The rows stand closer than designed, so that a caption broken into two lines fits the frame.
   QGroupBox* global = Frame(this, "frmGlobalExportSettings", Q(GetText(40918)), 6000, 1890, 2010, 1455);
-  Check(global, "chkHeaderExport", Q(GetText(61059)), 120, 300, 5200);
-  Check(global, "chkExportAverageOnly", Q(GetText(60994)), 120, 660, 5200);
-  Check(global, "chkXaxe_ExportType", Q(GetText(60996)), 120, 1020, 5200);
+  Check(global, "chkHeaderExport", Q(GetText(61059)), kFrameInset, 240, 5200);
+  Check(global, "chkExportAverageOnly", Q(GetText(60994)), kFrameInset, 540, 5200);
+  Check(global, "chkXaxe_ExportType", Q(GetText(60996)), kFrameInset, 840, 5200);
 
   Label(this, "Label1(2)", Q(GetText(61020)), 278, 3405, 2490);
   available_ = Place(new QListWidget, this, "lstKanäleChoice", 278, 3645, 2490, 2352);
@@ -209,7 +234,8 @@ void GraphSettingsDialog::Build() {
   for (QListWidget* l : {available_, chosen_}) l->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
   Button(this, "cmdColors", Q(GetText(40917)), 6850, 3645, 1300);
-  Place(new QCheckBox("make this the default export"), this, "chkMakeDefaultExport", 6850, 4300, 3100, 315);
+  // The right column is narrow: the caption takes as many lines as it needs.
+  WrapCaption(Place(new QCheckBox("make this the default export"), this, "chkMakeDefaultExport", 6780, 4150, 1400, 315));
   Button(this, "cmdCancel", Q(GetText(50001)), 6850, 5300, 1300);
   Button(this, "cmdOK", Q(GetText(50000)), 6850, 5800, 1300);
 
@@ -286,7 +312,9 @@ void GraphSettingsDialog::Connect() {
     QCheckBox* box = check(c.name);
     auto field = c.field;
     auto handler = c.handler;
-    connect(box, &QCheckBox::clicked, this, after([this, box, field, handler] {
+    // Every way of ticking a box counts (a click, the keyboard, an assistive tool's toggle); the boxes set
+    // by Refresh are not followed (`after` skips them).
+    connect(box, &QCheckBox::toggled, this, after([this, box, field, handler] {
               form_.*field = box->checkState() == Qt::Checked ? 1 : box->checkState() == Qt::PartiallyChecked ? 2 : 0;
               if (handler) handler(form_);
             }));
@@ -447,7 +475,13 @@ void GraphSettingsDialog::Refresh() {
   auto* exp = findChild<QGroupBox*>("frmExport");
   exp->move(Px(form_.frmExportLeft), exp->y());
   auto* global = findChild<QGroupBox*>("frmGlobalExportSettings");
-  global->setGeometry(Px(form_.frmGlobalExportLeft), global->y(), Px(form_.frmGlobalExportWidth), global->height());
+  if (global->x() != Px(form_.frmGlobalExportLeft) || global->width() != Px(form_.frmGlobalExportWidth)) {
+    global->setGeometry(Px(form_.frmGlobalExportLeft), global->y(), Px(form_.frmGlobalExportWidth), global->height());
+    for (QCheckBox* box : global->findChildren<QCheckBox*>()) {
+      box->resize(global->width() - 2 * Px(kFrameInset), box->height());
+      WrapCaption(box);
+    }
+  }
 
   for (const auto& [name, state] : form_.controls) {
     auto* w = findChild<QWidget*>(QString::fromUtf8(name.c_str()));

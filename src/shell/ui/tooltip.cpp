@@ -1,5 +1,7 @@
 #include "shell/ui/tooltip.h"
 
+#include "shell/ui/text_wrap.h"
+
 #include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
@@ -161,22 +163,7 @@ bool cTooltip::SetMaxTipWidth(int32_t pixels) {
 // keeps its line).
 QString cTooltip::Wrapped(const QString& text) const {
   if (maxTipWidth_ < 1) return text;
-  const QFontMetrics metrics(QToolTip::font());
-  QStringList lines;
-  for (const QString& paragraph : text.split('\n')) {
-    QString line;
-    for (const QString& word : paragraph.split(' ')) {
-      const QString candidate = line.isEmpty() ? word : line + ' ' + word;
-      if (!line.isEmpty() && metrics.horizontalAdvance(candidate) > maxTipWidth_) {
-        lines << line;
-        line = word;
-      } else {
-        line = candidate;
-      }
-    }
-    lines << line;
-  }
-  return lines.join('\n');
+  return WrapAtBlanks(text, QFontMetrics(QToolTip::font()), maxTipWidth_);
 }
 
 QString cTooltip::DisplayText(QWidget* control) const {

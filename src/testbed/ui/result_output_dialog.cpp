@@ -4,6 +4,8 @@
 #include "params/parameter_records.h"
 #include "shell/settings_write_failures.h"
 #include "shell/texts.h"
+#include "shell/ui/install_main_window.h"
+#include "shell/ui/main_window.h"
 #include "testbed/result_output.h"
 #include "testbed/result_output_flags.h"
 
@@ -11,12 +13,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -32,6 +37,24 @@ QString Text(int id) { return QString::fromStdString(GetText(id)); }
 constexpr int kItemRole = Qt::UserRole;
 
 enum GridColumn { kDeviceColumn, kTextColumn, kItemColumn, kZeroColumn, kTenColumn, kInitColumn };
+
+// The grid's column widths, twips, in the order of GridColumn.
+constexpr int kColumnTwips[] = {2600, 1500, 1200, 2400, 2400, 800};
+constexpr double kTwipsPerPixel = 15.0;
+
+// Each column as wide as designed, or as its heading where this platform's font needs more; the grid
+// is wide enough to show every shown column beside the row numbers and the scroll bar.
+void SetColumnWidths(QTableWidget* grid) {
+  QHeaderView* header = grid->horizontalHeader();
+  int shown = 0;
+  for (int c = 0; c < grid->columnCount(); ++c) {
+    const int designed = static_cast<int>(kColumnTwips[c] / kTwipsPerPixel + 0.5);
+    grid->setColumnWidth(c, std::max(designed, header->sectionSizeHint(c)));
+    if (!grid->isColumnHidden(c)) shown += grid->columnWidth(c);
+  }
+  const int rowNumbers = grid->fontMetrics().horizontalAdvance(QStringLiteral("999")) + 12;
+  grid->setMinimumWidth(shown + rowNumbers + grid->verticalScrollBar()->sizeHint().width() + 2 * grid->frameWidth());
+}
 
 std::optional<float> CellValue(const QTableWidget* grid, int row, int column) {
   const QTableWidgetItem* item = grid->item(row, column);
@@ -66,6 +89,7 @@ ResultOutputDialog::ResultOutputDialog(QWidget* parent) : QDialog(parent) {
   grid_ = new QTableWidget(0, 6, analog);
   grid_->setHorizontalHeaderLabels({Text(60500), Text(60502), Text(60503), Text(60504), Text(60505), Text(60506)});
   grid_->setColumnHidden(kItemColumn, true);
+  SetColumnWidths(grid_);
   analogLayout->addWidget(grid_);
   layout->addWidget(tabs_);
   auto* buttons = new QDialogButtonBox(this);
@@ -119,9 +143,10 @@ void ResultOutputDialog::BuildResultsPage(QWidget* page) {
   connect(chosen_, &QListWidget::itemDoubleClicked, this, &ResultOutputDialog::MoveToOffered);
 }
 
-QButtonGroup* ResultOutputDialog::AddGroup(QWidget* page, const std::string& key, int textId,
+QButtonGroup* ResultOutputDialog::AddGroup(QGridLayout* groups, int row, int column, const std::string& key,
+                                           int textId,
                                            const std::vector<std::pair<std::string, std::string>>& options) {
-  auto* box = new QGroupBox(Text(textId), page);
+  auto* box = new QGroupBox(Text(textId));
   auto* layout = new QVBoxLayout(box);
   auto* group = new QButtonGroup(box);
   int id = 0;
@@ -131,22 +156,29 @@ QButtonGroup* ResultOutputDialog::AddGroup(QWidget* page, const std::string& key
     group->addButton(button, id++);
     groupValues_[key].push_back(value);
   }
-  page->layout()->addWidget(box);
+  layout->addStretch();
+  groups->addWidget(box, row, column);
   groups_[key] = group;
   return group;
 }
 
 void ResultOutputDialog::BuildSerialPage(QWidget* page) {
-  new QVBoxLayout(page);
+  auto* layout = new QVBoxLayout(page);
   AddBox(page, "Log", 40630, "Log serial communication");
-  AddGroup(page, "Port", 40610, {{"1", "Com1"}, {"2", "Com2"}, {"3", "Com3"}, {"4", "Com4"}, {"5", "None"}});
-  AddGroup(page, "Baud", 40605,
+  // The seven groups in rows of four, so the window fits on a screen of ordinary height.
+  auto* groups = new QGridLayout;
+  layout->addLayout(groups);
+  layout->addStretch();
+  AddGroup(groups, 0, 0, "Port", 40610, {{"1", "Com1"}, {"2", "Com2"}, {"3", "Com3"}, {"4", "Com4"}, {"5", "None"}});
+  AddGroup(groups, 0, 1, "Baud", 40605,
            {{"300", "300"}, {"600", "600"}, {"1200", "1200"}, {"2400", "2400"}, {"4800", "4800"}, {"9600", "9600"}});
-  AddGroup(page, "Data", 40606, {{"7", "7"}, {"8", "8"}});
-  AddGroup(page, "StopBits", 40607, {{"1", "1"}, {"2", "2"}});
-  AddGroup(page, "Parity", 40609, {{"N", GetText(40622)}, {"O", GetText(40623)}, {"E", GetText(40624)}});
-  AddGroup(page, "Shake", 40611, {{"0", "Keine"}, {"1", "Xon/Xoff"}, {"2", "RTS"}, {"3", "Xon/RTS"}});
-  AddGroup(page, "Echo", 40608, {{"1", GetText(40620)}, {"0", GetText(40621)}});
+  AddGroup(groups, 0, 2, "Parity", 40609, {{"N", GetText(40622)}, {"O", GetText(40623)}, {"E", GetText(40624)}});
+  QButtonGroup* shake =
+      AddGroup(groups, 0, 3, "Shake", 40611, {{"0", "Keine"}, {"1", "Xon/Xoff"}, {"2", "RTS"}, {"3", "Xon/RTS"}});
+  connect(shake, &QButtonGroup::idClicked, this, [this] { shakeChosen_ = true; });
+  AddGroup(groups, 1, 0, "Data", 40606, {{"7", "7"}, {"8", "8"}});
+  AddGroup(groups, 1, 1, "StopBits", 40607, {{"1", "1"}, {"2", "2"}});
+  AddGroup(groups, 1, 2, "Echo", 40608, {{"1", GetText(40620)}, {"0", GetText(40621)}});
 }
 
 void ResultOutputDialog::Fill() {
@@ -178,6 +210,7 @@ void ResultOutputDialog::Fill() {
     group->setExclusive(true);
     if (it != values.end()) group->button(static_cast<int>(it - values.begin()))->setChecked(true);
   }
+  shakeChosen_ = false;
   ApplyVisibility();
   filling_ = false;
 }
@@ -307,6 +340,9 @@ void ResultOutputDialog::SaveSettings(bool tableOnly) {
     const int id = Group(key)->checkedId();
     if (id >= 0) *value = groupValues_[key][static_cast<size_t>(id)];
   }
+  // An absent "Shake" means Xon/Xoff to the port opener though the window shows no handshake: it is
+  // written only once the user chose a button.
+  if (shakeChosen_) working_.shakeStored = true;
   OutputSwitches s;
   s.seriell = Box("Seriell")->isChecked();
   s.log = Box("Log")->isChecked();
@@ -342,10 +378,26 @@ void ResultOutputDialog::done(int result) {
   QDialog::done(result);
 }
 
-void frmResultatausgabe_init(QWidget* parent) {
-  ResultOutputDialog dialog(parent);
-  dialog.Fill();
-  dialog.exec();
+namespace {
+
+QPointer<ResultOutputDialog>& Kept() {
+  static QPointer<ResultOutputDialog> dialog;
+  return dialog;
+}
+
+}  // namespace
+
+ResultOutputDialog* KeptResultOutputDialog() { return Kept().data(); }
+
+void frmResultatausgabe_init() {
+  QPointer<ResultOutputDialog>& kept = Kept();
+  QWidget* owner = TheMainWindow();
+  // A window of a main window that has gone since is not reused.
+  if (kept != nullptr && kept->parentWidget() != owner) delete kept.data();
+  if (kept == nullptr) kept = new ResultOutputDialog(owner);
+  kept->Fill();
+  // OK hides the window and keeps it; Cancel and the close box end it.
+  if (kept->exec() != QDialog::Accepted && kept != nullptr) delete kept.data();
 }
 
 }  // namespace ignova

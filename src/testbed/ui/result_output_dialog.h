@@ -1,8 +1,9 @@
 // The result-output settings window: which results go out (page "Results"), the serial line of the host
 // link (page "Serial interface") and the analog-output channel and scale of each result (page
 // "AOut-Channels"). The host link is closed while it is open. OK writes [ResultsOutput], reloads and
-// applies the output switches and recreates the acquisition software's result channels; Cancel and the
-// close box put the table back as it was and reopen the link as the switches say.
+// applies the output switches and recreates the acquisition software's result channels, and the window
+// is only hidden: the next opening refills it but keeps its page and its grid. Cancel and the close box
+// put the table back as it was, reopen the link as the switches say and end the window.
 #pragma once
 
 #include "params/bounded_array.h"
@@ -17,6 +18,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QGridLayout;
 class QListWidget;
 class QTabWidget;
 class QTableWidget;
@@ -52,7 +54,7 @@ class ResultOutputDialog : public QDialog {
   void BuildResultsPage(QWidget* page);
   void BuildSerialPage(QWidget* page);
   QCheckBox* AddBox(QWidget* page, const std::string& key, int textId, const char* english);
-  QButtonGroup* AddGroup(QWidget* page, const std::string& key, int textId,
+  QButtonGroup* AddGroup(QGridLayout* groups, int row, int column, const std::string& key, int textId,
                          const std::vector<std::pair<std::string, std::string>>& options);
   void FillLists(int mode);
   void ApplyVisibility();
@@ -70,13 +72,17 @@ class ResultOutputDialog : public QDialog {
   std::map<std::string, QButtonGroup*> groups_;
   std::map<std::string, std::vector<std::string>> groupValues_;
   SerialLineSettings working_;
+  bool shakeChosen_ = false;  // the user clicked a handshake button since the window was filled
   BoundedArray<Variant> saved_;
   bool filling_ = false;
   bool gridBuilt_ = false;
   std::vector<AnalogChannelItem> channels_;
 };
 
-// The Result output command: fills the window and shows it modally.
-void frmResultatausgabe_init(QWidget* parent = nullptr);
+// The Result output command: fills the window (the one kept since the last OK, or a new one over the
+// main window) and shows it modally.
+void frmResultatausgabe_init();
+// The window kept since the last OK; nullptr when there is none.
+ResultOutputDialog* KeptResultOutputDialog();
 
 }  // namespace ignova
