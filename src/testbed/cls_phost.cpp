@@ -54,6 +54,18 @@ void RunEventsFor(int ms) {
   loop.exec();
 }
 
+// Counts a handler as running while it is on the stack.
+class HandlerRunning {
+ public:
+  explicit HandlerRunning(int& running) : running_(running) { ++running_; }
+  ~HandlerRunning() { --running_; }
+  HandlerRunning(const HandlerRunning&) = delete;
+  HandlerRunning& operator=(const HandlerRunning&) = delete;
+
+ private:
+  int& running_;
+};
+
 }  // namespace
 
 ClsPHost::ClsPHost() {
@@ -164,12 +176,14 @@ std::string ClsPHost::AnswerRequest(const std::string& answer, const std::option
 }
 
 void ClsPHost::OnComm() {
+  const HandlerRunning handling(running_);
   QSerialPort& port = CommControl.MSComm1;
   if (waitingForReply_ || !port.isOpen()) return;
   HandleRequest(Cp1252ToUtf8(port.readAll().toStdString()));
 }
 
 void ClsPHost::OnTime() {
+  const HandlerRunning handling(running_);
   if (Busy) {
     AnswerRequest("BSY      ");
     LetMessagesRun();
