@@ -145,6 +145,9 @@ std::string ClsPHost::AnswerRequest(const std::string& answer, const std::option
                                     std::optional<int32_t> timeoutMs) {
   if (Settings().DebugMode) AddMessage("AnswerRequest: " + answer, false);
   WriteHostLog(answer, "AnswerRequest");
+  // A wait may run inside another one on this link (a second client's): the outer one still reads the
+  // port itself once this one is over.
+  const bool outerWaiting = waitingForReply_;
   if (waitFor) waitingForReply_ = true;
   Send(answer);
   std::string result;
@@ -170,7 +173,7 @@ std::string ClsPHost::AnswerRequest(const std::string& answer, const std::option
       else RunEventsFor(5);
       LetMessagesRun();
     }
-    waitingForReply_ = false;
+    waitingForReply_ = outerWaiting;
   }
   return result;
 }

@@ -617,15 +617,20 @@ TEST_F(AutomationBusTest, AnObjectWhoseClientGoesDuringARunStartOrStopOutlivesTh
   EXPECT_TRUE(Messen().RemoteStarted);
 }
 
+// The program's link on one end of a pseudo-terminal pair, the program started; returns the host's end.
+int OpenProgramLink(const PtyPair& pty, const TempProgramFolder& folder) {
+  EXPECT_TRUE(std::filesystem::exists(pty.b())) << "socat did not start";
+  folder.WriteFile("Ignova.ini", "[ResultsOutput]\r\nPort=" + pty.a() + "\r\n");
+  Program().ProgramStarted = true;
+  PHost().Init();
+  return ::open(pty.b().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+}
+
 // A client waiting for a reply on a link of its own does not hold up the program's link: it answers its
 // host meanwhile.
 TEST_F(AutomationBusTest, TheProgramsLinkAnswersItsHostWhileAClientWaits) {
   PtyPair pty;
-  ASSERT_TRUE(std::filesystem::exists(pty.b())) << "socat did not start";
-  folder.WriteFile("Ignova.ini", "[ResultsOutput]\r\nPort=" + pty.a() + "\r\n");
-  Program().ProgramStarted = true;
-  PHost().Init();
-  const int hostEnd = ::open(pty.b().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  const int hostEnd = OpenProgramLink(pty, folder);
   ASSERT_GE(hostEnd, 0);
   const QString own = CreatePHost();
   const auto wait = Send(own, "Ignova.ClsPHost", "AnswerRequest", {"ACK", "NXT", 5000});
@@ -648,6 +653,29 @@ TEST_F(AutomationBusTest, TheProgramsLinkAnswersItsHostWhileAClientWaits) {
   EXPECT_EQ(heard, "ACK      \r\n");
   EXPECT_TRUE(clientWaitedMeanwhile);
   EXPECT_EQ(wait->reply().arguments().value(0).toString(), "TIMEOUT");
+  ::close(hostEnd);
+  Program().ProgramStarted = false;
+}
+
+// Two waits for the host's reply on the program's link, the second inside the first: once the second has
+// given up, the first still reads the reply itself (the link does not take it for a telegram).
+TEST_F(AutomationBusTest, AnOuterWaitStillGetsTheReplyAfterAnInnerOneGaveUp) {
+  PtyPair pty;
+  const int hostEnd = OpenProgramLink(pty, folder);
+  ASSERT_GE(hostEnd, 0);
+  const auto outer = Send("/PHost", "Ignova.ClsPHost", "AnswerRequest", {"ACK", "NXT", 8000});
+  const auto inner = Send("/PHost", "Ignova.ClsPHost", "AnswerRequest", {"ACK", "NXT", 300});
+  bool replied = false;
+  QTimer host;
+  QObject::connect(&host, &QTimer::timeout, [&] {
+    if (replied || !inner->isFinished()) return;
+    replied = ::write(hostEnd, "NXT\r\n", 5) == 5;
+  });
+  host.start(20);
+  EXPECT_TRUE(ServeUntil([&] { return outer->isFinished(); }));
+  EXPECT_EQ(inner->reply().arguments().value(0).toString(), "TIMEOUT");
+  EXPECT_EQ(outer->reply().type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(outer->reply().arguments().value(0).toString(), "") << "the awaited reply came";
   ::close(hostEnd);
   Program().ProgramStarted = false;
 }
