@@ -482,7 +482,7 @@ TEST_F(AutomationBusTest, MethodArgumentsOutOfRangeGetAReplyAndTheProgramGoesOn)
     QList<QVariant> args;
     const char* refusal;  // the start of the error text, or nullptr for a normal reply
   } cases[] = {
-      {host, "AnswerRequest", {"ACK", "NXT", kLongestReplyWaitMs + 1}, "AnswerRequest refused: WaitTimeOut_ms 60001 is above"},
+      {host, "AnswerRequest", {"ACK", "NXT", kLongestReplyWaitMs + 1}, "AnswerRequest refused: WaitTimeOut_ms 20001 is above the longest wait of 20000 ms"},
       {host, "AnswerRequest", {"ACK", "", INT_MAX}, "AnswerRequest refused: WaitTimeOut_ms"},
       {host, "AnswerRequest", {"ACK", "NXT", INT_MIN}, nullptr},  // the standard wait
       {host, "AnswerRequest", {huge, "", 0}, nullptr},

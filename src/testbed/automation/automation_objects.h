@@ -25,8 +25,8 @@ inline constexpr char kAutomationError[] = "Ignova.Error";
 // this deep; a deeper call is refused, so that many waiting clients cannot exhaust the stack.
 inline constexpr int kDeepestCallNesting = 8;
 // The longest reply wait a client may ask of AnswerRequest: the link it waits on reads nothing else
-// meanwhile.
-inline constexpr int kLongestReplyWaitMs = 60000;
+// meanwhile, and a client with the bus's default reply timeout (25 s) still gets the answer.
+inline constexpr int kLongestReplyWaitMs = 20000;
 
 // The text of whatever was thrown, for an error reply.
 QString ThrownText(std::exception_ptr thrown);
