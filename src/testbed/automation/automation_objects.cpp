@@ -128,12 +128,16 @@ bool AutomationObject::handleMessage(const QDBusMessage& message, const QDBusCon
   const QString member = message.member();
   const QString signature = message.signature();
   QDBusMessage reply;
-  if (member == "Get" && signature == "ss") {
-    reply = Get(message);
-  } else if (member == "Set" && signature == "ssv") {
-    reply = Set(message);
-  } else if (member == "GetAll" && signature == "s") {
-    reply = GetAll(message);
+  try {
+    if (member == "Get" && signature == "ss") {
+      reply = Get(message);
+    } else if (member == "Set" && signature == "ssv") {
+      reply = Set(message);
+    } else if (member == "GetAll" && signature == "s") {
+      reply = GetAll(message);
+    }
+  } catch (...) {
+    reply = message.createErrorReply(kAutomationError, member + " refused: " + ThrownText(std::current_exception()));
   }
   if (reply.type() == QDBusMessage::InvalidMessage) return false;  // not one of ours: Qt answers
   connection.send(reply);
