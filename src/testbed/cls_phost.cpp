@@ -54,6 +54,18 @@ void RunEventsFor(int ms) {
   loop.exec();
 }
 
+// Counts a handler as running while it is on the stack.
+class HandlerRunning {
+ public:
+  explicit HandlerRunning(int& running) : running_(running) { ++running_; }
+  ~HandlerRunning() { --running_; }
+  HandlerRunning(const HandlerRunning&) = delete;
+  HandlerRunning& operator=(const HandlerRunning&) = delete;
+
+ private:
+  int& running_;
+};
+
 }  // namespace
 
 ClsPHost::ClsPHost() {
@@ -133,6 +145,9 @@ std::string ClsPHost::AnswerRequest(const std::string& answer, const std::option
                                     std::optional<int32_t> timeoutMs) {
   if (Settings().DebugMode) AddMessage("AnswerRequest: " + answer, false);
   WriteHostLog(answer, "AnswerRequest");
+  // A wait may run inside another one on this link (a second client's): the outer one still reads the
+  // port itself once this one is over.
+  const bool outerWaiting = waitingForReply_;
   if (waitFor) waitingForReply_ = true;
   Send(answer);
   std::string result;
@@ -158,18 +173,20 @@ std::string ClsPHost::AnswerRequest(const std::string& answer, const std::option
       else RunEventsFor(5);
       LetMessagesRun();
     }
-    waitingForReply_ = false;
+    waitingForReply_ = outerWaiting;
   }
   return result;
 }
 
 void ClsPHost::OnComm() {
+  const HandlerRunning handling(running_);
   QSerialPort& port = CommControl.MSComm1;
   if (waitingForReply_ || !port.isOpen()) return;
   HandleRequest(Cp1252ToUtf8(port.readAll().toStdString()));
 }
 
 void ClsPHost::OnTime() {
+  const HandlerRunning handling(running_);
   if (Busy) {
     AnswerRequest("BSY      ");
     LetMessagesRun();

@@ -54,6 +54,9 @@ class ClsPHost {
   bool PortOpen() const { return CommControl.MSComm1.isOpen(); }
   // One poll tick (the timer's, and tests').
   void OnTime();
+  // A port or poll handler of this link is running; it may let messages run, so an owner that releases the
+  // link meanwhile deletes it only afterwards.
+  bool Running() const { return running_ > 0; }
 
  private:
   void OnComm();
@@ -85,6 +88,7 @@ class ClsPHost {
 
   mutable frmControls CommControl;
   std::unique_ptr<ClsRemote> remote_;
+  int running_ = 0;               // port and poll handlers under way
   bool waitingForReply_ = false;  // the answer's wait loop reads the port itself
   std::string portKey_;           // device and settings of the open port
 };

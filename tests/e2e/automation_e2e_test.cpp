@@ -99,5 +99,59 @@ TEST(AutomationEndToEnd, AClientDrivesTheProgramOverTheSessionBus) {
   EXPECT_EQ(ignova.state(), QProcess::Running);
 }
 
+// What a client may send that the program cannot take gets an error reply, and a crowd of waiting calls
+// with a release under them leaves the program up: every call gets a reply, none is left to time out.
+TEST(AutomationEndToEnd, RefusedValuesAndCrowdedCallsLeaveTheProgramUp) {
+  ASSERT_TRUE(kOnPrivateBus);
+  ProgramCopy copy(IGNOVA_EXECUTABLE);
+  QProcess& ignova = copy.Start();
+  ASSERT_TRUE(copy.WaitForLog("program start")) << ignova.readAllStandardError().toStdString();
+  QDBusConnection observer = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "crowd-observer");
+  for (int i = 0; i < 300 && !observer.interface()->isServiceRegistered(kService); ++i) QThread::msleep(50);
+  ASSERT_TRUE(observer.interface()->isServiceRegistered(kService));
+  {
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "crowd");
+    const QString remote =
+        Call(bus, "/", "Ignova.Automation", "CreateClsRemote").arguments().value(0).value<QDBusObjectPath>().path();
+    const QString host =
+        Call(bus, "/", "Ignova.Automation", "CreateClsPHost").arguments().value(0).value<QDBusObjectPath>().path();
+    ASSERT_FALSE(remote.isEmpty());
+    ASSERT_FALSE(host.isEmpty());
+    const struct {
+      QString path;
+      QString interface;
+      QString method;
+      QList<QVariant> args;
+    } refused[] = {
+        {remote, kProperties, "Set", {"Ignova.ClsRemote", "Updateintervall", QVariant::fromValue(QDBusVariant(70000))}},
+        {remote, kProperties, "Set", {"Ignova.ClsRemote", "MessArt", QVariant::fromValue(QDBusVariant(70000))}},
+        {"/PHost", "Ignova.ClsPHost", "AnswerRequest", {"ACK", "NXT", 70000}},
+    };
+    for (const auto& c : refused) {
+      const QDBusMessage r = Call(bus, c.path, c.interface, c.method, c.args);
+      EXPECT_EQ(r.type(), QDBusMessage::ErrorMessage) << c.method.toStdString();
+      EXPECT_EQ(r.errorName(), "Ignova.Error") << r.errorMessage().toStdString();
+      ASSERT_EQ(ignova.state(), QProcess::Running) << c.method.toStdString();
+    }
+    std::vector<QDBusPendingCall> waits;
+    for (int i = 0; i < 30; ++i) {
+      QDBusMessage m = QDBusMessage::createMethodCall(kService, host, "Ignova.ClsPHost", "AnswerRequest");
+      m.setArguments({"ACK", "NXT", 2000});
+      waits.push_back(bus.asyncCall(m, 20000));
+    }
+    QDBusMessage release = QDBusMessage::createMethodCall(kService, "/", "Ignova.Automation", "Release");
+    release.setArguments({QVariant::fromValue(QDBusObjectPath(host))});
+    waits.push_back(bus.asyncCall(release, 20000));
+    for (QDBusPendingCall& wait : waits) {
+      wait.waitForFinished();
+      EXPECT_NE(wait.reply().errorName(), "org.freedesktop.DBus.Error.NoReply");
+    }
+  }
+  QDBusConnection::disconnectFromBus("crowd");
+  EXPECT_EQ(Call(observer, "/PHost", kProperties, "Get", {"Ignova.ClsPHost", "Started"}).type(),
+            QDBusMessage::ReplyMessage);
+  EXPECT_EQ(ignova.state(), QProcess::Running);
+}
+
 }  // namespace
 }  // namespace ignova::test

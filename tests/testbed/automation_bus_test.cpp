@@ -2,6 +2,8 @@
 // connection plays the client, as an outside program would.
 #include "testbed/automation/automation_bus.h"
 
+#include "host_link_fixture.h"
+
 #include "engine/engine_hooks.h"
 #include "engine/messen.h"
 #include "params/parameter_records.h"
@@ -19,6 +21,7 @@
 #include "testbed/automation/automation_objects.h"
 #include "testbed/cls_phost.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -28,6 +31,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <climits>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -56,6 +60,10 @@ class AutomationBusTest : public ::testing::Test {
       engine.SetScopeOn(true);
     };
     MessenHooks().changeToStream = [this](ClsMessen&) { ++streamSwitches; };
+    MessenHooks().stopScope = [this](ClsMessen& engine, int16_t mode) {
+      stops.push_back(mode);
+      engine.SetScopeOn(false);
+    };
     ResetHeadlessControls();
     Controls().SetButtonEnabled("Measure", true);
     QString error;
@@ -102,10 +110,22 @@ class AutomationBusTest : public ::testing::Test {
   QDBusMessage Set(const QString& path, const QString& interface, const QString& property, const QVariant& v) {
     return Call(path, kProperties, "Set", {interface, property, QVariant::fromValue(QDBusVariant(v))});
   }
-  QString CreateRemote() {
-    const QDBusMessage r = Call("/", "Ignova.Automation", "CreateClsRemote");
+  QString CreateRemote() { return Create("CreateClsRemote"); }
+  QString CreatePHost() { return Create("CreateClsPHost"); }
+  QString Create(const char* method) {
+    const QDBusMessage r = Call("/", "Ignova.Automation", method);
     EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
     return r.arguments().value(0).value<QDBusObjectPath>().path();
+  }
+  // Sends a call as the client without waiting for its reply.
+  std::unique_ptr<QDBusPendingCallWatcher> Send(const QString& path, const QString& interface, const QString& method,
+                                                const QList<QVariant>& args = {}) {
+    QDBusMessage m = QDBusMessage::createMethodCall(kAutomationService, path, interface, method);
+    m.setArguments(args);
+    return std::make_unique<QDBusPendingCallWatcher>(client->asyncCall(m, 20000));
+  }
+  std::unique_ptr<QDBusPendingCallWatcher> SendRelease(const QString& path) {
+    return Send("/", "Ignova.Automation", "Release", {QVariant::fromValue(QDBusObjectPath(path))});
   }
 
   // A second client on the same bus, as another program would be.
@@ -137,6 +157,7 @@ class AutomationBusTest : public ::testing::Test {
   std::unique_ptr<QDBusConnection> client;
   EngineHooks savedEngineHooks;
   std::vector<Variant> starts;  // the mode of each run start the engine was asked for
+  std::vector<int16_t> stops;   // the mode of each run stop
   int streamSwitches = 0;
 };
 
@@ -157,6 +178,8 @@ TEST_F(AutomationBusTest, IntrospectionShowsTheMembersWithTheirTypes) {
                            "<method name=\"AnswerRequest\">", "<method name=\"GetAverageNumber\">"}) {
     EXPECT_TRUE(host.contains(part)) << part << "\n" << host.toStdString();
   }
+  EXPECT_FALSE(xml.contains("local.")) << xml.toStdString();  // no interface of the shared base
+  EXPECT_FALSE(host.contains("local.")) << host.toStdString();
 }
 
 TEST_F(AutomationBusTest, DefaultsOfANewRemoteObject) {
@@ -386,6 +409,275 @@ TEST_F(AutomationBusTest, OnlyTheCreatorReleasesAnObject) {
         << create;
     EXPECT_EQ(AutomationObjectCount(), 0u) << create;
   }
+}
+
+// A value a property cannot take gets an "Ignova.Error" reply naming the property and the value; the
+// property keeps its value and the program goes on serving. Integers of another width are taken when they
+// fit.
+TEST_F(AutomationBusTest, PropertyValuesOutOfRangeAreRefusedWithAnErrorReply) {
+  const QString remote = CreateRemote();
+  const QString host = CreatePHost();
+  const struct {
+    const QString& path;
+    const char* interface;
+    const char* property;
+    QVariant value;
+    bool taken;
+    const char* shown;  // how the refusal names the value
+  } cases[] = {
+      {remote, "Ignova.ClsRemote", "Updateintervall", 70000, false, "70000"},
+      {remote, "Ignova.ClsRemote", "Updateintervall", -1, false, "-1"},
+      {remote, "Ignova.ClsRemote", "Updateintervall", 65535, true, ""},
+      {remote, "Ignova.ClsRemote", "Updateintervall", QVariant::fromValue<qlonglong>(1LL << 40), false, "1099511627776"},
+      {remote, "Ignova.ClsRemote", "MessArt", 70000, false, "70000"},
+      {remote, "Ignova.ClsRemote", "MessArt", -2, true, ""},
+      {remote, "Ignova.ClsRemote", "MessType", QVariant::fromValue<qulonglong>(~0ULL), false, "18446744073709551615"},
+      {remote, "Ignova.ClsRemote", "Mittelung", -32769, false, "-32769"},
+      {remote, "Ignova.ClsRemote", "Zyklenzahl", QVariant::fromValue<qlonglong>(1LL << 33), false, "8589934592"},
+      {remote, "Ignova.ClsRemote", "Zyklenzahl", INT_MIN, true, ""},
+      {remote, "Ignova.ClsRemote", "ScopeVisible", QString("yes"), false, "yes"},
+      {remote, "Ignova.ClsRemote", "ISAlive", 1, false, "1"},
+      {remote, "Ignova.ClsRemote", "filename", 5, false, "5"},
+      {remote, "Ignova.ClsRemote", "filename", QString(5000, 'x'), true, ""},
+      {host, "Ignova.ClsPHost", "TransferList", QString("N01,A,1,00"), false, "N01,A,1,00"},
+      {host, "Ignova.ClsPHost", "Started", QString("true"), false, "true"},
+      {host, "Ignova.ClsPHost", "LogOn", 2.5, false, "2.5"},
+      {host, "", "LogOn", true, true, ""},  // no interface named: the object's own
+  };
+  for (const auto& c : cases) {
+    const QVariant before = Get(c.path, c.interface, c.property);
+    const QDBusMessage r = Set(c.path, c.interface, c.property, c.value);
+    if (c.taken) {
+      EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << c.property << " " << r.errorMessage().toStdString();
+      continue;
+    }
+    ASSERT_EQ(r.type(), QDBusMessage::ErrorMessage) << c.property << " " << c.shown;
+    EXPECT_EQ(r.errorName(), kAutomationError) << c.property;
+    const QString named = QString("%1 = %2 refused: ").arg(c.property, c.shown);
+    EXPECT_TRUE(r.errorMessage().startsWith(named)) << r.errorMessage().toStdString();
+    EXPECT_EQ(Get(c.path, c.interface, c.property), before) << c.property << " " << c.shown;
+  }
+  EXPECT_EQ(Call(remote, kProperties, "Set", {"Ignova.ClsRemote", "Updateintervall", QVariant::fromValue(QDBusVariant(70000))})
+                .errorMessage(),
+            "Updateintervall = 70000 refused: Invalid timer interval 70000");
+  // Reading all at once still works, and names that are no property get Qt's own answers.
+  const QDBusMessage all = Call(remote, kProperties, "GetAll", {"Ignova.ClsRemote"});
+  ASSERT_EQ(all.type(), QDBusMessage::ReplyMessage) << all.errorMessage().toStdString();
+  const QVariantMap values = qdbus_cast<QVariantMap>(all.arguments().value(0));
+  EXPECT_EQ(values.value("Updateintervall").toInt(), 65535);
+  EXPECT_EQ(values.value("MessArt").toInt(), -2);
+  EXPECT_EQ(Set(remote, "Ignova.ClsRemote", "NoSuchProperty", 1).type(), QDBusMessage::ErrorMessage);
+  EXPECT_EQ(Set(remote, "Ignova.ClsPHost", "LogOn", true).type(), QDBusMessage::ErrorMessage);
+}
+
+// Method arguments a member cannot use: every call gets a reply, a refused one an "Ignova.Error" naming
+// what was refused, and the program goes on serving.
+TEST_F(AutomationBusTest, MethodArgumentsOutOfRangeGetAReplyAndTheProgramGoesOn) {
+  const QString remote = CreateRemote();
+  const QString host = CreatePHost();
+  const QString huge(100000, 'x');
+  const struct {
+    const QString& path;
+    const char* method;
+    QList<QVariant> args;
+    const char* refusal;  // the start of the error text, or nullptr for a normal reply
+  } cases[] = {
+      {host, "AnswerRequest", {"ACK", "NXT", kLongestReplyWaitMs + 1}, "AnswerRequest refused: WaitTimeOut_ms 20001 is above the longest wait of 20000 ms"},
+      {host, "AnswerRequest", {"ACK", "", INT_MAX}, "AnswerRequest refused: WaitTimeOut_ms"},
+      {host, "AnswerRequest", {"ACK", "NXT", INT_MIN}, nullptr},  // the standard wait
+      {host, "AnswerRequest", {huge, "", 0}, nullptr},
+      {host, "HandleRequest", {huge}, nullptr},
+      {host, "HandleRequest", {QString(1000, QChar(3))}, nullptr},
+      {host, "CheckFileNameOk", {""}, nullptr},
+      {host, "CalcPUMACRC", {huge}, nullptr},
+      {host, "CalcPUMACRC", {""}, nullptr},
+      {remote, "StopScope", {QVariant::fromValue<short>(-32768)}, nullptr},
+      {remote, "StopScope", {QVariant::fromValue<short>(32767)}, nullptr},
+  };
+  for (const auto& c : cases) {
+    const QString interface = c.path.startsWith("/ClsRemote") ? "Ignova.ClsRemote" : "Ignova.ClsPHost";
+    const QDBusMessage r = Call(c.path, interface, c.method, c.args);
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << c.method << " " << r.errorMessage().toStdString();
+      continue;
+    }
+    ASSERT_EQ(r.type(), QDBusMessage::ErrorMessage) << c.method;
+    EXPECT_EQ(r.errorName(), kAutomationError);
+    EXPECT_TRUE(r.errorMessage().startsWith(c.refusal)) << r.errorMessage().toStdString();
+  }
+  EXPECT_EQ(stops, (std::vector<int16_t>{-32768, 32767}));
+  EXPECT_EQ(Call(host, "Ignova.ClsPHost", "AnswerRequest", {"ACK", "NXT", INT_MIN}).arguments().value(0).toString(),
+            "TIMEOUT");
+  EXPECT_EQ(Get(remote, "Ignova.ClsRemote", "MessArt").toInt(), 1);
+}
+
+TEST_F(AutomationBusTest, AClientHoldsAtMostAHundredObjects) {
+  std::vector<QString> paths;
+  for (int i = 0; i < kMostObjectsPerClient; ++i) paths.push_back(Create(i % 2 == 0 ? "CreateClsRemote" : "CreateClsPHost"));
+  ASSERT_EQ(AutomationObjectCount(), static_cast<size_t>(kMostObjectsPerClient));
+  for (const char* create : {"CreateClsRemote", "CreateClsPHost"}) {
+    const QDBusMessage refused = Call("/", "Ignova.Automation", create);
+    ASSERT_EQ(refused.type(), QDBusMessage::ErrorMessage) << create;
+    EXPECT_EQ(refused.errorName(), kAutomationError);
+    EXPECT_EQ(refused.errorMessage(), QString(create) + " refused: a client may hold at most 100 objects");
+  }
+  // Another client is not held back by this one, and a released object makes room again.
+  std::unique_ptr<QDBusConnection> other = ConnectOther();
+  EXPECT_EQ(CallAs(*other, "/", "Ignova.Automation", "CreateClsRemote").type(), QDBusMessage::ReplyMessage);
+  ASSERT_EQ(Call("/", "Ignova.Automation", "Release", {QVariant::fromValue(QDBusObjectPath(paths.back()))}).type(),
+            QDBusMessage::ReplyMessage);
+  EXPECT_EQ(Call("/", "Ignova.Automation", "CreateClsPHost").type(), QDBusMessage::ReplyMessage);
+  Disconnect(other);
+}
+
+// Many clients waiting at once: each waiting call lets the next one run inside it. Beyond the nesting
+// limit the calls are refused at once instead of nesting until the stack runs out; every call gets a reply.
+TEST_F(AutomationBusTest, CallsNestedDeeperThanTheLimitAreRefused) {
+  const QString host = CreatePHost();
+  constexpr int kCalls = 40;
+  std::vector<std::unique_ptr<QDBusPendingCallWatcher>> calls;
+  for (int i = 0; i < kCalls; ++i) calls.push_back(Send(host, "Ignova.ClsPHost", "AnswerRequest", {"ACK", "NXT", 3000}));
+  ASSERT_TRUE(ServeUntil([&] {
+    return std::all_of(calls.begin(), calls.end(), [](const auto& c) { return c->isFinished(); });
+  }));
+  int timeouts = 0;
+  int refused = 0;
+  for (const auto& call : calls) {
+    const QDBusMessage r = call->reply();
+    if (r.type() == QDBusMessage::ReplyMessage && r.arguments().value(0).toString() == "TIMEOUT") ++timeouts;
+    if (r.type() == QDBusMessage::ErrorMessage && r.errorName() == kAutomationError &&
+        r.errorMessage() == "AnswerRequest refused: 8 automation calls are already running inside one another") {
+      ++refused;
+    }
+  }
+  EXPECT_EQ(timeouts, kDeepestCallNesting);
+  EXPECT_EQ(refused, kCalls - kDeepestCallNesting);
+  EXPECT_EQ(Get(host, "Ignova.ClsPHost", "Started").toBool(), false);  // still serving
+}
+
+// Released while its AnswerRequest waits: the wait ends as usual, and the object is deleted only after
+// the call has returned (it used to be deleted inside the wait, which then read freed memory).
+TEST_F(AutomationBusTest, AHostLinkReleasedWhileItsAnswerWaitsIsDeletedAfterTheWait) {
+  const QString host = CreatePHost();
+  const auto wait = Send(host, "Ignova.ClsPHost", "AnswerRequest", {"ACK", "NXT", 1500});
+  const auto release = SendRelease(host);
+  size_t retiredMeanwhile = 0;
+  bool waitEndedFirst = true;
+  QObject::connect(release.get(), &QDBusPendingCallWatcher::finished, [&] {
+    retiredMeanwhile = RetiredAutomationObjectCount();
+    waitEndedFirst = wait->isFinished();
+  });
+  ASSERT_TRUE(ServeUntil([&] { return wait->isFinished() && release->isFinished(); }));
+  EXPECT_EQ(release->reply().type(), QDBusMessage::ReplyMessage) << release->reply().errorMessage().toStdString();
+  EXPECT_EQ(wait->reply().arguments().value(0).toString(), "TIMEOUT") << wait->reply().errorMessage().toStdString();
+  EXPECT_FALSE(waitEndedFirst);
+  EXPECT_EQ(retiredMeanwhile, 1u);
+  EXPECT_EQ(AutomationObjectCount(), 0u);
+  EXPECT_TRUE(ServeUntil([] { return RetiredAutomationObjectCount() == 0; }));
+  EXPECT_EQ(Call(host, kProperties, "Get", {"Ignova.ClsPHost", "Started"}).type(), QDBusMessage::ErrorMessage);
+}
+
+// The client leaves while the run it asked for starts, or releases the object while the run stops: the
+// object goes off the bus at once but is deleted only after the call has returned.
+TEST_F(AutomationBusTest, AnObjectWhoseClientGoesDuringARunStartOrStopOutlivesTheCall) {
+  for (const char* method : {"StartScope", "StopScope"}) {
+    if (!client) client = ConnectOther();  // the first client has gone
+    Messen().SetScopeOn(false);
+    const QString path = CreateRemote();
+    ASSERT_EQ(Set(path, "Ignova.ClsRemote", "MessArt", QVariant::fromValue<short>(0)).type(), QDBusMessage::ReplyMessage);
+    size_t retiredInside = 0;
+    std::unique_ptr<QDBusPendingCallWatcher> release;
+    // The engine's start or stop lets messages run; meanwhile the client goes.
+    auto clientGoes = [&] {
+      if (std::string(method) == "StartScope") Disconnect();
+      else release = SendRelease(path);
+      EXPECT_TRUE(ServeUntil([] { return AutomationObjectCount() == 0; })) << method;
+      retiredInside = RetiredAutomationObjectCount();
+    };
+    MessenHooks().startScope = [&](ClsMessen& engine, const Variant&) {
+      clientGoes();
+      engine.SetScopeOn(true);
+    };
+    MessenHooks().stopScope = [&](ClsMessen& engine, int16_t) {
+      clientGoes();
+      engine.SetScopeOn(false);
+    };
+    const QList<QVariant> args = std::string(method) == "StopScope" ? QList<QVariant>{QVariant::fromValue<short>(0)}
+                                                                     : QList<QVariant>{};
+    const auto call = Send(path, "Ignova.ClsRemote", method, args);
+    EXPECT_TRUE(ServeUntil([&] { return retiredInside == 1; })) << method;
+    EXPECT_TRUE(ServeUntil([] { return RetiredAutomationObjectCount() == 0; })) << method;
+    EXPECT_EQ(Messen().ScopeOn(), std::string(method) == "StartScope") << method;
+    if (release) {
+      EXPECT_TRUE(ServeUntil([&] { return call->isFinished() && release->isFinished(); }));
+      EXPECT_EQ(call->reply().type(), QDBusMessage::ReplyMessage) << call->reply().errorMessage().toStdString();
+      EXPECT_EQ(release->reply().type(), QDBusMessage::ReplyMessage);
+    }
+  }
+  EXPECT_TRUE(Messen().RemoteStarted);
+}
+
+// The program's link on one end of a pseudo-terminal pair, the program started; returns the host's end.
+int OpenProgramLink(const PtyPair& pty, const TempProgramFolder& folder) {
+  EXPECT_TRUE(std::filesystem::exists(pty.b())) << "socat did not start";
+  folder.WriteFile("Ignova.ini", "[ResultsOutput]\r\nPort=" + pty.a() + "\r\n");
+  Program().ProgramStarted = true;
+  PHost().Init();
+  return ::open(pty.b().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+}
+
+// A client waiting for a reply on a link of its own does not hold up the program's link: it answers its
+// host meanwhile.
+TEST_F(AutomationBusTest, TheProgramsLinkAnswersItsHostWhileAClientWaits) {
+  PtyPair pty;
+  const int hostEnd = OpenProgramLink(pty, folder);
+  ASSERT_GE(hostEnd, 0);
+  const QString own = CreatePHost();
+  const auto wait = Send(own, "Ignova.ClsPHost", "AnswerRequest", {"ACK", "NXT", 5000});
+  std::string heard;
+  bool written = false;
+  bool clientWaitedMeanwhile = false;
+  QTimer host;
+  QObject::connect(&host, &QTimer::timeout, [&] {
+    if (!written) written = ::write(hostEnd, "SYN\r\n", 5) == 5;
+    char buf[256];
+    const ssize_t n = ::read(hostEnd, buf, sizeof buf);
+    if (n > 0) heard.append(buf, static_cast<size_t>(n));
+    if (heard.find("\r\n") != std::string::npos && host.isActive()) {
+      clientWaitedMeanwhile = !wait->isFinished();
+      host.stop();
+    }
+  });
+  host.start(10);
+  EXPECT_TRUE(ServeUntil([&] { return wait->isFinished() && !host.isActive(); }));
+  EXPECT_EQ(heard, "ACK      \r\n");
+  EXPECT_TRUE(clientWaitedMeanwhile);
+  EXPECT_EQ(wait->reply().arguments().value(0).toString(), "TIMEOUT");
+  ::close(hostEnd);
+  Program().ProgramStarted = false;
+}
+
+// Two waits for the host's reply on the program's link, the second inside the first: once the second has
+// given up, the first still reads the reply itself (the link does not take it for a telegram).
+TEST_F(AutomationBusTest, AnOuterWaitStillGetsTheReplyAfterAnInnerOneGaveUp) {
+  PtyPair pty;
+  const int hostEnd = OpenProgramLink(pty, folder);
+  ASSERT_GE(hostEnd, 0);
+  const auto outer = Send("/PHost", "Ignova.ClsPHost", "AnswerRequest", {"ACK", "NXT", 8000});
+  const auto inner = Send("/PHost", "Ignova.ClsPHost", "AnswerRequest", {"ACK", "NXT", 300});
+  bool replied = false;
+  QTimer host;
+  QObject::connect(&host, &QTimer::timeout, [&] {
+    if (replied || !inner->isFinished()) return;
+    replied = ::write(hostEnd, "NXT\r\n", 5) == 5;
+  });
+  host.start(20);
+  EXPECT_TRUE(ServeUntil([&] { return outer->isFinished(); }));
+  EXPECT_EQ(inner->reply().arguments().value(0).toString(), "TIMEOUT");
+  EXPECT_EQ(outer->reply().type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(outer->reply().arguments().value(0).toString(), "") << "the awaited reply came";
+  ::close(hostEnd);
+  Program().ProgramStarted = false;
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 namespace ignova {
 namespace {
 
-constexpr QDBusConnection::RegisterOptions kExported =
-    QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties | QDBusConnection::ExportAllSignals;
+// How soon a released object still in use is looked at again.
+constexpr int kRetiredCheckMs = 50;
 
 struct Published {
   std::unique_ptr<AutomationRoot> root;
@@ -31,15 +31,44 @@ AutomationRoot::AutomationRoot(const QDBusConnection& connection, QObject* paren
   watcher_.setConnection(connection_);
   watcher_.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
   connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this, &AutomationRoot::OwnerLeft);
+  retiredCheck_.setSingleShot(true);
+  connect(&retiredCheck_, &QTimer::timeout, this, &AutomationRoot::DeleteRetired);
 }
 
 AutomationRoot::~AutomationRoot() {
   for (auto& [path, created] : objects_) connection_.unregisterObject(path);
 }
 
-QDBusObjectPath AutomationRoot::Register(std::unique_ptr<QObject> object, const QString& path) {
-  if (!connection_.registerObject(path, object.get(), kExported)) {
-    sendErrorReply(kAutomationError, "Cannot register " + path);
+void AutomationRoot::Refuse(const QString& text) {
+  if (calledFromDBus()) sendErrorReply(kAutomationError, text);
+}
+
+size_t AutomationRoot::HeldBy(const QString& owner) const {
+  size_t held = 0;
+  for (const auto& [path, created] : objects_) {
+    if (created.owner == owner) ++held;
+  }
+  return held;
+}
+
+template <typename Make>
+QDBusObjectPath AutomationRoot::Create(const char* member, Make&& make, const QString& path) {
+  try {
+    // One client must not fill the program with objects.
+    if (calledFromDBus() && HeldBy(message().service()) >= kMostObjectsPerClient) {
+      Refuse(QStringLiteral("%1 refused: a client may hold at most %2 objects").arg(member).arg(kMostObjectsPerClient));
+      return {};
+    }
+    return Register(make(), path);
+  } catch (...) {
+    Refuse(QString::fromLatin1(member) + " refused: " + ThrownText(std::current_exception()));
+  }
+  return {};
+}
+
+QDBusObjectPath AutomationRoot::Register(std::unique_ptr<AutomationObject> object, const QString& path) {
+  if (!AutomationObject::Register(connection_, path, object.get())) {
+    Refuse("Cannot register " + path);
     return {};
   }
   const QString owner = calledFromDBus() ? message().service() : QString();
@@ -49,36 +78,51 @@ QDBusObjectPath AutomationRoot::Register(std::unique_ptr<QObject> object, const 
 }
 
 QDBusObjectPath AutomationRoot::CreateClsRemote() {
-  return Register(std::make_unique<RemoteObject>(), QStringLiteral("/ClsRemote/%1").arg(nextRemote_++));
+  return Create("CreateClsRemote", [] { return std::make_unique<RemoteObject>(); },
+                QStringLiteral("/ClsRemote/%1").arg(nextRemote_++));
 }
 
 QDBusObjectPath AutomationRoot::CreateClsPHost() {
-  return Register(std::make_unique<PHostObject>(false), QStringLiteral("/ClsPHost/%1").arg(nextPHost_++));
+  return Create("CreateClsPHost", [] { return std::make_unique<PHostObject>(false); },
+                QStringLiteral("/ClsPHost/%1").arg(nextPHost_++));
 }
 
 void AutomationRoot::Release(const QDBusObjectPath& o) {
-  const auto it = objects_.find(o.path());
-  if (it == objects_.end()) {
-    sendErrorReply(kAutomationError, "No object " + o.path() + " to release");
-    return;
+  try {
+    const auto it = objects_.find(o.path());
+    if (it == objects_.end()) {
+      Refuse("No object " + o.path() + " to release");
+      return;
+    }
+    // Object paths are easy to guess: a client must not end another client's object (and its timer or
+    // link) under it.
+    if (calledFromDBus() && message().service() != it->second.owner) {
+      Refuse(o.path() + " was created by another client");
+      return;
+    }
+    Drop(o.path());
+  } catch (...) {
+    Refuse("Release of " + o.path() + " refused: " + ThrownText(std::current_exception()));
   }
-  // Object paths are easy to guess: a client must not end another client's object (and its timer or
-  // link) under it.
-  if (calledFromDBus() && message().service() != it->second.owner) {
-    sendErrorReply(kAutomationError, o.path() + " was created by another client");
-    return;
-  }
-  Drop(o.path());
 }
 
 void AutomationRoot::Drop(const QString& path) {
   const auto it = objects_.find(path);
   if (it == objects_.end()) return;
   connection_.unregisterObject(path);
-  // A released object's work ends with it; the engine and a run it started go on.
-  std::unique_ptr<QObject> object = std::move(it->second.object);
+  // A released object's work ends with it; the engine and a run it started go on. A call of it may still
+  // be waiting further down the stack (the release came while it let messages run): it is deleted once
+  // that call has returned.
+  std::unique_ptr<AutomationObject> object = std::move(it->second.object);
   objects_.erase(it);
-  object.release()->deleteLater();
+  object->Retire();
+  retired_.push_back(std::move(object));
+  DeleteRetired();
+}
+
+void AutomationRoot::DeleteRetired() {
+  std::erase_if(retired_, [](const std::unique_ptr<AutomationObject>& object) { return !object->InUse(); });
+  if (!retired_.empty()) retiredCheck_.start(kRetiredCheckMs);
 }
 
 void AutomationRoot::OwnerLeft(const QString& owner) {
@@ -101,7 +145,7 @@ bool PublishAutomation(QString* error, const QDBusConnection& connection) {
   bus.root = std::make_unique<AutomationRoot>(connection);
   bus.programLink = std::make_unique<PHostObject>(true);
   if (!bus.connection->registerObject("/", bus.root.get(), QDBusConnection::ExportAllSlots) ||
-      !bus.connection->registerObject("/PHost", bus.programLink.get(), kExported)) {
+      !AutomationObject::Register(*bus.connection, "/PHost", bus.programLink.get())) {
     WithdrawAutomation();
     return fail("The automation objects cannot be registered");
   }
@@ -114,6 +158,8 @@ bool PublishAutomation(QString* error, const QDBusConnection& connection) {
 }
 
 size_t AutomationObjectCount() { return Bus().root ? Bus().root->ObjectCount() : 0; }
+
+size_t RetiredAutomationObjectCount() { return Bus().root ? Bus().root->RetiredCount() : 0; }
 
 void WithdrawAutomation() {
   Published& bus = Bus();

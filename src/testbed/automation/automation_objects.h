@@ -1,23 +1,80 @@
 // The automation classes on the session bus: a ClsRemote or ClsPHost object under an object path, with
 // the members of the classes as methods and properties of the interfaces "Ignova.ClsRemote" and
-// "Ignova.ClsPHost". A failure of a member reaches the caller as an error reply with its text.
+// "Ignova.ClsPHost". A failure of a member, a property read or a property write reaches the caller as an
+// error reply "Ignova.Error" naming what was refused; nothing thrown reaches the event loop.
 #pragma once
 
 #include "testbed/cls_phost.h"
 #include "testbed/cls_remote.h"
 
+#include <QDBusConnection>
 #include <QDBusContext>
+#include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QObject>
 #include <QStringList>
 
+#include <exception>
 #include <memory>
 
 namespace ignova {
 
 inline constexpr char kAutomationError[] = "Ignova.Error";
+// Automation calls that let messages run (a wait, a command, a run start) may run inside one another only
+// this deep; a deeper call is refused, so that many waiting clients cannot exhaust the stack.
+inline constexpr int kDeepestCallNesting = 8;
+// The longest reply wait a client may ask of AnswerRequest: the link it waits on reads nothing else
+// meanwhile, and a client with the bus's default reply timeout (25 s) still gets the answer.
+inline constexpr int kLongestReplyWaitMs = 20000;
 
-class RemoteObject : public QObject, protected QDBusContext {
+// The text of whatever was thrown, for an error reply.
+QString ThrownText(std::exception_ptr thrown);
+
+// What the automation objects share. Every member reached over the bus is guarded: a failure becomes an
+// error reply, a call on an object already taken off the bus or nested deeper than kDeepestCallNesting is
+// refused, and the object counts as in use while a call of it runs, so that its owner deletes it only after
+// the call has returned. Property reads and writes come here before Qt's own handling (handleMessage),
+// which could answer only "Internal error" and would let a setter's exception reach the event loop.
+class AutomationObject : public QDBusVirtualObject, protected QDBusContext {
+  Q_OBJECT
+
+ public:
+  // Publishes `object` at `path` with its slots, properties and signals, property access coming here first.
+  static bool Register(QDBusConnection& connection, const QString& path, AutomationObject* object);
+
+  // Taken off the bus: calls still on their way to it are refused.
+  void Retire() { retired_ = true; }
+  // A call of it, or work of its own that lets messages run, is under way.
+  bool InUse() const { return calls_ > 0 || Working(); }
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+  // The interfaces come from the class itself, as for any registered object.
+  QString introspect(const QString& path) const override;
+
+ protected:
+  explicit AutomationObject(QObject* parent = nullptr) : QDBusVirtualObject(parent) {}
+  virtual bool Working() const { return false; }
+
+  // Runs a member called over the bus, guarded as above.
+  template <typename F>
+  auto Guarded(const char* member, F&& call) -> decltype(call());
+  // Runs a property's read or write; a failure is kept for the reply and the default value returned.
+  template <typename F>
+  auto Accessing(F&& access) const -> decltype(access());
+
+ private:
+  QDBusMessage Get(const QDBusMessage& message);
+  QDBusMessage Set(const QDBusMessage& message);
+  QDBusMessage GetAll(const QDBusMessage& message);
+  QString Released(const QDBusMessage& message) const;
+
+  int calls_ = 0;
+  bool retired_ = false;
+  mutable QString refusal_;  // why the last property access failed
+};
+
+class RemoteObject : public AutomationObject {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "Ignova.ClsRemote")
   Q_CLASSINFO("D-Bus Introspection",
@@ -59,22 +116,22 @@ class RemoteObject : public QObject, protected QDBusContext {
 
   ClsRemote& Remote() { return *remote_; }
 
-  int Updateintervall() const { return remote_->Updateintervall(); }
-  void SetUpdateintervall(int v) { remote_->SetUpdateintervall(v); }
-  bool ScopeVisible() const { return remote_->ScopeVisible(); }
-  void SetScopeVisible(bool v) { remote_->SetScopeVisible(v); }
-  short MessType() const { return remote_->MessType; }
-  void SetMessType(short v) { remote_->MessType = v; }
-  short MessArt() const { return remote_->MessArt; }
-  void SetMessArt(short v) { remote_->MessArt = v; }
-  int Zyklenzahl() const { return remote_->Zyklenzahl; }
-  void SetZyklenzahl(int v) { remote_->Zyklenzahl = v; }
-  short Mittelung() const { return remote_->Mittelung; }
-  void SetMittelung(short v) { remote_->Mittelung = v; }
-  QString filename() const { return QString::fromStdString(remote_->filename); }
-  void Setfilename(const QString& v) { remote_->filename = v.toStdString(); }
-  bool ISAlive() const { return remote_->ISAlive; }
-  void SetISAlive(bool v) { remote_->ISAlive = v; }
+  int Updateintervall() const;
+  void SetUpdateintervall(int v);
+  bool ScopeVisible() const;
+  void SetScopeVisible(bool v);
+  short MessType() const;
+  void SetMessType(short v);
+  short MessArt() const;
+  void SetMessArt(short v);
+  int Zyklenzahl() const;
+  void SetZyklenzahl(int v);
+  short Mittelung() const;
+  void SetMittelung(short v);
+  QString filename() const;
+  void Setfilename(const QString& v);
+  bool ISAlive() const;
+  void SetISAlive(bool v);
 
  public Q_SLOTS:
   bool Init(const QString& SamplehubHost);
@@ -86,13 +143,10 @@ class RemoteObject : public QObject, protected QDBusContext {
   void ErrorOccurred(const QDBusVariant& ErrorCode);
 
  private:
-  template <typename F>
-  auto Reporting(F&& call) -> decltype(call());
-
   std::unique_ptr<ClsRemote> remote_;
 };
 
-class PHostObject : public QObject, protected QDBusContext {
+class PHostObject : public AutomationObject {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "Ignova.ClsPHost")
   Q_PROPERTY(QStringList TransferList READ TransferList WRITE SetTransferList)
@@ -108,14 +162,15 @@ class PHostObject : public QObject, protected QDBusContext {
 
   QStringList TransferList() const;
   void SetTransferList(const QStringList& list);
-  bool Started() const { return Host().Started; }
-  void SetStarted(bool v) { Host().Started = v; }
-  bool LogOn() const { return Host().LogOn; }
-  void SetLogOn(bool v) { Host().LogOn = v; }
+  bool Started() const;
+  void SetStarted(bool v);
+  bool LogOn() const;
+  void SetLogOn(bool v);
 
  public Q_SLOTS:
   void Kill();
-  // An empty WaitForString awaits no reply; a WaitTimeOut_ms of 0 or less waits the standard 250 ms.
+  // An empty WaitForString awaits no reply; a WaitTimeOut_ms of 0 or less waits the standard 250 ms, one
+  // above kLongestReplyWaitMs is refused.
   QString AnswerRequest(const QString& AnswerString, const QString& WaitForString, int WaitTimeOut_ms);
   void HandleRequest(const QString& RequestString);
   bool CheckFileNameOk(const QString& InputStr);
@@ -126,10 +181,11 @@ class PHostObject : public QObject, protected QDBusContext {
   int GetAverageNumber();
   void MakeList();
 
- private:
-  template <typename F>
-  auto Reporting(F&& call) -> decltype(call());
+ protected:
+  // Its own link's port or poll handler is running (it may let messages run).
+  bool Working() const override { return own_ != nullptr && own_->Running(); }
 
+ private:
   std::unique_ptr<ClsPHost> own_;
 };
 
