@@ -142,8 +142,12 @@ bool FrmAcquilon::AQSetTachyxActSensor() {
 TachyxProgram FrmAcquilon::ActiveSensorProgram(std::string& refusal) {
   SensorTableState& table = SensorTable();
   const int index = FindSensor(table.ActiveSensorName);
-  const SensorDef sensor = ActiveSensor();
+  SensorDef sensor = ActiveSensor();
   const TachyxProgramInputs inputs{AcqHooks().CdmPerCycle(), AcqHooks().TriggerPulses(), AcqHooks().EngineType()};
+  // The module produces the pulses of the set in use. The table holds that count only once a set was
+  // stored or loaded with the module present: read from "Sensors.ini" before the start-up's set, or
+  // without a set to load, it holds what the set had then (0).
+  if (inputs.CdmPerCycle > 0) sensor.CdmCount = inputs.CdmPerCycle;
   TachyxProgram program = BuildSensorProgram(sensor, index, table.TachyxOutputs, inputs);
   if (!program.refusal.empty()) {
     refusal = "Crank Angle CPU: the sensor \"" + sensor.Name + "\" cannot be programmed: " + program.refusal +

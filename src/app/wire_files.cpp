@@ -76,12 +76,12 @@ void WireSensorTable() {
     ByteSensorRecordReader reader(stored);
     GetSensorRecord(reader);
   };
-  f.setActiveSensorClock = [](int32_t pulsesPerCycle) {
+  f.setActiveSensorClock = [](int32_t pulsesPerCycle, bool keepMultiplier) {
     SensorTableState& table = SensorTable();
     if (table.Sensors.empty()) return;
     SensorDef& sensor = table.Sensors[static_cast<size_t>(FindSensor(table.ActiveSensorName))];
     sensor.CdmCount = pulsesPerCycle;
-    sensor.CDM_Multiplier = 0;
+    if (!keepMultiplier) sensor.CDM_Multiplier = 0;
     sensor.CDM_Divider = 1;
   };
 }

@@ -1,11 +1,18 @@
 #include "engine/block_average.h"
 
+#include "calc/indicated_results.h"
+#include "calc/result_sentinel.h"
 #include "params/cycle_records.h"
+#include "params/engine_cycle.h"
+#include "params/parameter_records.h"
+#include "params/volume.h"
 #include "shell/errors.h"
 #include "shell/messages.h"
 #include "shell/stopwatch.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 namespace ignova {
 namespace {
@@ -22,6 +29,107 @@ CycleRecord& Record(int32_t index) {
   return Cycles()[static_cast<size_t>(index)];
 }
 
+// What the kernel computes per cycle and the calculations cannot compute again from the average's
+// curves: the zero offsets and, with a window shorter than the engine cycle, the whole-cycle mean
+// effective pressures (the curves hold the window only). Both are linear in a cycle's pressure curve, so
+// the mean of the cycles' values is the value of their mean curve; summed here per cylinder beside the
+// curves, invalid values (-888) left out.
+struct KernelValueSums {
+  std::vector<double> zeroOffset;
+  std::vector<double> nmep;
+  std::vector<double> imep;
+  std::vector<int32_t> nmepValid;
+  std::vector<int32_t> imepValid;
+  int32_t records = 0;
+  bool whole = true;  // every record held every cylinder's values; otherwise the copy stays
+};
+
+KernelValueSums& Sums() {
+  static KernelValueSums sums;
+  return sums;
+}
+
+bool WholeCycleMeanPressures() { return VolumeTables().FullCycleMode && MessParameter().XmepOn; }
+
+// Adds element c of `values` to the sum; invalid values (-888) are left out.
+void AddValue(const BoundedArray<float>& values, size_t c, double& sum, int32_t* valid, bool& whole) {
+  const auto i = static_cast<int32_t>(c);
+  if (!values.Has(i)) {
+    whole = false;
+    return;
+  }
+  const float value = values[i];
+  if (valid == nullptr) {
+    sum += value;
+  } else if (!IsInvalidResult(value)) {
+    sum += value;
+    ++*valid;
+  }
+}
+
+void AddKernelValues(const CycleRecord& source) {
+  KernelValueSums& s = Sums();
+  const bool pressures = WholeCycleMeanPressures();
+  for (size_t c = 0; c < s.zeroOffset.size(); ++c) {
+    AddValue(source.ZeroOffset, c, s.zeroOffset[c], nullptr, s.whole);
+    if (!pressures) continue;
+    AddValue(source.NMEP, c, s.nmep[c], &s.nmepValid[c], s.whole);
+    AddValue(source.IMEP, c, s.imep[c], &s.imepValid[c], s.whole);
+  }
+  ++s.records;
+}
+
+void StartKernelValues(const CycleRecord& source) {
+  KernelValueSums& s = Sums();
+  const auto cylinders = static_cast<size_t>(std::max<int32_t>(0, MotorData().CylinderCount));
+  s.zeroOffset.assign(cylinders, 0.0);
+  s.nmep.assign(cylinders, 0.0);
+  s.imep.assign(cylinders, 0.0);
+  s.nmepValid.assign(cylinders, 0);
+  s.imepValid.assign(cylinders, 0);
+  s.records = 0;
+  s.whole = true;
+  AddKernelValues(source);
+}
+
+float MeanOrInvalid(double sum, int32_t valid) {
+  return valid > 0 ? static_cast<float>(sum / valid) : kInvalidResult;
+}
+
+// The average record's kernel values from the sums, its whole-cycle results as the kernel derives them
+// from its mean effective pressures and its mean speed.
+void StoreKernelValues(CycleRecord& average, CycleSummary& summary) {
+  const KernelValueSums& s = Sums();
+  if (s.records < 1 || !s.whole) return;
+  const size_t cylinders = s.zeroOffset.size();
+  for (size_t c = 0; c < cylinders; ++c) {
+    average.ZeroOffset(static_cast<int32_t>(c)) = static_cast<float>(s.zeroOffset[c] / s.records);
+  }
+  if (!WholeCycleMeanPressures()) return;
+  BoundedArray<Variant>* misfire = average.Misfire.ArrayIf<Variant>();
+  if (misfire == nullptr) return;
+  const bool fourStroke = FourStrokeMeanPressures(MotorData().EngineType);
+  const double threshold = MessParameter().MisfireThreshold.NumberOr(0.0);
+  for (size_t c = 0; c < cylinders; ++c) {
+    const auto cylinder = static_cast<int32_t>(c);
+    if (!misfire->Has(cylinder) || !summary.IndicatedWork.Has(cylinder) || !summary.IndicatedPower.Has(cylinder) ||
+        !summary.IndicatedTorque.Has(cylinder) || !VolumeTables().DisplacementVolume.Has(cylinder)) {
+      continue;
+    }
+    const IndicatedResults r =
+        CombineMeanPressures(MeanOrInvalid(s.nmep[c], s.nmepValid[c]), MeanOrInvalid(s.imep[c], s.imepValid[c]),
+                             fourStroke, threshold, VolumeTables().DisplacementVolume[cylinder],
+                             average.Speed.NumberOr(0.0));
+    average.NMEP(cylinder) = r.nmep;
+    average.IMEP(cylinder) = r.imep;
+    average.PMEP(cylinder) = r.pmep;
+    (*misfire)(cylinder) = Variant(r.misfire);
+    summary.IndicatedWork(cylinder) = r.work;
+    summary.IndicatedPower(cylinder) = r.power;
+    summary.IndicatedTorque(cylinder) = r.torque;
+  }
+}
+
 void ShowTime() {
   CalcTimer().Halt();
   SetPerformanceTime(kBlockAverageRow, CalcTimer().RunTime());
@@ -34,6 +142,7 @@ void BlockAverageStart(int32_t from) {
   const size_t n = AverageIndex();
   const CycleRecord& source = Record(from);
   CycleRecord& average = Cycles()[n];
+  StartKernelValues(source);
   if (&source == &average) return;
   Variant injectionStart = std::move(average.InjectionStart);
   Variant injectionEnd = std::move(average.InjectionEnd);
@@ -71,6 +180,7 @@ void BlockAverageAdd(int32_t record) {
   std::vector<double>& sum = average.Curves.values();
   for (size_t k = 0; k < sum.size(); ++k) sum[k] += add[k];
   average.Speed = Variant(average.Speed.NumberOr(0) + source.Speed.NumberOr(0));
+  AddKernelValues(source);
   ShowTime();
 }
 
@@ -81,6 +191,8 @@ void BlockAverageDivide(int32_t count) {
   const double factor = 1.0 / count;
   for (double& v : average.Curves.values()) v = v * factor + 0.0;
   average.Speed = Variant(static_cast<float>(average.Speed.NumberOr(0) / count));
+  const size_t n = AverageIndex();
+  if (n < CycleSummaries().size()) StoreKernelValues(average, CycleSummaries()[n]);
   ShowTime();
 }
 

@@ -1,6 +1,9 @@
 // The block average: record N of the cycle buffer (N = the ring size) becomes the mean of stored
-// records. Only the channel curves and the engine speed are averaged; every other field is a copy of the
-// first record until the calculations evaluate record N.
+// records. The channel curves and the engine speed are averaged, and with them what the kernel computed
+// per cycle and the calculations cannot compute again from the curves: the zero offsets and, with a
+// window shorter than the engine cycle, the whole-cycle mean effective pressures with their misfire,
+// work, power and torque (at the divide). Every other field is a copy of the first record until the
+// calculations evaluate record N.
 //
 // A pass starts from the first valid record, adds every further valid record and divides by the number
 // of records taken. Each add and divide shows its time in row 13 of the performance window. Records

@@ -4,6 +4,7 @@
 #include "engine/run_control.h"
 #include "engine/run_hooks.h"
 #include "engine/run_tick.h"
+#include "engine/speed_curve.h"
 
 #include "calc/berechnungen.h"
 #include "params/cycle_records.h"
@@ -59,6 +60,7 @@ void RunCyclePipeline(ClsMessen& engine, TickValues& tick) {
         CycleRecord& rec = RingRecord(at);
         rec.CycleNumber = CyclesRecorded();
         rec.Speed = Variant(tick.speed);
+        StoreSpeedCurve(rec, MotorData().CylinderCount + MotorData().AdditionalChannels, tick.speed);
         rec.SampleStep = tick.status;
         if (static_cast<size_t>(at) < run.WriteOrder.size()) run.WriteOrder[static_cast<size_t>(at)] = ++run.WritesDone;
         return TickFlow::Next;

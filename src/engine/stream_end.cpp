@@ -5,6 +5,7 @@
 #include "engine/run_control.h"
 #include "engine/run_hooks.h"
 #include "engine/run_tick.h"
+#include "engine/speed_curve.h"
 
 #include "params/cycle_records.h"
 #include "params/engine_cycle.h"
@@ -123,6 +124,7 @@ void FetchRecording(ClsMessen& engine) {
       }
       rec.CycleNumber = at;
       rec.Speed = Variant(info.speed);
+      StoreSpeedCurve(rec, MotorData().CylinderCount + MotorData().AdditionalChannels, info.speed);
       rec.SampleStep = MessParameter().ResolutionIndex;
       if (static_cast<size_t>(at) < run.WriteOrder.size()) run.WriteOrder[static_cast<size_t>(at)] = ++run.WritesDone;
     }

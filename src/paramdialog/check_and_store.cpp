@@ -41,7 +41,7 @@ bool RunRebuilds(const StorePlan& plan, const StoreRebuilds& rebuilds) {
                                    rebuilds.setMenuState})) {
       return false;
     }
-  } else if (plan.postTrigger) {
+  } else if (plan.postTrigger || (plan.recalculate && !rebuilds.runActive())) {
     if (!RunGuardedSteps(kSource, {rebuilds.posVolBerechnung, [&] {
                                      if (rebuilds.storedCyclesExist()) rebuilds.reCalculateAll();
                                    }})) {

@@ -35,6 +35,9 @@ struct OkResult {
 // goes to the error handler ("frmParameter SaveData"), Retry building again; OK while a run is active
 // refuses a change that would rebuild the cycle buffer or shift the stored cycles. The records change
 // only when the whole store was built. The snapshot's repaired scale factors stay in it either way.
+// A change of what the calculations use (their switches and settings, the geometry) that keeps the
+// buffer recalculates the stored cycles, as a shift of the post-trigger offset does; not while a run
+// fills the buffer, whose next cycles are calculated with the new settings anyway.
 OkResult CheckAndStoreParameter(ParamDialogSnapshot& dialog, const StoreEnvironment& env,
                                 ClockSensorArea& sensorArea, const StoreRebuilds& rebuilds);
 

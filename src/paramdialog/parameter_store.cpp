@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace ignova {
 
@@ -75,6 +76,26 @@ bool StructuralChange(const ParamDialogSnapshot& d, const ParameterRecords& r) {
   return changed;
 }
 
+// What the calculations of a stored cycle read besides its curves: their switches and settings, and the
+// geometry the volume tables are built from. A change of any of them makes the stored results stale.
+// Values of any type are compared as the calculations read them, so that a value stored in another
+// type (a flag as True, a number as a Single) is no change.
+auto CalculationSettings(const ParameterRecords& r) {
+  const MessParameterRecord& mp = r.messParameter;
+  const BerechnungsParameterRecord& bp = r.berechnungsParameter;
+  const MotorGeometryRecord& g = r.motorGeometry;
+  const auto flag = [](const Variant& v) { return v.NumberOr(0) != 0; };
+  const auto number = [](const Variant& v) { return v.NumberOr(0); };
+  return std::make_tuple(
+      mp.HeatReleaseOn, mp.StatisticsOn, flag(mp.DerivativeOn), mp.KnockOn, mp.XmepOn, flag(mp.MaxPressureRiseOn),
+      mp.WindowWidthRef, mp.WindowWidthKnock, mp.FilterOrderLP, mp.FilterOrderHP, mp.KnockSpeed1, mp.KnockSpeed2,
+      mp.KnockCorr1, mp.KnockCorr2, mp.KnockThreshold, mp.NoiseThreshold, mp.KnockLineSlope, mp.KnockLineOffset,
+      mp.TimeResolution, mp.TimeResolutionPoints, mp.HeatReleaseStart, mp.HeatReleaseEnd, number(mp.BurnPointPercent),
+      number(mp.MisfireThreshold), number(mp.TorqueUnit), number(mp.TIUnit), bp.HRFilterOrder, bp.MediumType,
+      bp.KhmaxLimit, bp.ExaveLimit, bp.SoiUse, bp.SoiChannel, bp.SoiLimit, g.ConRodLength, g.Stroke, g.Bore,
+      g.PolytropicExponent, g.CompressionRatio, g.PistonRodDiameter, g.CrankOffset, r.motorData.PistonOffset);
+}
+
 SensorDef& SelectedSensor(const ParamDialogSnapshot& d, ParameterRecords& r) {
   if (d.tachyxSensor < 0 || static_cast<size_t>(d.tachyxSensor) >= r.sensors.size()) {
     throw Error(err::kSubscriptOutOfRange, "Subscript out of range");
@@ -128,7 +149,11 @@ int64_t AcquiredClockPulses(const ParamDialogSnapshot& d, const StoreEnvironment
     if (sensor.Mode == kSensorEncoder && sensor.Encoder_Mode == 2) pulses *= 4;
     if (sensor.Mode == kSensorEncoder && sensor.Encoder_Mode == 1) pulses *= 2;
   }
-  if (bothEdges && d.cdmBothEdgesVisible && d.cdmBothEdgesEnabled && env.adType == "KORVIN") pulses *= 2;
+  // The dialog shows a count clocked on both edges halved, with the box ticked. Where the box can be
+  // changed (a KORVIN board's CDM sensor) it decides; where it is locked or hidden (data view, other
+  // hardware) it still shows the loaded flag, and the count goes back as it was loaded.
+  const bool boxChangeable = d.cdmBothEdgesVisible && d.cdmBothEdgesEnabled;
+  if (bothEdges && (!boxChangeable || env.adType == "KORVIN")) pulses *= 2;
   return pulses;
 }
 
@@ -382,6 +407,7 @@ StorePlan BuildStorePlan(const ParamDialogSnapshot& dialog, const ParameterRecor
   StoreChannels(dialog, r);
   StoreAcqChannels(dialog, r);
   StoreInjection(dialog, r);
+  plan.recalculate = !plan.structural && CalculationSettings(current) != CalculationSettings(r);
   return plan;
 }
 

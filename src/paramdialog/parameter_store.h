@@ -33,6 +33,8 @@ struct StorePlan {
   ParameterRecords records;       // what the live records become
   bool structural = false;        // the cycle buffer must be rebuilt
   bool postTrigger = false;       // data view: the stored cycles are shifted and recalculated
+  bool recalculate = false;       // not structural, but what the calculations use changed: the stored
+                                  // cycles are recalculated
   int16_t fieldDegreesPerCycle = 720;
 };
 

@@ -65,8 +65,9 @@ struct DataFileHooks {
   // (GetSensorRecord). The default encoder writes a neutral definition under the active sensor's name.
   std::function<std::string()> sensorRecord;
   std::function<void(std::string_view stored)> getSensorRecord = [](std::string_view) {};
-  // The sensor in use gets this many pulses per cycle, multiplier 0 and divider 1.
-  std::function<void(int32_t pulsesPerCycle)> setActiveSensorClock = [](int32_t) {};
+  // The sensor in use gets this many pulses per cycle and divider 1. Its pulse multiplier stays as the
+  // file's sensor definition left it (`keepMultiplier`, a file that carries one) or becomes 0.
+  std::function<void(int32_t pulsesPerCycle, bool keepMultiplier)> setActiveSensorClock = [](int32_t, bool) {};
 
   // Test-bed coupling and result output.
   std::function<void(const ResultOutputSettings&)> applyResultOutputSettings = [](const ResultOutputSettings&) {};

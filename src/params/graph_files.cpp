@@ -10,6 +10,7 @@
 #include "shell/file_io.h"
 #include "shell/log.h"
 #include "shell/prompt.h"
+#include "shell/save_dialog.h"
 #include "shell/texts.h"
 
 #include <optional>
@@ -27,6 +28,7 @@ FileDialogRequest GraphFileDialog(bool save) {
   request.title = GetText(save ? 50003 : 50004);
   request.folder = ParamHooks().setupPath();
   request.filter = GetText(14) + "|*.cag";
+  request.defaultExtension = "cag";
   return request;
 }
 
@@ -54,7 +56,7 @@ std::vector<DisplayLayout> DecodeGraphFile(std::string_view bytes) {
 void SaveGraphs() {
   if (Layouts().size() < 2) return;  // a single record (one window or only the free one): nothing to save
 
-  const std::optional<std::filesystem::path> chosen = UI().ChooseFile(GraphFileDialog(true));
+  const std::optional<std::filesystem::path> chosen = ChooseFileToSave(GraphFileDialog(true));
   if (!chosen) return;
   const std::filesystem::path path = *chosen;
 

@@ -5,6 +5,7 @@
 #include "params/save_data.h"
 #include "params/stored_text.h"
 #include "shell/main_controls.h"
+#include "shell/messages.h"
 #include "shell/program.h"
 #include "shell/program_settings.h"
 #include "shell/texts.h"
@@ -239,6 +240,20 @@ void EditGlobalHeader(int16_t mode) {
     throw;
   }
   EnableMainWindowAfterHeaderEditor();
+}
+
+void SaveBesideOpenHeaderEditor() {
+  const HeaderEditorContext context = CurrentHeaderEditorContext();
+  const GlobalHeaderRecord& h = GlobalHeader();
+  SaveOutcome outcome = SaveOutcome::Cancelled;
+  if (OkSaveKind(HeaderEditorMode::Save, context, h.MultiFile, h.ShowOnSave) == HeaderOkSave::AutomaticName) {
+    const HeaderEditorState state = BuildHeaderEditor(HeaderEditorMode::Save, h, HeaderEntries(), context);
+    outcome = SaveData(false, false, AutomaticSavePath(state.basePath, std::string(), NamingPartsOf(state)).string(),
+                       false);
+  } else {
+    outcome = SaveData(false, false, std::string(), false);
+  }
+  if (outcome == SaveOutcome::Cancelled) AddMessage(GetText(64910), true);
 }
 
 void SaveDataChecked() {

@@ -119,6 +119,12 @@ void ConfirmHeaderEditor(const HeaderEditorState& state, const HeaderEditorConte
 void DisableMainWindowForHeaderEditor();
 void EnableMainWindowAfterHeaderEditor();
 
+// A save of measured data that finds the editor open for another purpose (a modal editor a run's end
+// found open): the data take the way the editor's OK would give them, without the editor, which keeps
+// the header as the user is editing it: the next automatic name, else the save dialog. A cancelled save
+// dialog is told in the message window, since no window asked for the save.
+void SaveBesideOpenHeaderEditor();
+
 // frmEditGlobalHeader_Init(mode): in save mode without a file name, with "Save multifile" on and
 // "Show header at save" off, the editor confirms at once and saves under the next automatic name;
 // otherwise the window opens (ParamHooks().showHeaderEditor).

@@ -9,6 +9,7 @@
 #include "shell/log.h"
 #include "shell/program_settings.h"
 #include "shell/prompt.h"
+#include "shell/save_dialog.h"
 #include "shell/texts.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ std::optional<std::filesystem::path> ChooseHeaderFile(bool save) {
   request.folder = ParamHooks().setupPath();
   request.filter = "Ignova header|*.cah";
   request.defaultExtension = "cah";
-  return UI().ChooseFile(request);
+  return save ? ChooseFileToSave(request) : UI().ChooseFile(request);
 }
 
 bool WriteHeaderFile(const std::filesystem::path& path, const GlobalHeaderRecord& record,

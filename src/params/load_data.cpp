@@ -226,7 +226,8 @@ void TakeOverSensor(const SetFileRecords& f) {
     }
     if (f.Version() >= fv::kSensorDefinition) h.getSensorRecord(f.SensorRecord);
   }
-  if (active) h.setActiveSensorClock(MessParameter().CdmPerCycle);
+  // A stored multiplier belongs to the stored count: an unchanged OK must find it again.
+  if (active) h.setActiveSensorClock(MessParameter().CdmPerCycle, f.Version() >= fv::kSensorDefinition);
 }
 
 void TakeOverCycles(DecodedSetFile& file) {

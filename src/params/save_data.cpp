@@ -13,6 +13,7 @@
 #include "shell/program.h"
 #include "shell/program_settings.h"
 #include "shell/prompt.h"
+#include "shell/save_dialog.h"
 #include "shell/texts.h"
 #include "shell/utilities.h"
 
@@ -66,13 +67,15 @@ std::optional<std::filesystem::path> ChooseSavePath(StoredFileKind kind, bool is
     if (kind == StoredFileKind::Parameter) {
       request.folder = ParamHooks().setupPath();
       request.filter = GetText(10) + "|*.cap;*.msp";
+      request.defaultExtension = "cap";
     } else {
       const std::filesystem::path base = StoredPath(GlobalHeader().BasePath);
       request.folder = IsFolder(base) ? base : ParamHooks().dataPath();
       if (ReturnEnabled() || !Program().CurrentFileTitle.empty()) request.fileName = Program().CurrentFileTitle;
       request.filter = GetText(11) + "|*.cad;*.msd";
+      request.defaultExtension = "cad";
     }
-    return UI().ChooseFile(request);
+    return ChooseFileToSave(request);
   }
   return std::filesystem::path(fileName);
 }
@@ -233,7 +236,7 @@ std::optional<std::string> FileTitleFromPath(std::string_view path) {
   const bool windowsRoot = path.size() >= 2 && path[1] == ':' && sep != std::string_view::npos && sep + 1 <= 5;
   if (windowsRoot) return std::nullopt;
   std::string name(sep == std::string_view::npos ? path : path.substr(sep + 1));
-  if (name.size() > 4) name.resize(name.size() - 4);
+  if (HasExtension(name)) name.resize(name.rfind('.'));
   return name;
 }
 

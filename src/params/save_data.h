@@ -44,7 +44,7 @@ std::filesystem::path AutosaveReadPath();
 SetFileRecords CaptureSetFile(StoredFileKind kind);
 
 // CurrentFileTitle after a data file was saved or loaded at `path`: the name after the last separator,
-// less its last four characters when longer than four. Nothing (the title stays) for a Windows root
+// less its extension when it has one. Nothing (the title stays) for a Windows root
 // path whose last "\" stands at position 5 or earlier, as in "C:\run.cad".
 std::optional<std::string> FileTitleFromPath(std::string_view path);
 

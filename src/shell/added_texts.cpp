@@ -36,6 +36,7 @@ const std::vector<BuiltinText>& AddedTexts() {
       {64905, "The simulation file $1 does not fit the parameter set: its cycles hold $2 samples of $3 clock pulses each, but the parameter set has $4 clock pulses per cycle (CdmPerCycle)."},
       {64906, "The simulation file $1 is damaged: a cycle and the block before it differ in size."},
       {64907, "Unable to write to $1: $2"},
+      {64910, "The measured data are not saved: the header editor was open for another purpose and the save dialog was cancelled."},
   };
   return texts;
 }

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace ignova::test {
 namespace {
 
@@ -115,6 +118,29 @@ TEST_F(ClockModuleFormsTest, AModuleErrorAsksAndTheRoutingIsStillWritten) {
   ASSERT_EQ(user->messages.size(), 1U);
   EXPECT_NE(user->messages[0].text.find("frmTXSettings OKButton_Click"), std::string::npos);
   EXPECT_EQ(standIn().CountCalls("ModuleCommand"), 0);
+}
+
+// The module is programmed with the pulse count of the set in use after either dialog's OK, also when
+// the table was read from "Sensors.ini" before a set was there (its counts 0).
+TEST_F(ClockModuleFormsTest, BothDialogsProgramTheCountOfTheSetInUse) {
+  AcqHooks().CdmPerCycle = [] { return 720; };
+  for (SensorDef& sensor : SensorTable().Sensors) sensor.CdmCount = 0;
+  const std::vector<std::pair<std::string, std::function<void()>>> dialogs = {
+      {"routing", [] { TXOptionsOk(RoutingToPositions(SensorTable().TachyxOutputs)); }},
+      {"settings", [] { TXSettingsOk(LoadTXSettings()); }},
+  };
+  for (const char* sensor : {"CDM Sensor", "TRG Sensor"}) {
+    for (const auto& [name, ok] : dialogs) {
+      SCOPED_TRACE(std::string(sensor) + ", " + name);
+      SensorTable().ActiveSensorName = sensor;
+      standIn().ClearCalls();
+      ok();
+      const Texts sent = standIn().ModuleCommands();
+      EXPECT_NE(std::find(sent.begin(), sent.end(), "##SMCDM02D0"), sent.end());
+      EXPECT_EQ(std::find(sent.begin(), sent.end(), "##SMCDM0000"), sent.end());
+      EXPECT_EQ(standIn().module.Setting("CDM"), "02D0");
+    }
+  }
 }
 
 TEST_F(ClockModuleFormsTest, SettingsRowsPerSensorKind) {

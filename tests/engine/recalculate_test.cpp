@@ -6,11 +6,15 @@
 #include "engine/messen.h"
 #include "params/cycle_records.h"
 #include "params/parameter_records.h"
+#include "params/volume.h"
 #include "shell/errors.h"
 #include "shell/main_controls.h"
 #include "shell/program_settings.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ignova::test {
 namespace {
@@ -46,17 +50,89 @@ TEST_F(StoredCycles, TheAverageOfTwoRecords) {
 
 TEST_F(StoredCycles, TheAverageStartsFromTheFirstValidRecordAndAddsTheRecordsThemselves) {
   Store(6, {1, 3, 4});
-  CycleSummaries()[1].IndicatedWork[0] = 42.0F;
+  CycleSummaries()[1].CombustionStart[0] = 42.0F;
   Cycles().back().InjectionStart = Variant(std::string("kept"));
   ReCalculate(kRecalcReplot, -1);
   EXPECT_DOUBLE_EQ(Average().Curves(0, 3), (20.0 + 40.0 + 50.0) / 3);
   EXPECT_FLOAT_EQ(Average().Speed.ToFloat(), (1100.0F + 1300.0F + 1400.0F) / 3);
-  EXPECT_EQ(CycleSummaries().back().IndicatedWork[0], 42.0F);
+  EXPECT_EQ(CycleSummaries().back().CombustionStart[0], 42.0F);
   EXPECT_EQ(Average().InjectionStart.ToText(), "kept") << "the injection results are not copied";
   EXPECT_EQ(CurrentCycle(), 4);
   EXPECT_EQ(CyclesRecorded(), 4);
   EXPECT_FALSE(EngineState().BlockAverageDue);
 }
+
+// The average record's results are those of the averaged cycles, not of the first of them: its mean
+// effective pressures are the mean of the cycles' (the kernel's whole-cycle values when the window is
+// shorter than the cycle, else the calculations' over the window), its peak pressure the peak of the mean
+// curve, its zero offsets the mean offsets.
+struct AverageCase {
+  const char* name;
+  int16_t windowStart;
+  int16_t windowEnd;
+};
+
+class AverageOfMeasuredCycles : public StoredCycles, public ::testing::WithParamInterface<AverageCase> {
+ protected:
+  // Four cycles of a scope run on the demo, made to differ: cycle i's curves scaled by 1 + 0.1 i and its
+  // kernel values (zero offset, whole-cycle pressures) likewise, as a cycle of that pressure gives them.
+  void MeasureFourCycles() {
+    EngineSetup setup;
+    setup.windowStart = GetParam().windowStart;
+    setup.windowEnd = GetParam().windowEnd;
+    Configure(6, 2000.0, setup);
+    MessParameter().StatisticsOn = true;
+    ASSERT_TRUE(StartRun());
+    for (int i = 0; i < 12 && CyclesRecorded() < 4; ++i) TickAfterCycles(1.0);
+    ASSERT_EQ(CyclesRecorded(), 4);
+    Messen().StopScope(0);
+    for (int32_t i = 0; i < 4; ++i) {
+      CycleRecord& rec = Cycles()[static_cast<size_t>(i)];
+      const double f = 1.0 + 0.1 * i;
+      for (int32_t r = 0; r < MotorData().CylinderCount + MotorData().AdditionalChannels; ++r) {
+        for (int32_t k = 0; k < rec.Curves.Count(1); ++k) rec.Curves(r, k) *= f;
+      }
+      for (float* v : {&rec.ZeroOffset(0), &rec.NMEP(0), &rec.IMEP(0), &rec.PMEP(0)}) *v = static_cast<float>(*v * f + 0.01 * i);
+    }
+  }
+  template <typename Field>
+  static double MeanOfCycles(Field field) {
+    double sum = 0;
+    for (size_t i = 0; i < 4; ++i) sum += field(Cycles()[i]);
+    return sum / 4;
+  }
+};
+
+TEST_P(AverageOfMeasuredCycles, TheResultsComeFromTheAveragedCycles) {
+  MeasureFourCycles();
+  ReCalculate(kRecalcFull, -1);
+  const CycleRecord& avg = Average();
+  const double imep = MeanOfCycles([](const CycleRecord& r) { return r.IMEP(0); });
+  const double nmep = MeanOfCycles([](const CycleRecord& r) { return r.NMEP(0); });
+  ASSERT_GT(std::fabs(Cycles()[0].IMEP(0) - imep), 1e-3) << "the cycles differ";
+  EXPECT_NEAR(avg.IMEP(0), imep, 1e-4 * std::fabs(imep) + 1e-6);
+  EXPECT_NEAR(avg.NMEP(0), nmep, 1e-4 * std::fabs(nmep) + 1e-6);
+  EXPECT_NEAR(avg.PMEP(0), avg.NMEP(0) - avg.IMEP(0), 1e-5);
+  EXPECT_NEAR(avg.ZeroOffset(0), MeanOfCycles([](const CycleRecord& r) { return r.ZeroOffset(0); }), 1e-5);
+  const CycleSummary& summary = CycleSummaries().back();
+  EXPECT_NEAR(summary.IndicatedWork(0), avg.IMEP(0) * VolumeTables().DisplacementVolume[0] * 100.0, 1e-3);
+  double meanOfImeps = 0;
+  for (int32_t c = 0; c < MotorData().CylinderCount; ++c) meanOfImeps += avg.IMEP(c);
+  EXPECT_NEAR(summary.IMEPMean, meanOfImeps / MotorData().CylinderCount, 1e-4);
+  // The peak of the mean curve of cylinder 1.
+  double peak = -1e300;
+  for (int32_t k = 0; k < avg.Curves.Count(1); ++k) {
+    peak = std::max(peak, MeanOfCycles([k](const CycleRecord& r) { return r.Curves(0, k); }));
+  }
+  EXPECT_NEAR(avg.PressureMax[0].ToDouble(), peak, 1e-4 * peak);
+  EXPECT_NE(avg.PressureMax[0].ToDouble(), Cycles()[0].PressureMax[0].ToDouble());
+  EXPECT_NEAR(avg.Speed.ToDouble(), MeanOfCycles([](const CycleRecord& r) { return r.Speed.ToDouble(); }), 1e-2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, AverageOfMeasuredCycles,
+                         ::testing::Values(AverageCase{"ShorterThanTheCycle", -30, 90},
+                                           AverageCase{"TheWholeCycle", -360, 360}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoredCycles, CurvesOfAnotherShapeCannotBeAdded) {
   Store(4, {0, 1});

@@ -39,6 +39,19 @@ bool RecordingMessages::Has(const std::string& text) const {
   return std::find(lines.begin(), lines.end(), text) != lines.end();
 }
 
+void ExpectSpeedCurve(const CycleRecord& record, double rpm) {
+  const BoundedArray<double>& curves = record.Curves;
+  ASSERT_EQ(curves.Rank(), 2);
+  const int32_t row = curves.Upper(0);
+  ASSERT_EQ(row, MotorData().CylinderCount + MotorData().AdditionalChannels) << "the row after every channel row";
+  const double speed = record.Speed.ToDouble();
+  EXPECT_NEAR(speed, rpm, rpm * 1e-3);
+  ASSERT_GT(curves.Count(1), 1);
+  for (int32_t i = curves.Lower(1); i <= curves.Upper(1); ++i) {
+    ASSERT_EQ(curves(row, i), speed) << "sample " << i;
+  }
+}
+
 void RecordingProgress::ShowStatus(const std::string& text, double value, QObject*) {
   if (!text.empty()) texts.push_back(text);
   values.push_back(value);

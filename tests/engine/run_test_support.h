@@ -5,6 +5,7 @@
 
 #include "engine/engine_test_setup.h"
 #include "engine/run_hooks.h"
+#include "params/cycle_records.h"
 #include "params/variant.h"
 #include "platform/norn/demo_clock.h"
 #include "platform/norn/demo_source.h"
@@ -49,6 +50,10 @@ struct NeighbourLog {
   std::vector<std::string> calls;  // "startMeasure", "stopMeasure", "replot c m", "hide", "show", "save 0", ...
   int Count(const std::string& call) const;
 };
+
+// The record's speed curve: the last row of Curves, after every channel row, holds the record's Speed
+// (near `rpm`) at every sample.
+void ExpectSpeedCurve(const CycleRecord& record, double rpm);
 
 class RunFixture : public ::testing::Test {
  protected:

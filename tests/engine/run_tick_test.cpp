@@ -312,5 +312,27 @@ TEST_F(ScopeRun, ARunOnTheEnginesOwnTimer) {
   EXPECT_FALSE(Messen().TimeControl().TimerEnabled());
 }
 
+// The speed curve "n" holds the cycle's speed at every sample, whatever the speed; the channel rows
+// before it keep their curves.
+class ScopeRunAtSpeed : public ScopeRun, public ::testing::WithParamInterface<double> {};
+
+TEST_P(ScopeRunAtSpeed, EveryCycleTakenFillsItsSpeedCurve) {
+  const double rpm = GetParam();
+  Configure(4, rpm);
+  ASSERT_TRUE(StartRun());
+  TickAfterCycles(1.0);
+  TakeCycles(3);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const CycleRecord& rec = Cycles()[i];
+    ExpectSpeedCurve(rec, rpm);
+    bool channelDiffers = false;
+    for (int32_t s = 0; s < rec.Curves.Count(1) && !channelDiffers; ++s) channelDiffers = rec.Curves(0, s) != rec.Speed.ToDouble();
+    EXPECT_TRUE(channelDiffers) << "cylinder 1 keeps its pressure curve";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoSpeeds, ScopeRunAtSpeed, ::testing::Values(1500.0, 3200.0));
+
 }  // namespace
 }  // namespace ignova::test

@@ -3,6 +3,7 @@
 
 #include "engine/run_test_support.h"
 #include "engine/messen.h"
+#include "engine/speed_curve.h"
 #include "params/cycle_records.h"
 #include "params/parameter_records.h"
 #include "params/simulation_file.h"
@@ -114,13 +115,15 @@ TEST_F(SimulationRun, AScopeRunReplaysTheRecordingInALoop) {
   EXPECT_EQ(CyclesRecorded(), 3) << "every replay tick takes a cycle";
   EXPECT_EQ(CurrentCycle(), 3);
 
-  // The stored cycle is what the kernel makes of the recorded blocks.
+  // The stored cycle is what the kernel makes of the recorded blocks, with the recorded speed as its
+  // speed curve.
   const SimulationCycle& row = CycleInfo()[1];
   Cycles()[3].Resolution = Cycles()[1].Resolution;
   ASSERT_TRUE(Messen()
                   .Phasenversatz(BlockOfRawTable(row.rawData), BlockOfRawTable(row.rawInfo), row.cycleStatus,
                                  row.engineSpeed, 3)
                   .good);
+  StoreSpeedCurve(Cycles()[3], MotorData().CylinderCount + MotorData().AdditionalChannels, row.engineSpeed);
   EXPECT_EQ(Cycles()[1].Curves, Cycles()[3].Curves);
 
   for (int i = 0; i < 6; ++i) Tick();

@@ -207,5 +207,21 @@ TEST_F(StreamRun, AnAbandonedFetchLeavesTheProgramUsable) {
   ExpectUsableAfterwards();
 }
 
+// Every fetched cycle of a stream recording gets its speed curve, at either speed.
+class StreamRunAtSpeed : public StreamRun, public ::testing::WithParamInterface<double> {};
+
+TEST_P(StreamRunAtSpeed, EveryFetchedCycleFillsItsSpeedCurve) {
+  Configure(6, GetParam());
+  ASSERT_TRUE(StartRun(Variant(int16_t{2})));
+  TickAfterCycles(10.0);
+  ExpectStoredInOrder(6);
+  for (size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    ExpectSpeedCurve(Cycles()[i], GetParam());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoSpeeds, StreamRunAtSpeed, ::testing::Values(1500.0, 3200.0));
+
 }  // namespace
 }  // namespace ignova::test

@@ -7,7 +7,17 @@
 #include "paramdialog/check_and_store.h"
 #include "params/cycle_records.h"
 #include "params/layout_records.h"
+#include "params/load_data.h"
 #include "params/parameter_records.h"
+#include "params/save_data.h"
+#include "paramdialog/dialog_values.h"
+#include "calc/result_values.h"
+#include "engine/messen.h"
+#include "engine/recalculate.h"
+#include "shell/main_commands.h"
+#include "shell/main_controls.h"
+#include "shell/program_settings.h"
+#include "shell/program.h"
 
 namespace ignova::test {
 namespace {
@@ -80,6 +90,83 @@ TEST_F(ProgramFixture, ANewBufferSizeRebuildsTheCycleBufferAfterOk) {
   EXPECT_EQ(Cycles().size(), 26U);
   EXPECT_EQ(CyclesRecorded(), 0);
   EXPECT_EQ(*MotorData().InputChannel[1].TextIf(), "DummyTime");
+}
+
+// OK in data view with changed calculation settings recalculates the loaded cycles at once: their
+// results are those Recalculate gives, not the ones they were loaded with.
+TEST_F(ProgramFixture, ChangedCalculationSettingsRecalculateTheLoadedCycles) {
+  ASSERT_EQ(StartProgram(), StartupOutcome::Completed);
+  NoSensorOptions area;
+  ParamDialogSnapshot d = NewSetDialog();
+  d.heatRelease = 1;
+  d.statistics = 1;
+  d.xmep = 1;
+  d.scopeBuffer = "5";
+  ASSERT_TRUE(CheckAndStoreParameter(d, ProgramStoreEnvironment(), area, ProgramStoreRebuilds()).stored);
+  ASSERT_TRUE(StartRun());
+  TakeCycles(3);
+  StopRun();
+  const std::filesystem::path file = Settings().DataPath / "recalc.cad";
+  ASSERT_EQ(SaveData(false, false, file.string(), true), SaveOutcome::Saved);
+  MainCommands().loadData(false, file);
+  ASSERT_TRUE(Controls().ButtonEnabled("Return")) << "the data file is analysed";
+  const int16_t burnPoint = ResultCode("EX_");
+  const double loaded = GetResultValue(burnPoint, 0, 0).ToDouble();
+
+  d = NewSetDialog();
+  d.analyzeMode = true;
+  d.heatRelease = 1;
+  d.statistics = 1;
+  d.xmep = 1;
+  d.scopeBuffer = std::to_string(MessParameter().ScopeBuffer);
+  d.burnPointPercent = "20";
+  ASSERT_TRUE(CheckAndStoreParameter(d, ProgramStoreEnvironment(), area, ProgramStoreRebuilds()).stored);
+  ASSERT_TRUE(Controls().ButtonEnabled("Return")) << "still in data view";
+  const double after = GetResultValue(burnPoint, 0, 0).ToDouble();
+  EXPECT_NE(after, loaded) << "the burn point of 20 % comes before the one of 50 %";
+  EXPECT_LT(after, loaded);
+  Messen().ReCalculate(kRecalcFull, -1);
+  EXPECT_EQ(GetResultValue(burnPoint, 0, 0).ToDouble(), after);
+}
+
+// The clock module multiplies a sensor's pulses when the resolution is finer than they are. The
+// multiplier belongs to the set it was stored with: saved and loaded again (after another set has reset
+// it), it comes back, the dialog shows the sensor's own count again and an unchanged OK keeps both.
+TEST_F(ProgramFixture, TheClockMultiplierComesBackWithItsSet) {
+  ASSERT_EQ(StartProgram(), StartupOutcome::Completed);
+  ASSERT_TRUE(Program().TachyxActive);
+  NoSensorOptions area;
+  const auto activeSensor = [] { return SensorTable().Sensors[static_cast<size_t>(FindSensor(SensorTable().ActiveSensorName))]; };
+  const auto ok = [&area](const std::string& count, const std::string& resolution) {
+    ParamDialogSnapshot d = NewSetDialog();
+    d.cdmCount = count;
+    d.resolution = resolution;
+    return CheckAndStoreParameter(d, ProgramStoreEnvironment(), area, ProgramStoreRebuilds()).stored;
+  };
+  ASSERT_EQ(activeSensor().Mode == kSensorCdmA || activeSensor().Mode == kSensorCdmB, true) << "a CDM sensor in use";
+  ASSERT_NE(activeSensor().Edge, 2) << "clocked on one edge";
+  ASSERT_TRUE(ok("720", "0.25"));
+  ASSERT_EQ(MessParameter().CdmPerCycle, 2880);
+  ASSERT_EQ(activeSensor().CDM_Multiplier, 4);
+  const std::filesystem::path saved = programFolder() / "Setup" / "multiplied.cap";
+  std::filesystem::create_directories(saved.parent_path());
+  ASSERT_EQ(SaveData(true, false, saved.string(), true), SaveOutcome::Saved);
+
+  ASSERT_TRUE(ok("720", "1"));
+  ASSERT_EQ(activeSensor().CDM_Multiplier, 0);
+  ASSERT_EQ(LoadData(LoadRequest{}, saved), LoadOutcome::Loaded);
+  EXPECT_EQ(MessParameter().CdmPerCycle, 2880);
+  EXPECT_EQ(activeSensor().CDM_Multiplier, 4);
+  EXPECT_EQ(activeSensor().CdmCount, 2880);
+  const SensorDef sensor = activeSensor();
+  const ClockPulseView shown = ClockPulsesForDialog(MessParameter().CdmPerCycle, MessParameter().SensorType,
+                                                    BerechnungsParameter().CdmBothEdges, true, &sensor);
+  EXPECT_EQ(shown.text, "720") << "the sensor's own pulses";
+
+  ASSERT_TRUE(ok(shown.text, "0.25"));
+  EXPECT_EQ(MessParameter().CdmPerCycle, 2880);
+  EXPECT_EQ(MessParameter().ResolutionIndex, 1);
+  EXPECT_EQ(activeSensor().CDM_Multiplier, 4);
 }
 
 }  // namespace

@@ -148,6 +148,54 @@ TEST_F(CheckAndStoreTest, APostTriggerChangeInDataViewRecalculatesTheStoredCycle
   EXPECT_EQ(Calls("ReCalculate"), 0);
 }
 
+// In data view the calculation switches keep the buffer; any change of what the calculations use
+// recalculates the loaded cycles at once, with the volume tables rebuilt first. Changes the
+// calculations do not read recalculate nothing.
+TEST_F(CheckAndStoreTest, ChangedCalculationSettingsRecalculateTheStoredCycles) {
+  struct Case {
+    const char* name;
+    std::function<void(ParamDialogSnapshot&)> change;
+    bool recalculates;
+  };
+  const std::vector<Case> cases = {
+      {"unchanged", [](ParamDialogSnapshot&) {}, false},
+      {"designation", [](ParamDialogSnapshot& d) { d.designation = "B"; }, false},
+      {"scale factor", [](ParamDialogSnapshot& d) { d.channels[0].scaleFactor = 4; }, false},
+      {"heat release", [](ParamDialogSnapshot& d) { d.heatRelease = d.heatRelease != 0 ? 0 : 1; }, true},
+      {"mean pressures", [](ParamDialogSnapshot& d) { d.xmep = d.xmep != 0 ? 0 : 1; }, true},
+      {"knock", [](ParamDialogSnapshot& d) { d.knock = d.knock != 0 ? 0 : 1; }, true},
+      {"statistics", [](ParamDialogSnapshot& d) { d.statistics = d.statistics != 0 ? 0 : 1; }, true},
+      {"burn point", [](ParamDialogSnapshot& d) { d.burnPointPercent = "73"; }, true},
+      {"misfire threshold", [](ParamDialogSnapshot& d) { d.misfireThreshold = "0.7"; }, true},
+      {"bore", [](ParamDialogSnapshot& d) { d.geometry[0].bore += 1; }, true},
+  };
+  dialog.analyzeMode = true;
+  ASSERT_TRUE(Ok().stored);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ParamDialogSnapshot d = dialog;
+    c.change(d);
+    std::swap(d, dialog);
+    for (const bool running : {false, true}) {
+      SCOPED_TRACE(running ? "while a run is active" : "loaded data");
+      runActive = running;
+      calls.clear();
+      EXPECT_TRUE(Ok().stored);
+      const bool recalculated = c.recalculates && !running;
+      EXPECT_EQ(Calls("ReCalculate"), recalculated ? 1 : 0);
+      EXPECT_EQ(Calls("PosVolBerechnung"), recalculated ? 1 : 0);
+      EXPECT_EQ(Calls("InitStructures"), 0);
+      EXPECT_EQ(CyclesRecorded(), 25);
+      std::swap(d, dialog);  // back, so that the next OK changes it again
+      calls.clear();
+      runActive = false;
+      EXPECT_TRUE(Ok().stored);
+      std::swap(d, dialog);
+    }
+    std::swap(d, dialog);
+  }
+}
+
 TEST_F(CheckAndStoreTest, AFailedStoreLeavesTheRecordsAndTheAutosaveFileAsTheyWere) {
   ASSERT_EQ(SaveAutosave(), SaveOutcome::Saved);
   const std::string file = folder.ReadFile("$Autosave.cap");

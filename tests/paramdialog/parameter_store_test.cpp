@@ -3,6 +3,7 @@
 #include "dialog_fixture.h"
 #include "paramdialog/dialog_numbers.h"
 #include "paramdialog/clock_sensor_page.h"
+#include "paramdialog/dialog_values.h"
 #include "paramdialog/parameter_store.h"
 
 #include <cmath>
@@ -172,18 +173,58 @@ TEST_F(ParameterStoreTest, ClockPulsesFollowTheSensorAndTheResolution) {
   }
 }
 
-TEST_F(ParameterStoreTest, BothEdgesDoubleOnlyAVisibleEnabledBoxOnAKorvinBoard) {
-  for (int variant = 0; variant < 3; ++variant) {
-    SCOPED_TRACE(variant);
+// A count clocked on both edges is shown halved with the box ticked. The box doubles it back where the
+// user can change it on a KORVIN board, and wherever it cannot be changed (locked in data view, hidden on
+// other hardware), so that an unchanged OK stores the count as it was loaded; only a changeable box on
+// another board (which the dialog never shows) leaves the count as typed.
+TEST_F(ParameterStoreTest, BothEdgesGiveBackTheLoadedCountUnlessAChangeableBoxSaysOtherwise) {
+  struct Case {
+    const char* name;
+    const char* adType;
+    bool analyze;
+    bool visible;
+    bool enabled;
+    int16_t stored;
+  };
+  const std::vector<Case> cases = {
+      {"KORVIN, box changeable", "KORVIN", false, true, true, 3600},
+      {"data view, box locked", "KORVIN", true, true, false, 3600},
+      {"data view on demo hardware", "DEMO", true, true, false, 3600},
+      {"demo hardware, box hidden", "DEMO", false, false, false, 3600},
+      {"NI board, box hidden", "NI", false, false, true, 3600},
+      {"another board with a changeable box", "NI", false, true, true, 1800},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     env = StoreEnvironment{};
-    env.adType = variant == 0 ? "NI" : "KORVIN";
+    env.adType = c.adType;
+    ParamDialogSnapshot base = ValidDialog();
+    ParameterRecords loaded = Baseline(base);
+    loaded.messParameter.CdmPerCycle = 3600;
+    loaded.messParameter.ResolutionIndex = 5;
+    loaded.messParameter.SensorType = Variant(int16_t{0});
+    loaded.berechnungsParameter.CdmBothEdges = Variant::Bool(true);
+    // The dialog as it is filled from the loaded set: the count shown halved, the box ticked.
+    const ClockPulseView shown = ClockPulsesForDialog(3600, loaded.messParameter.SensorType,
+                                                      loaded.berechnungsParameter.CdmBothEdges, false, nullptr);
+    ASSERT_EQ(shown.text, "1800");
+    ASSERT_TRUE(shown.bothEdgesTicked);
     ParamDialogSnapshot d = ValidDialog();
+    d.analyzeMode = c.analyze;
+    d.cdmCount = shown.text;
+    d.resolution = "1";
     d.cdmBothEdges = 1;
-    d.cdmBothEdgesVisible = variant != 1;
-    d.cdmBothEdgesEnabled = variant != 2;
-    const StorePlan plan = Store(d, ParameterRecords{});
-    EXPECT_EQ(plan.records.messParameter.CdmPerCycle, 720);
+    d.cdmBothEdgesVisible = c.visible;
+    d.cdmBothEdgesEnabled = c.enabled;
+    d.openedCdmPerCycle = 3600;
+    d.openedResolutionIndex = 5;
+    const StorePlan plan = Store(d, loaded);
+    EXPECT_EQ(plan.records.messParameter.CdmPerCycle, c.stored);
     EXPECT_TRUE(plan.records.berechnungsParameter.CdmBothEdges.ToBool());
+    if (c.stored == 3600) {
+      EXPECT_EQ(plan.records.messParameter.ResolutionIndex, 5) << "1° of 3600 pulses a cycle";
+      EXPECT_FALSE(plan.structural) << "the stored cycles stay";
+    }
   }
 }
 

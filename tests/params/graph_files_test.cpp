@@ -109,6 +109,17 @@ TEST_F(GraphFilesTest, SaveWritesHeaderTopAndRecords) {
   EXPECT_TRUE(user->messages.empty());
 }
 
+TEST_F(GraphFilesTest, ANameTypedWithoutAnExtensionIsSavedWithIt) {
+  Layouts() = {Window("Pressure", 2), Window("Table", 1)};
+  for (const auto& [typed, saved] : std::vector<std::pair<std::string, std::string>>{
+           {"graphs", "graphs.cag"}, {"more.cag", "more.cag"}}) {
+    user->fileAnswers = {PathOf(typed)};
+    SaveGraphs();
+    EXPECT_TRUE(std::filesystem::exists(PathOf(saved))) << typed;
+  }
+  EXPECT_FALSE(std::filesystem::exists(PathOf("graphs")));
+}
+
 TEST_F(GraphFilesTest, SaveCancelledDoesNothing) {
   Layouts() = {Window("Pressure", 2), Window("Table", 1)};
   SaveGraphs();  // no file answer: cancel

@@ -181,6 +181,13 @@ TEST_F(HeaderFileTest, AWriteProtectedFileOrFolderGetsTheWriteMessage) {
   EXPECT_FALSE(std::filesystem::exists(Path("locked/new.cah")));
 }
 
+TEST_F(HeaderFileTest, TheSaveDialogAddsTheExtensionToANameWithoutOne) {
+  user->fileAnswers = {Path("head"), Path("head.cah"), Path("head")};
+  EXPECT_EQ(ChooseHeaderFile(true), Path("head.cah"));
+  EXPECT_EQ(ChooseHeaderFile(true), Path("head.cah"));
+  EXPECT_EQ(ChooseHeaderFile(false), Path("head")) << "a file to load is taken as chosen";
+}
+
 TEST_F(HeaderFileTest, TheDialogsOfferHeaderFilesInTheSetupFolder) {
   user->fileAnswers = {std::nullopt, Path("a.cah")};
   EXPECT_EQ(ChooseHeaderFile(true), std::nullopt);

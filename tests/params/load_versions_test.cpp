@@ -261,7 +261,11 @@ TEST_F(LoadVersionsTest, AChannelListIsReadWhetherOrNotItWasWrittenForAnEmptyCou
 TEST_F(LoadVersionsTest, SensorOfFilesBefore22025FollowsTheSensorType) {
   Program().TachyxActive = true;
   int32_t clock = 0;
-  FileHooks().setActiveSensorClock = [&clock](int32_t pulses) { clock = pulses; };
+  bool keepMultiplier = true;
+  FileHooks().setActiveSensorClock = [&clock, &keepMultiplier](int32_t pulses, bool keep) {
+    clock = pulses;
+    keepMultiplier = keep;
+  };
   for (const auto& [type, expected] : std::vector<std::pair<int16_t, std::string>>{
            {0, "Sensor 0"}, {1, "Sensor 2"}, {2, "Sensor 1"}, {7, "Sensor 0"}}) {
     TestFile file = ParameterFile(22020);
@@ -270,6 +274,7 @@ TEST_F(LoadVersionsTest, SensorOfFilesBefore22025FollowsTheSensorType) {
     ASSERT_EQ(Load(file), LoadOutcome::Loaded);
     EXPECT_EQ(activeSensor, expected) << type;
     EXPECT_EQ(clock, 1800);
+    EXPECT_FALSE(keepMultiplier) << "a file without a sensor definition stores no multiplier";
   }
   Program().TachyxActive = false;
   TestFile file = ParameterFile(22020);

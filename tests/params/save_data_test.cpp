@@ -3,6 +3,7 @@
 #include "data_file_test_support.h"
 #include "support/child_process.h"
 #include "support/collected_messages.h"
+#include "shell/utilities.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,44 @@ TEST_F(SaveDataTest, TheDialogOffersTheRightFolderNameAndFilter) {
   SaveData(false, false, "", false);
   EXPECT_EQ(user->fileRequests[2].folder, ParamHooks().dataPath());
   EXPECT_EQ(user->fileRequests[2].fileName, "");
+}
+
+// A name typed without an extension gets the dialog's, so the load dialogs and the recent-file lists see
+// the file, and the automatic export proposes the whole name; a name with an extension keeps it.
+TEST_F(SaveDataTest, ANameTypedWithoutAnExtensionGetsTheDialogsOne) {
+  struct Case {
+    bool isSetup;
+    std::string typed;
+    std::string saved;
+    std::string exportName;  // data files only
+  };
+  const std::vector<Case> cases = {
+      {false, "run01", "run01.cad", "run01.txt"},
+      {false, "run02.cad", "run02.cad", "run02.txt"},
+      {false, "run.03", "run.03", "run.txt"},
+      {true, "set01", "set01.cap", ""},
+      {true, "set02.cap", "set02.cap", ""},
+  };
+  Settings().AutoExportActive = 1;
+  ExportLayout().ExportOption = 0;
+  std::vector<std::filesystem::path> exported;
+  FileHooks().autoExport = [&exported](const std::filesystem::path& p) {
+    exported.push_back(p);
+    return AutoExportReport{AutoExportStatus::Written, p};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    exported.clear();
+    user->fileAnswers = {Path(c.typed)};
+    ASSERT_EQ(SaveData(c.isSetup, false, "", false), SaveOutcome::Saved);
+    EXPECT_EQ(user->fileRequests.back().defaultExtension, c.isSetup ? "cap" : "cad");
+    EXPECT_TRUE(std::filesystem::exists(Path(c.saved)));
+    if (c.saved != c.typed) EXPECT_FALSE(std::filesystem::exists(Path(c.typed)));
+    if (c.isSetup) continue;
+    EXPECT_EQ(Program().CurrentFileTitle, RemoveExtension(c.saved));
+    ASSERT_EQ(exported.size(), 1U);
+    EXPECT_EQ(exported[0].filename(), c.exportName);
+  }
 }
 
 TEST_F(SaveDataTest, AGivenNameIsUsedWithoutADialogOnlyWithMultiFileOrNoDialog) {
@@ -150,7 +189,10 @@ TEST_F(SaveDataTest, DataFileTitle) {
            {"D:\\ab\\c.cad", "c"},
            {"run", "run"},
            {"/data/abcd", "abcd"},
-           {"/data/abcde", "a"}}) {
+           {"/data/abcde", "abcde"},
+           {"/data/run01", "run01"},
+           {"/data/run.01.cad", "run.01"},
+           {"/data.d/run01", "run01"}}) {
     EXPECT_EQ(FileTitleFromPath(path), title) << path;
   }
 }

@@ -398,6 +398,11 @@ void frmEditGlobalHeader::done(int result) {
 
 void frmEditGlobalHeader_Init(int16_t mode) {
   if (frmEditGlobalHeader* open = OpenEditor()) {
+    // Only a save-mode editor saves on OK: a save that finds the editor open otherwise would vanish.
+    if (static_cast<HeaderEditorMode>(mode) == HeaderEditorMode::Save && open->Mode() != HeaderEditorMode::Save) {
+      SaveBesideOpenHeaderEditor();
+      return;
+    }
     open->raise();
     open->activateWindow();
     return;

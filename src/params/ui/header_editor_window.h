@@ -100,8 +100,9 @@ class frmEditGlobalHeader : public QDialog {
 };
 
 // frmEditGlobalHeader_Init(mode) once the editor is to be shown: disables the main window's toolbar and
-// menus, fills the editor and shows it, modal in modes 0 and 1, without blocking in mode 2. While a save
-// mode editor is open a second request brings it to the front.
+// menus, fills the editor and shows it, modal in modes 0 and 1, without blocking in mode 2. While an
+// editor is open a second request brings it to the front; a save request that finds it open in another
+// mode saves beside it (SaveBesideOpenHeaderEditor).
 void frmEditGlobalHeader_Init(int16_t mode);
 
 // The editor that is open, or nullptr.

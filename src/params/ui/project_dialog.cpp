@@ -3,6 +3,7 @@
 #include "params/stored_text.h"
 #include "shell/program_settings.h"
 #include "shell/prompt.h"
+#include "shell/save_dialog.h"
 #include "shell/ui/localize_form.h"
 
 #include <QCheckBox>
@@ -246,7 +247,7 @@ void frmZEL_Project::Save() {
   request.filter = kProjectFilter;
   request.folder = Settings().SetupPath;
   request.defaultExtension = "capr";
-  const std::optional<std::filesystem::path> chosen = UI().ChooseFile(request);
+  const std::optional<std::filesystem::path> chosen = ChooseFileToSave(request);
   if (!chosen) return;
   ZELProjectRecord project;
   ReadInto(project);

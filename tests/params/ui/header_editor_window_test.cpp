@@ -7,10 +7,12 @@
 #include "params/header_file.h"
 #include "params/stored_text.h"
 #include "params/ui/header_editor_window.h"
+#include "shell/messages.h"
 #include "shell/main_controls.h"
 #include "shell/program_settings.h"
 #include "shell/ui/data_grid.h"
 #include "shell/ui/memory_recordset.h"
+#include "support/collected_messages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -328,6 +330,62 @@ TEST_F(HeaderEditorWindowTest, SaveModeOkSavesUnderTheExampleOrThroughTheDialogA
   w->findChild<QPushButton*>("cmdOK")->click();
   EXPECT_EQ(user->fileRequests.size(), 1U);
   EXPECT_TRUE(std::filesystem::exists(Path("asked.cad")));
+}
+
+// The end of a run saves while the editor is open, modal, for editing the header: the data do not
+// vanish. They go under the next automatic name or through the save dialog, as the save-mode editor's OK
+// would send them; a cancelled dialog is told in the message window. The open editor stays as it is.
+TEST_F(HeaderEditorWindowTest, ASaveThatFindsTheEditorOpenInAnotherModeIsNotLost) {
+  struct Case {
+    const char* name;
+    bool multiFile;
+    bool showOnSave;
+    std::optional<std::filesystem::path> dialogAnswer;  // when the save dialog is asked
+    const char* saved;                                  // nullptr: nothing saved
+    size_t dialogs;
+  };
+  const std::vector<Case> cases = {
+      {"automatic name", true, false, std::nullopt, "Data/Data_0001.cad", 0},
+      {"automatic name, header shown at save", true, true, std::nullopt, "Data/Data_0001.cad", 0},
+      {"save dialog", false, true, Path("asked.cad"), "asked.cad", 1},
+      {"save dialog cancelled", false, true, std::nullopt, nullptr, 1},
+  };
+  test::CollectedMessages log;
+  InstallMessageWindows(&log);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Path("Data"));
+    std::filesystem::create_directories(Path("Data"));
+    std::filesystem::remove(Path("asked.cad"));
+    GlobalHeader().MultiFile = c.multiFile;
+    GlobalHeader().ShowOnSave = c.showOnSave;
+    Program().CurrentFileTitle.clear();
+    Program().DataUnsaved = true;
+    user->fileRequests.clear();
+    user->fileAnswers = {c.dialogAnswer};
+    log.lines.clear();
+    bool editorStayed = false;
+    QTimer::singleShot(0, [&] {
+      SaveDataChecked();  // as the engine's tick at the end of a run
+      frmEditGlobalHeader* w = OpenHeaderEditor();
+      editorStayed = w != nullptr && w->isVisible() && w->Mode() == HeaderEditorMode::Entry;
+      if (w != nullptr) w->findChild<QPushButton*>("cmdCancel")->click();
+    });
+    frmEditGlobalHeader_Init(static_cast<int16_t>(HeaderEditorMode::Entry));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editorStayed);
+    EXPECT_EQ(user->fileRequests.size(), c.dialogs);
+    if (c.saved != nullptr) {
+      EXPECT_TRUE(std::filesystem::exists(Path(c.saved)));
+      EXPECT_FALSE(Program().DataUnsaved);
+      EXPECT_TRUE(log.lines.empty());
+    } else {
+      EXPECT_TRUE(Program().DataUnsaved);
+      EXPECT_EQ(log.lines, (std::vector<std::string>{"The measured data are not saved: the header editor was open for "
+                                                     "another purpose and the save dialog was cancelled."}));
+    }
+  }
+  InstallMessageWindows(nullptr);
 }
 
 TEST_F(HeaderEditorWindowTest, HeaderFilesSaveTheEditorAndLoadReplacesTheHeader) {

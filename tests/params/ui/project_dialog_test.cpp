@@ -177,6 +177,14 @@ TEST_F(ProjectDialogTest, ADamagedFileIsReportedAndChangesNothing) {
   EXPECT_EQ(ui_->messages.size(), 2u);
 }
 
+TEST_F(ProjectDialogTest, ANameTypedWithoutAnExtensionIsSavedWithIt) {
+  SaveAs(folder_ / "project");
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "project.capr"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "project"));
+  SaveAs(folder_ / "other.capr");
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "other.capr"));
+}
+
 TEST_F(ProjectDialogTest, CancelledFileDialogsChangeNothing) {
   ZELProject().Plant = Variant("Anlage A");
   dialog_->FillFrom(ZELProject());
