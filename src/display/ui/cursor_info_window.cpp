@@ -22,10 +22,10 @@ CursorInfoFrame::CursorInfoFrame(QWidget* workArea)
   setPalette(p);
   setFocusPolicy(Qt::StrongFocus);
   resize(TwipsToPixels(2850), TwipsToPixels(1600));
-  if (workArea != nullptr) PlaceInWorkArea(workArea);
+  if (workArea != nullptr) TakeFirstPlace(workArea);
 }
 
-void CursorInfoFrame::PlaceInWorkArea(const QWidget* workArea) {
+void CursorInfoFrame::TakeFirstPlace(const QWidget* workArea) {
   const QWidget* inner = workArea;
   if (const auto* area = qobject_cast<const QAbstractScrollArea*>(workArea)) inner = area->viewport();
   const QRect r(inner->mapToGlobal(QPoint(0, 0)), inner->size());

@@ -40,7 +40,7 @@ class CursorInfoFrame final : public QWidget, public CursorInfoWindow {
 
  private:
   QLabel* Control(const std::string& name) const;
-  void PlaceInWorkArea(const QWidget* workArea);
+  void TakeFirstPlace(const QWidget* workArea);
 
   bool disposed_ = false;
   // Shift keys held down, as seen by this window's own key events (shift state bits).
