@@ -4,6 +4,7 @@
 #include "shell/program.h"
 #include "shell/startup.h"
 #include "shell/texts.h"
+#include "shell/ui/ignova_application.h"
 #include "shell/ui/install_main_window.h"
 #include "shell/ui/unattended_close.h"
 #include "shell/ui/window_user_interface.h"
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
   static ignova::InstanceLock lock(executable);
   if (lock.HeldElsewhere()) return 0;
 
-  QApplication app(argc, argv);
+  ignova::IgnovaApplication app(argc, argv);
   ignova::SetProgramFolder(executable.empty() ? ignova::ExecutableFolder() : executable.parent_path());
   ignova::InstallUserInterface(std::make_unique<ignova::WindowUserInterface>());
   ignova::app::UseSetUpDemoSource();

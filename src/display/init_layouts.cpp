@@ -15,6 +15,7 @@
 #include "shell/prompt.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace ignova {
 
@@ -44,7 +45,13 @@ void CloseWindows(int32_t index) {
   }
 }
 
-void PurgeUnusableRecords() {
+// Removes the records that cannot be shown. `index` (-1: every record) follows the record it named to
+// its place in the shortened array, so that the record asked for is the one built: a new window added
+// after the free record 0 moves down to index 0 when that record goes. A removed record asked for is built
+// by nobody (kNoRecord).
+constexpr int32_t kNoRecord = std::numeric_limits<int32_t>::max();
+
+void PurgeUnusableRecords(int32_t& index) {
   for (;;) {
     std::vector<DisplayLayout>& layouts = Layouts();
     const auto it = std::find_if(layouts.begin(), layouts.end(), Unusable);
@@ -58,6 +65,12 @@ void PurgeUnusableRecords() {
     }
     SkipOnFailure([i] { RemoveLayout(i); });
     if (Layouts().size() >= before) return;  // the removal failed: never loop on the same record
+    if (index < 0 || index == kNoRecord) continue;
+    if (i < index) {
+      --index;
+    } else if (i == index) {
+      index = kNoRecord;
+    }
   }
 }
 
@@ -182,9 +195,9 @@ void FillWindows(int32_t currentIndex) {
 }  // namespace
 
 void InitLayouts(std::optional<int32_t> indexArg, bool showWindows, bool fitTables, bool arrangeTables) {
-  const int32_t index = indexArg.value_or(-1);
+  int32_t index = indexArg.value_or(-1);
   CloseWindows(index);
-  PurgeUnusableRecords();
+  PurgeUnusableRecords(index);
 
   int32_t currentIndex = -1;
   DisplayWindow* current = nullptr;

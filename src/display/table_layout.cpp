@@ -100,6 +100,7 @@ void AddTableRow(TableWindow& w, const DisplayLayout& record, int32_t k) {
   }
   w.Columns = static_cast<int16_t>(c);
   w.Rows = record.ChannelCount;
+  SkipOnFailure([&] { w.FitColumnsToHeadings(); });
 
   SkipOnFailure([&] {
     TableControl& unit = units.at(static_cast<size_t>(k));

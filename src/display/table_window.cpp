@@ -273,7 +273,7 @@ void TableWindow::Resize(double w, double h) {
     HStep = step(pw - w, 1230);
     hScroll_.max = units(pw - w, HStep);
     vScroll_.value = 0;
-    VerticalScrollStep();
+    FollowBar(vScroll_, VStep, panel_.top);
   } else if (needV) {
     filler_.visible = false;
     vb.left = whole(w - vw);
@@ -282,42 +282,65 @@ void TableWindow::Resize(double w, double h) {
     VStep = step(ph - h, 400);
     vScroll_.max = units(ph - h, VStep);
     hScroll_.value = 0;
-    HorizontalScrollStep();
+    FollowBar(hScroll_, HStep, panel_.left);
   } else {
     filler_.visible = false;
     vScroll_.value = 0;
-    VerticalScrollStep();
+    FollowBar(vScroll_, VStep, panel_.top);
     hScroll_.value = 0;
-    HorizontalScrollStep();
+    FollowBar(hScroll_, HStep, panel_.left);
   }
   // A bar whose range shrank below its position brings the panel back into its new range.
-  if (hScroll_.value > hScroll_.max) SetHScrollValue(hScroll_.max);
-  if (vScroll_.value > vScroll_.max) SetVScrollValue(vScroll_.max);
+  if (hScroll_.value > hScroll_.max) {
+    hScroll_.value = hScroll_.max;
+    FollowBar(hScroll_, HStep, panel_.left);
+  }
+  if (vScroll_.value > vScroll_.max) {
+    vScroll_.value = vScroll_.max;
+    FollowBar(vScroll_, VStep, panel_.top);
+  }
   ControlsChanged();
 }
 
 void TableWindow::SetHScrollValue(int32_t value) {
   hScroll_.value = std::clamp(value, 0, hScroll_.max);
-  HorizontalScrollStep();
+  ScrollStep(hScroll_, HStep, panel_.left);
 }
 
 void TableWindow::SetVScrollValue(int32_t value) {
   vScroll_.value = std::clamp(value, 0, vScroll_.max);
-  VerticalScrollStep();
+  ScrollStep(vScroll_, VStep, panel_.top);
 }
 
-void TableWindow::HorizontalScrollStep() { ScrollStep(hScroll_, HStep, panel_.left); }
-
-void TableWindow::VerticalScrollStep() { ScrollStep(vScroll_, VStep, panel_.top); }
+void TableWindow::FollowBar(TableScrollBar& bar, int32_t step, double& panelEdge) {
+  panelEdge = -(static_cast<double>(bar.value) * std::max(step, 15));
+  bar.frame.enabled = true;
+}
 
 void TableWindow::ScrollStep(TableScrollBar& bar, int32_t step, double& panelEdge) {
-  // The bar stays disabled while the messages it lets run could move it again.
+  // The user moved the bar: it stays disabled while the messages it lets run could move it again.
+  FollowBar(bar, step, panelEdge);
   bar.frame.enabled = false;
-  panelEdge = -(static_cast<double>(bar.value) * std::max(step, 15));
   ControlsChanged();
   LetMessagesRun();
   bar.frame.enabled = true;
   ControlsChanged();
+}
+
+void TableWindow::FitColumnsToHeadings() {
+  double left = headers_[0].left;
+  for (int c = 0; c < kTableValueColumns; ++c) {
+    TableControl& header = headers_[static_cast<size_t>(c)];
+    if (!header.visible) break;
+    const double width = std::max(kCellWidth, std::ceil(HeadingWidthTwips(header.text)));
+    header.left = left;
+    header.width = width;
+    for (TableControl& cell : cells_[static_cast<size_t>(c)]) {
+      cell.left = left;
+      cell.width = width;
+    }
+    left += width + (kColumnPitch - kCellWidth);
+  }
 }
 
 void TableWindow::ToolbarButton(const std::string& key) {

@@ -96,11 +96,18 @@ class TableWindow : public DisplayWindow {
   std::optional<double> HistoryValue(int32_t cycle, int row) const;
   int32_t HistoryCycles() const { return historyCycles_; }
 
-  // The window's inner size changed (twips): shows, places and scales the bars as the table needs.
+  // The window's inner size changed (twips): shows, places and scales the bars as the table needs. A bar
+  // set back here only moves the panel: the resize lets no messages run, since Qt may be in the middle of
+  // showing or laying out the window's parents.
   void Resize(double innerWidth, double innerHeight);
-  // A scroll bar moved: the panel follows (value clamped to the bar's range).
+  // The user moved a scroll bar: the panel follows (value clamped to the bar's range), and with the bar
+  // disabled the waiting messages run.
   void SetHScrollValue(int32_t value);
   void SetVScrollValue(int32_t value);
+
+  // Every shown value column (header and cells) at least as wide as its header's text needs in the
+  // frame's font, the design width the least; the columns after a widened one move right by as much.
+  void FitColumnsToHeadings();
 
   // A toolbar button by key (compared in upper case): "KEY1" the display properties, "KEY2" the copy of
   // the window's picture to the clipboard.
@@ -114,6 +121,9 @@ class TableWindow : public DisplayWindow {
   }
   // The platform's scroll-bar breadth in twips (the frame answers from its style).
   virtual double ScrollBarExtentTwips() const { return 255; }
+  // The width in twips a column header needs to show `text` whole (the frame answers from its font;
+  // headless: nothing, so the design widths stand).
+  virtual double HeadingWidthTwips(const std::string& /*text*/) const { return 0; }
   // KEY2: the frame hides its toolbar, takes the inner area's picture onto the clipboard and shows the
   // toolbar again.
   virtual void CopyPicture() {}
@@ -124,8 +134,8 @@ class TableWindow : public DisplayWindow {
  private:
   void WriteCell(int column, int row, const std::string& text);
   void WriteStatistics(int row, const std::string& format, int32_t mode, int& column);
-  void HorizontalScrollStep();
-  void VerticalScrollStep();
+  // The panel's edge follows the bar's value; the bar is enabled.
+  static void FollowBar(TableScrollBar& bar, int32_t step, double& panelEdge);
   void ScrollStep(TableScrollBar& bar, int32_t step, double& panelEdge);
 
   std::vector<TableControl> lblName_;

@@ -10,21 +10,28 @@ bool& Suspended() {
   return suspended;
 }
 
+int& QtOwnHandlingDepth() {
+  static int depth = 0;
+  return depth;
+}
+
+bool MessagesMayRun() { return !Suspended() && !InsideQtOwnHandling() && QCoreApplication::instance() != nullptr; }
+
 }  // namespace
 
 void LetMessagesRun() {
-  if (Suspended()) return;
-  if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (MessagesMayRun()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void LetMessagesRunWithoutUserInput() {
-  if (Suspended()) return;
-  if (QCoreApplication::instance() != nullptr) {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  }
+  if (MessagesMayRun()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void SuspendEventProcessing() { Suspended() = true; }
 bool EventProcessingSuspended() { return Suspended(); }
+
+QtOwnHandlingScope::QtOwnHandlingScope() { ++QtOwnHandlingDepth(); }
+QtOwnHandlingScope::~QtOwnHandlingScope() { --QtOwnHandlingDepth(); }
+bool InsideQtOwnHandling() { return QtOwnHandlingDepth() > 0; }
 
 }  // namespace ignova

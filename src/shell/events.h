@@ -16,4 +16,18 @@ void LetMessagesRunWithoutUserInput();
 void SuspendEventProcessing();
 bool EventProcessingSuspended();
 
+// While Qt itself resizes, moves, shows, hides, paints, lays out or polishes a window, the caller up the
+// stack (Qt's own show of a window's children, for one) holds its widgets and animations as they were
+// when it began: messages let run there could free or move them under it. The application object keeps a
+// scope open around each such event, and meanwhile LetMessagesRun and LetMessagesRunWithoutUserInput do
+// nothing; whatever waits runs at the next turn of the event loop.
+class QtOwnHandlingScope {
+ public:
+  QtOwnHandlingScope();
+  ~QtOwnHandlingScope();
+  QtOwnHandlingScope(const QtOwnHandlingScope&) = delete;
+  QtOwnHandlingScope& operator=(const QtOwnHandlingScope&) = delete;
+};
+bool InsideQtOwnHandling();
+
 }  // namespace ignova

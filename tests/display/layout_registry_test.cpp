@@ -3,6 +3,7 @@
 #include "display/graph_settings.h"
 #include "display/init_layouts.h"
 #include "display/layout_registry.h"
+#include "display/table_window.h"
 #include "display/window_geometry.h"
 #include "display_test_support.h"
 
@@ -69,6 +70,35 @@ TEST_F(RegistryTest, RebuildPurgesUnusableRecordsAndBuildsTheRest) {
     EXPECT_EQ(Host().LoadedWindows().size(), c.windowsAfter.size()) << "one window per record";
     for (DisplayWindow* w : Host().LoadedWindows()) EXPECT_TRUE(w->Visible());
   }
+}
+
+// A rebuild of one record follows it when records below it go: the window asked for is the one built,
+// shown and laid out (a new window added after the free record 0 ends up at index 0).
+TEST_F(RegistryTest, ARebuildOfOneRecordFollowsItWhenRecordsBelowItArePurged) {
+  DisplayLayout table = Record("T", 6, {Channel(1, 10)});
+  table.ShowActual = 1;
+  Layouts() = {FreeRecord(), table};
+  InitLayouts(1, true, true, false);
+  EXPECT_EQ(Names(), std::vector<std::string>{"T"});
+  ASSERT_NE(FindLayout(0), nullptr);
+  EXPECT_EQ(Host().LoadedWindows().size(), 1U) << "one window per record";
+  EXPECT_TRUE(FindLayout(0)->Visible());
+  EXPECT_TRUE(dynamic_cast<TableWindow&>(*FindLayout(0)).Ready) << "laid out and its bars set up";
+
+  ResetHeadlessHost();
+  Layouts() = {Diagram("A"), Empty("B"), Diagram("C")};
+  InitLayouts(2, true, false, false);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A", "C"}));
+  ASSERT_NE(FindLayout(1), nullptr);
+  EXPECT_EQ(FindLayout(1)->Caption(), "C");
+  EXPECT_TRUE(FindLayout(1)->Visible());
+
+  // The record asked for is itself purged: nothing is shown for it, and the others are not rebuilt.
+  ResetHeadlessHost();
+  Layouts() = {Diagram("A"), Empty("B"), Diagram("C")};
+  InitLayouts(1, true, false, false);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A", "C"}));
+  for (DisplayWindow* w : Host().LoadedWindows()) EXPECT_FALSE(w->Visible()) << w->Caption();
 }
 
 TEST_F(RegistryTest, WindowsTakeCaptionGeometryAndStateFromTheirRecords) {

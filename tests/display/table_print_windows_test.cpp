@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <filesystem>
@@ -123,6 +124,63 @@ TEST_F(TableWindowsTest, ALongTableScrollsWithItsOwnBar) {
   QApplication::processEvents();
   EXPECT_FALSE(bar->isVisible());
   EXPECT_EQ(panel->y(), 0);
+}
+
+// Laying out the bars on a resize lets no messages run (Qt may be showing the window's parents at that
+// moment); the user's move of a bar does, with the bar disabled meanwhile.
+TEST_F(TableWindowsTest, OnlyTheUsersBarMoveLetsMessagesRun) {
+  Layouts() = {Table("T", 30, 11000, 3000)};
+  InitLayouts(std::nullopt, true, false, false);
+  auto* bar = Frame(0)->findChild<QScrollBar*>(QStringLiteral("VScroll1"));
+  ASSERT_TRUE(bar->isVisible());
+  bool ran = false;
+  bool barEnabledMeanwhile = true;
+  const auto queue = [&] {
+    ran = false;
+    QTimer::singleShot(0, bar, [&] {
+      ran = true;
+      barEnabledMeanwhile = bar->isEnabled();
+    });
+  };
+
+  queue();
+  const auto [width, height] = std::pair{Logic(0).Geometry().width, Logic(0).Geometry().height};
+  Logic(0).Resize(width - 600, height - 300);
+  Logic(0).Resize(20000, 20000);
+  EXPECT_FALSE(ran) << "a resize waits for nothing";
+  Logic(0).Resize(width - 600, height - 300);
+
+  queue();
+  bar->setValue(2);  // as a click on the bar's arrow sets it
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(barEnabledMeanwhile);
+  EXPECT_TRUE(bar->isEnabled());
+  EXPECT_EQ(Logic(0).Panel().top, -2 * Logic(0).VStep);
+  EXPECT_EQ(Child(0, QStringLiteral("Picture1"))->y(), std::lround(Logic(0).Panel().top / 15));
+}
+
+// Every heading reads whole in this platform's font: a column whose heading needs more than the design
+// width takes the heading's width, and the columns right of it move along.
+TEST_F(TableWindowsTest, ColumnHeadingsAreNotCut) {
+  Layouts() = {Table("T", 3)};
+  InitLayouts(std::nullopt, true, false, false);
+  const TableWindow& t = Logic(0);
+  ASSERT_EQ(t.Columns, 5);
+  double right = 0;
+  for (int c = 0; c <= t.Columns; ++c) {
+    SCOPED_TRACE(c);
+    auto* header = Frame(0)->findChild<QLabel*>(QStringLiteral("lblName%1").arg(c));
+    ASSERT_NE(header, nullptr);
+    EXPECT_GE(header->width(), header->fontMetrics().horizontalAdvance(header->text())) << header->text().toStdString();
+    EXPECT_GE(t.Header(c).width, 1100) << "the design width stays the least";
+    EXPECT_GT(t.Header(c).left, right) << "no column runs into the next";
+    right = t.Header(c).left + t.Header(c).width;
+    for (const TableControl& cell : t.Cells(c)) {
+      EXPECT_EQ(cell.left, t.Header(c).left);
+      EXPECT_EQ(cell.width, t.Header(c).width);
+    }
+  }
+  EXPECT_EQ(t.UnitLabels().back().left, right) << "the unit label stands right of the last column";
 }
 
 TEST_F(TableWindowsTest, CopyPicturePutsTheInnerAreaWithoutToolbarOnTheClipboard) {

@@ -6,7 +6,10 @@
 #include "calc/result_values.h"
 #include "display/channel_captions.h"
 #include "display/init_layouts.h"
+#include "display/display_hooks.h"
 #include "display/table_window.h"
+#include "export/channel_lines.h"
+#include "export/ui/graph_settings_dialog.h"
 #include "engine/messen.h"
 #include "params/cycle_records.h"
 #include "params/layout_records.h"
@@ -14,6 +17,14 @@
 #include "shell/main_commands.h"
 #include "shell/program.h"
 #include "shell/program_settings.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QTimer>
 
 #include <cmath>
 #include <filesystem>
@@ -117,6 +128,76 @@ TEST_F(ResultTables, ADemoRunFillsTheTablesAndALoadedFileIsReplayed) {
   for (int32_t k = 0; k < 8; ++k) EXPECT_EQ(loaded.HistoryValue(k, 0), Value(pmax, k)) << "record " << k;
   EXPECT_EQ(loaded.CellText(1, 0), mean);
   EXPECT_EQ(loaded.CellText(0, 0), Cell(Value(pmax, CurrentCycle())));
+  for (const MsgRequest& m : user().messages) ADD_FAILURE() << "asked: " << m.text;
+}
+
+// Plays the user of the display settings dialog of a new table: the line `lineKey` chosen, then OK.
+class NewTableUser {
+ public:
+  explicit NewTableUser(int lineKey) : lineKey_(lineKey) {
+    QObject::connect(&poll_, &QTimer::timeout, [this] { Step(); });
+    poll_.start(5);
+  }
+  bool confirmed = false;
+
+ private:
+  void Step() {
+    auto* settings = dynamic_cast<GraphSettingsDialog*>(QApplication::activeModalWidget());
+    if (settings == nullptr) return;
+    poll_.stop();
+    auto* available = settings->findChild<QListWidget*>(QString::fromUtf8("lstKanäleChoice"));
+    for (int i = 0; i < available->count(); ++i) {
+      available->item(i)->setSelected(available->item(i)->data(Qt::UserRole).toInt() == lineKey_);
+    }
+    settings->findChild<QAbstractButton*>("cmdChoice(0)")->click();
+    confirmed = true;
+    settings->findChild<QAbstractButton*>("cmdOK")->click();
+  }
+  int lineKey_;
+  QTimer poll_;
+};
+
+// File > New > Result table on a loaded data file, confirmed in the real dialog: the new table shows its
+// row and the shown cycle's value at once, in the window's own widgets.
+TEST_F(ResultTables, ANewTableOnLoadedDataShowsItsValuesAtOnce) {
+  SetProgramIni("Settings", "AutoSaveScope", "1");
+  ASSERT_EQ(StartProgram(), StartupOutcome::Completed);
+  WholeCycleWithBuffer(8);
+  ASSERT_TRUE(StartRun());
+  TakeCycles(10);
+  const std::filesystem::path file = Settings().DataPath / "loaded.cad";
+  user().fileAnswers.push_back(file);
+  StopRun();
+  ASSERT_TRUE(std::filesystem::exists(file));
+  MainCommands().loadData(false, file);
+  ASSERT_GT(CyclesRecorded(), 0);
+
+  DisplayHook().graphSettings = RunGraphSettings;
+  {
+    NewTableUser dialogUser(ComposeLineKey(ResultCode("Max_"), 1, 99));
+    MainCommands().addLayout(2);
+    ASSERT_TRUE(dialogUser.confirmed);
+  }
+  const int32_t index = static_cast<int32_t>(Layouts().size()) - 1;
+  ASSERT_EQ(Layouts()[static_cast<size_t>(index)].WindowType, 6);
+  ASSERT_NE(Window(index), nullptr);
+  const std::string expected = Cell(Value(ResultCode("Max_"), CurrentCycle()));
+  EXPECT_EQ(Table(index).CellText(0, 0), expected);
+
+  auto* frame = dynamic_cast<QMdiSubWindow*>(Window(index));
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(RunEventsUntil([&] { return frame->isVisible(); }));
+  QWidget* panel = frame->findChild<QWidget*>(QStringLiteral("Picture1"));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isVisible());
+  auto* label = frame->findChild<QLabel*>(QStringLiteral("lblName"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->isVisible());
+  EXPECT_EQ(label->text().toStdString().rfind("Max_", 0), 0u) << label->text().toStdString();
+  auto* cell = frame->findChild<QLineEdit*>(QStringLiteral("txtWert0"));
+  ASSERT_NE(cell, nullptr);
+  EXPECT_TRUE(cell->isVisible());
+  EXPECT_EQ(cell->text().toStdString(), expected);
   for (const MsgRequest& m : user().messages) ADD_FAILURE() << "asked: " << m.text;
 }
 

@@ -1,9 +1,10 @@
-// GoogleTest main with a Qt application object, so timers, nested event loops and widgets work.
+// GoogleTest main with a Qt application object, so timers, nested event loops and widgets work; window
+// tests get the program's own application object.
 #include <gtest/gtest.h>
 
 #if IGNOVA_TEST_GUI
-#include <QApplication>
-using TestApplication = QApplication;
+#include "shell/ui/ignova_application.h"
+using TestApplication = ignova::IgnovaApplication;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;

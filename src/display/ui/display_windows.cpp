@@ -277,6 +277,7 @@ class TableFrame final : public MdiWindow<TableWindow> {
  protected:
   std::pair<double, double> InnerSizeTwips() const override { return content_->InnerSizeTwips(); }
   double ScrollBarExtentTwips() const override { return content_->ScrollBarExtentTwips(); }
+  double HeadingWidthTwips(const std::string& text) const override { return content_->HeadingWidthTwips(text); }
   void CopyPicture() override { content_->CopyPicture(); }
   void ControlsChanged() override { content_->Sync(); }
   void CellChanged(int column, int row) override { content_->SyncCell(column, row); }

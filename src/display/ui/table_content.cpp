@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -136,6 +137,12 @@ std::pair<double, double> TableContent::InnerSizeTwips() const {
 
 double TableContent::ScrollBarExtentTwips() const {
   return PixelsToTwips(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+}
+
+double TableContent::HeadingWidthTwips(const std::string& text) const {
+  constexpr int kAirPixels = 6;
+  const QFontMetrics metrics(headers_[0]->font());
+  return PixelsToTwips(metrics.horizontalAdvance(QString::fromStdString(text)) + kAirPixels);
 }
 
 void TableContent::CopyPicture() {

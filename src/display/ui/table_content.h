@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,8 @@ class TableContent : public QWidget {
 
   std::pair<double, double> InnerSizeTwips() const;
   double ScrollBarExtentTwips() const;
+  // The width a column header needs to show `text` whole in the headers' font, with a little air.
+  double HeadingWidthTwips(const std::string& text) const;
   // KEY2: the inner area's picture without the toolbar onto the clipboard.
   void CopyPicture();
   // Brings every widget in line with the table's controls, or one cell.

@@ -245,7 +245,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DataGridMod
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
     if (applying_ > 0 || section < 0 || section >= ColumnCount() || size <= 0) return;
     GridColumn& column = columns_[static_cast<size_t>(section)];
-    if (size != TwipsToPixels(column.width)) column.width = PixelsToTwips(size);
+    if (size != ShownWidthPixels(section)) column.width = PixelsToTwips(size);
     emit ColResize(section);
   });
   connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { ++applying_; });
@@ -272,8 +272,12 @@ void DataGrid::ApplyColumns() {
   for (int i = 0; i < ColumnCount(); ++i) {
     const GridColumn& column = columns_[static_cast<size_t>(i)];
     setColumnHidden(i, !column.visible);
-    if (column.visible) setColumnWidth(i, TwipsToPixels(column.width));
+    if (column.visible) setColumnWidth(i, ShownWidthPixels(i));
   }
+}
+
+int DataGrid::ShownWidthPixels(int column) const {
+  return std::max(TwipsToPixels(Column(column).width), horizontalHeader()->sectionSizeHint(column));
 }
 
 void DataGrid::CheckColumn(int column) const {
@@ -320,7 +324,7 @@ int DataGrid::ColumnWidthTwips(int column) const { return Column(column).width; 
 void DataGrid::SetColumnWidthTwips(int column, int twips) {
   Column(column).width = twips;
   Applying applying(*this);
-  setColumnWidth(column, TwipsToPixels(twips));
+  setColumnWidth(column, ShownWidthPixels(column));
 }
 
 int DataGrid::RowHeightTwips() const {
@@ -339,7 +343,7 @@ void DataGrid::SetColumnVisible(int column, bool visible) {
   Column(column).visible = visible;
   Applying applying(*this);
   setColumnHidden(column, !visible);
-  if (visible) setColumnWidth(column, TwipsToPixels(Column(column).width));
+  if (visible) setColumnWidth(column, ShownWidthPixels(column));
 }
 
 void DataGrid::Refresh() {

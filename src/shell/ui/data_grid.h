@@ -84,6 +84,8 @@ class DataGrid : public QTableView {
     DataGrid& grid_;
   };
   void ApplyColumns();
+  // The width a column is shown with: its own, widened to what its heading needs in this platform's font.
+  int ShownWidthPixels(int column) const;
   int TwipsToPixels(int twips) const;
   int PixelsToTwips(int pixels) const;
   void CheckColumn(int column) const;

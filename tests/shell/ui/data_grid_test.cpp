@@ -14,12 +14,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace ignova {
 namespace {
@@ -392,6 +395,31 @@ TEST_F(DataGridTest, AColumnTheUserResizedReportsItsNewWidthAndKeepsIt) {
   EXPECT_EQ(grid_.columnWidth(2), pixels);
   EXPECT_TRUE(grid_.isColumnHidden(1));
   EXPECT_EQ(grid_.ColumnWidthTwips(0), 1740);
+}
+
+TEST_F(DataGridTest, AHeadingWiderThanItsColumnWidensTheColumnAndTheWidthStays) {
+  MemoryRecordset rs;
+  rs.AppendField("10503");  // "Connecting rod length [mm]"
+  rs.AppendField("60000");  // "Nr."
+  grid_.show();
+  AddColumnsFromADO(grid_, rs, {900, 1500});
+  const QFontMetrics metrics(grid_.horizontalHeader()->font());
+  EXPECT_GT(grid_.columnWidth(0), metrics.horizontalAdvance(QStringLiteral("Connecting rod length [mm]")))
+      << "the heading is shown whole";
+  EXPECT_EQ(grid_.ColumnWidthTwips(0), 900) << "the width the dialog gave stays the column's own";
+  EXPECT_EQ(grid_.columnWidth(1), 100) << "a heading that fits leaves the width alone";
+
+  // Shown again, given a new width or refreshed: still whole.
+  for (const auto& step : std::vector<std::function<void()>>{[&] { grid_.SetColumnVisible(0, false); },
+                                                              [&] { grid_.SetColumnVisible(0, true); },
+                                                              [&] { grid_.SetColumnWidthTwips(0, 300); },
+                                                              [&] { grid_.Refresh(); }}) {
+    step();
+    if (!grid_.isColumnHidden(0)) {
+      EXPECT_GT(grid_.columnWidth(0), metrics.horizontalAdvance(QStringLiteral("Connecting rod length [mm]")));
+    }
+  }
+  EXPECT_EQ(grid_.ColumnWidthTwips(0), 300);
 }
 
 TEST_F(DataGridTest, RowHeightIsSetAndReadInTwips) {
