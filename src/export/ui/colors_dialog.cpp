@@ -4,6 +4,7 @@
 #include "display/replot.h"
 #include "display/window_geometry.h"
 #include "params/cycle_records.h"
+#include "shell/events.h"
 #include "shell/prompt.h"
 #include "shell/texts.h"
 #include "shell/utilities.h"
@@ -123,7 +124,7 @@ void ColorsDialog::Confirm() {
   }
   StoreBasicColors(colors_);
   accept();
-  QApplication::processEvents();
+  LetMessagesRun();
   if (MsgBox(GetText(61092), MsgButtons::YesNo) != MsgYes) return;
   RecolorLayoutsFromBasicColors();
   InitLayouts(std::nullopt, true, false, false);
@@ -132,7 +133,7 @@ void ColorsDialog::Confirm() {
 
 void RunColors(int16_t layoutIndex, std::vector<DisplayChannel>* editChannels) {
   ColorsDialog dialog(layoutIndex, editChannels, QApplication::activeWindow());
-  QApplication::processEvents();
+  LetMessagesRun();
   dialog.exec();
 }
 

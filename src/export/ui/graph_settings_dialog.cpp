@@ -4,6 +4,7 @@
 #include "display/init_layouts.h"
 #include "display/window_geometry.h"
 #include "export/ui/colors_dialog.h"
+#include "shell/events.h"
 #include "shell/texts.h"
 #include "shell/ui/text_wrap.h"
 #include "shell/utilities.h"
@@ -498,7 +499,7 @@ void GraphSettingsDialog::OnOk() {
     // The export runs with the dialog gone and the windows below it repainted.
     const auto hideDialog = [this] {
       hide();
-      QCoreApplication::processEvents();
+      LetMessagesRun();
     };
     if (ExportOkHandler() && ExportOkHandler()(form_, hideDialog)) accept();
     Refresh();

@@ -1,3 +1,4 @@
+
 #include "paramdialog/ui/parameter_dialog.h"
 
 #include "paramdialog/dialog_hooks.h"
@@ -8,6 +9,7 @@
 
 #include "params/parameter_records.h"
 #include "shell/errors.h"
+#include "shell/events.h"
 #include "shell/main_commands.h"
 #include "shell/main_controls.h"
 #include "shell/program.h"
@@ -256,7 +258,7 @@ void ParameterDialog::cmdOK_Click() {
   else
     h.rackSaveSetup();
   CloseAs(Closing::Ok);
-  QApplication::processEvents();
+  LetMessagesRun();
   h.initTableWindows();
   Program().CurrentDataName.clear();
   if (Program().TachyxActive) MainCommands().setTxStatusbar();
