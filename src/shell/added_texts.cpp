@@ -25,6 +25,8 @@ const std::vector<BuiltinText>& AddedTexts() {
       {64550, "Flexpro (call record)"},
       {64650, "FlexPro is not available here: the export was recorded as calls in "},
       {64700, "Host link: cannot open $1 ($2)"},
+      {64710, "Host link: the line on $1 was lost ($2); the link is off until it is switched on again"},
+      {64711, "Host link: \"Port\" = \"$1\" names no serial port (1 to 4, 5 for none, or a device path)"},
       {64750, "Data file exists, saved as $1"},
       {64751, "ClsRemote Init refused: measurement running"},
       {64752, "Automation is not available on the session bus: $1"},

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <limits>
 #include <system_error>
 
 namespace ignova {
@@ -13,12 +14,16 @@ namespace {
 
 std::string SystemReason(int errorNumber) { return std::generic_category().message(errorNumber); }
 
+std::filesystem::path TemporaryNameNumbered(const std::filesystem::path& target, unsigned number) {
+  const std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                           std::to_string(number) + ".tmp";
+  return target.parent_path() / name;
+}
+
 // A name beside the target that no other writer (another save of this process, another process) uses.
 std::filesystem::path TemporaryName(const std::filesystem::path& target) {
   static std::atomic<unsigned> counter{0};
-  const std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                           std::to_string(counter.fetch_add(1)) + ".tmp";
-  return target.parent_path() / name;
+  return TemporaryNameNumbered(target, counter.fetch_add(1));
 }
 
 // The file a save replaces: a symbolic link is followed, so the link stays and its target gets the bytes.
@@ -68,6 +73,18 @@ std::string SystemReasonOf(std::string_view errorText) {
   // The texts end in ": " and the system's reason, which itself holds no colon.
   const size_t colon = errorText.rfind(": ");
   return std::string(colon == std::string_view::npos ? errorText : errorText.substr(colon + 2));
+}
+
+bool FileSystemTakesName(const std::filesystem::path& file) {
+  // The longest temporary name the writer can give this target is the longest name it puts there.
+  const std::filesystem::path probe = TemporaryNameNumbered(file, std::numeric_limits<unsigned>::max());
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+  }
+  return errno != ENAMETOOLONG && errno != EINVAL && errno != EILSEQ;
 }
 
 bool IsFolder(const std::filesystem::path& path) {

@@ -69,6 +69,12 @@ inline bool WriteFileAtomically(const std::filesystem::path& file, std::string_v
   return WriteWholeFile(file, bytes, error);
 }
 
+// False when the file system refuses the file's name as a name, or the name of the temporary file
+// WholeFileWriter puts beside it (".<name>.<pid>.<n>.tmp"): too long, or a character it cannot hold. A
+// folder that is missing or cannot be written is no fault of the name and gives true. Tries the longest
+// such temporary name and removes it again.
+bool FileSystemTakesName(const std::filesystem::path& file);
+
 // True for an existing folder; false for an empty path and for anything that cannot be checked.
 bool IsFolder(const std::filesystem::path& path);
 

@@ -2,6 +2,7 @@
 
 #include "shell/events.h"
 #include "shell/log.h"
+#include "shell/messages.h"
 
 #include <cstdio>
 
@@ -26,6 +27,11 @@ std::unique_ptr<UserInterface>& Slot() {
 bool& UnattendedFlag() {
   static bool unattended = false;
   return unattended;
+}
+
+bool& UnattendedToMessageWindow() {
+  static bool toWindow = false;
+  return toWindow;
 }
 
 MsgAnswer AnswerThatChangesNothing(MsgButtons buttons) {
@@ -53,6 +59,7 @@ class UnattendedUserInterface : public UserInterface {
     const MsgAnswer answer = AnswerThatChangesNothing(request.buttons);
     try {
       WriteLog(OneLine(request.text), "Unattended", answer);
+      if (UnattendedToMessageWindow()) AddMessage(OneLine(request.text), true);
     } catch (...) {
     }
     return answer;
@@ -65,8 +72,15 @@ class UnattendedUserInterface : public UserInterface {
 
 }  // namespace
 
-UnattendedMessages::UnattendedMessages() : previous_(UnattendedFlag()) { UnattendedFlag() = true; }
-UnattendedMessages::~UnattendedMessages() { UnattendedFlag() = previous_; }
+UnattendedMessages::UnattendedMessages(bool toMessageWindow)
+    : previous_(UnattendedFlag()), previousToMessageWindow_(UnattendedToMessageWindow()) {
+  UnattendedFlag() = true;
+  UnattendedToMessageWindow() = toMessageWindow;
+}
+UnattendedMessages::~UnattendedMessages() {
+  UnattendedFlag() = previous_;
+  UnattendedToMessageWindow() = previousToMessageWindow_;
+}
 bool Unattended() { return UnattendedFlag(); }
 
 MsgAnswer DefaultAnswer(const MsgRequest& request) {

@@ -56,16 +56,19 @@ MsgAnswer MsgBox(const std::string& text, MsgButtons buttons = MsgButtons::Ok, M
 
 // While one lives nobody is there to answer (the program closes on a signal or at the session's end):
 // a message box is written to the program log instead of shown and gives the answer that changes
-// nothing (Cancel, else No, else Abort, else OK); a file dialog is cancelled.
+// nothing (Cancel, else No, else Abort, else OK); a file dialog is cancelled. With `toMessageWindow` the
+// box's text also goes to the message window as a line: for work a test-bed host asked for, which no
+// click may hold up while the user should still read what went wrong.
 class UnattendedMessages {
  public:
-  UnattendedMessages();
+  explicit UnattendedMessages(bool toMessageWindow = false);
   ~UnattendedMessages();
   UnattendedMessages(const UnattendedMessages&) = delete;
   UnattendedMessages& operator=(const UnattendedMessages&) = delete;
 
  private:
   bool previous_;
+  bool previousToMessageWindow_;
 };
 bool Unattended();
 

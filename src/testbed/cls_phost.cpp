@@ -20,23 +20,33 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <charconv>
+
 namespace ignova {
 namespace {
 
 constexpr int32_t kPollMilliseconds = 500;
 constexpr int32_t kDefaultReplyTimeout = 250;
+constexpr int kInputRetryMilliseconds = 20;
 
 std::string HostKey(const char* key, const char* fallback) {
   return ReadIni(Program().ProgIni, "ResultsOutput", key, fallback);
 }
 
-// "Port": 1 to 4 are the first four serial ports, a value holding "/" is a device path, 5 (or anything
-// else that is no port) means none.
+// "Port": 1 to 4 are the first four serial ports, a value holding "/" is a device path, 5 means none
+// (""). Anything else names no port and is refused with its value.
 std::string PortDevice(const std::string& port) {
   if (port.find('/') != std::string::npos) return port;
-  const double n = ParseNumber(port);
-  if (n >= 1 && n <= 4 && n == static_cast<int>(n)) return "/dev/ttyS" + std::to_string(static_cast<int>(n) - 1);
-  return {};
+  const size_t first = port.find_first_not_of(' ');
+  const size_t last = port.find_last_not_of(' ');
+  int n = 0;
+  const char* begin = port.data() + (first == std::string::npos ? port.size() : first);
+  const char* end = port.data() + (last == std::string::npos ? port.size() : last + 1);
+  const auto [rest, ec] = std::from_chars(begin, end, n);
+  if (ec != std::errc() || rest != end || begin == end || n < 1 || n > 5) {
+    throw Error(err::kInvalidProcedureCall, GetText(64711, port));
+  }
+  return n == 5 ? std::string() : "/dev/ttyS" + std::to_string(n - 1);
 }
 
 QSerialPort::Parity ParityOf(const std::string& p) {
@@ -72,6 +82,8 @@ ClsPHost::ClsPHost() {
   CommControl.SetIntervall(kPollMilliseconds);
   QObject::connect(&CommControl, &frmControls::OnComm, &CommControl, [this] { OnComm(); });
   QObject::connect(&CommControl, &frmControls::OnTime, &CommControl, [this] { OnTime(); });
+  QObject::connect(&CommControl, &frmControls::OnCommLost, &CommControl,
+                   [this](const QString& reason) { OnCommLost(reason.toStdString()); });
 }
 
 ClsPHost::~ClsPHost() = default;
@@ -181,8 +193,28 @@ std::string ClsPHost::AnswerRequest(const std::string& answer, const std::option
 void ClsPHost::OnComm() {
   const HandlerRunning handling(running_);
   QSerialPort& port = CommControl.MSComm1;
-  if (waitingForReply_ || !port.isOpen()) return;
+  if (!port.isOpen()) return;
+  if (waitingForReply_) {
+    // The answer's wait reads the reply; whatever it leaves is looked at once the wait is over.
+    CommControl.LookForInput(kInputRetryMilliseconds);
+    return;
+  }
   HandleRequest(Cp1252ToUtf8(port.readAll().toStdString()));
+  CommControl.LookForInput();  // telegrams that came while these were carried out
+}
+
+void ClsPHost::OnCommLost(const std::string& reason) {
+  QSerialPort& port = CommControl.MSComm1;
+  if (!port.isOpen()) return;  // reported once
+  const std::string device = portKey_.substr(0, portKey_.find('|'));
+  port.close();
+  port.clearError();
+  portKey_.clear();
+  Started = false;
+  const std::string text = GetText(64710, device, reason);
+  WriteHostLog(text, "OnComm");
+  WriteLog(text, "ClsPHost OnComm", err::kFileIo);
+  AddMessage(text, true);
 }
 
 void ClsPHost::OnTime() {

@@ -60,6 +60,8 @@ class ClsPHost {
 
  private:
   void OnComm();
+  // The line failed for good: the port is closed and the link counts as stopped until the next Init.
+  void OnCommLost(const std::string& reason);
   void OpenCommPort();
   void WriteHostLog(const std::string& text, const std::string& tag) const;
   void Send(const std::string& text);

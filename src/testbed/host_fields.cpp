@@ -1,7 +1,9 @@
 // The field rules the host protocol's dialects share.
 #include "testbed/host_fields.h"
 
+#include "params/save_data.h"
 #include "shell/program_settings.h"
+#include "shell/prompt.h"
 
 #include <algorithm>
 #include <charconv>
@@ -43,6 +45,11 @@ std::filesystem::path HostDataFolder() {
   const std::string* stored = GlobalHeader().BasePath.TextIf();
   if (stored != nullptr && !stored->empty() && std::filesystem::is_directory(*stored, ec)) return *stored;
   return Settings().DataPath;
+}
+
+bool SaveForHost(const std::string& path) {
+  const UnattendedMessages noBoxes(true);
+  return SaveData(false, false, path, true) == SaveOutcome::Saved;
 }
 
 std::optional<double> WholeNumber(const std::string& text) {

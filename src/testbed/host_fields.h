@@ -1,5 +1,5 @@
 // The field rules the host protocol's dialects share: the parts of a telegram, file names a host may
-// give, header entries by name and the numbers inside fields.
+// give, header entries by name, the numbers inside fields and the save of a host-named data file.
 #pragma once
 
 #include "params/global_header.h"
@@ -29,6 +29,10 @@ GlobalHeaderEntry* HeaderEntryNamed(const std::string& variable);
 std::filesystem::path HostDataFolder();
 // `wanted` when no file has that name, else the first free "<stem>_1", "<stem>_2", ... beside it.
 std::filesystem::path FreeDataFileName(const std::filesystem::path& wanted);
+// Saves the measured data as a data file under `path` without a dialog and without a box that would
+// hold up the link: what the save tells or asks goes to the message window and the program log, and a
+// question takes the answer that changes nothing. True when the file was written.
+bool SaveForHost(const std::string& path);
 // A whole text as a number; nothing when any of it is not part of the number.
 std::optional<double> WholeNumber(const std::string& text);
 // The leading number of a text ("." the decimal point); 0 when it does not begin with one.

@@ -7,8 +7,8 @@
 #include "params/load_data.h"
 #include "params/parameter_records.h"
 #include "params/reload_setup.h"
-#include "params/save_data.h"
 #include "shell/events.h"
+#include "shell/file_io.h"
 #include "shell/main_controls.h"
 #include "shell/messages.h"
 #include "shell/program.h"
@@ -273,6 +273,10 @@ void ClsPHost::NameDataFile(const std::string& telegram) {
   }
   std::error_code ec;
   const std::string full = (HostDataFolder() / (name + ".cad")).string();
+  if (!FileSystemTakesName(full)) {
+    AnswerRequest("NAK000005");
+    return;
+  }
   RemoteCtl().filename = full;
   if (std::filesystem::exists(full, ec)) {
     AnswerRequest("NAK000023");
@@ -293,10 +297,12 @@ void ClsPHost::SaveDataFile() {
   SetPoll(true);
   const std::string name = RemoteCtl().filename;
   std::error_code ec;
-  // The host's name never replaces a stored file, and a save that did not write says so.
-  const bool saved = !std::filesystem::exists(name, ec) && SaveData(false, false, name, true) == SaveOutcome::Saved;
+  // The host's name never replaces a stored file. A save that fails otherwise tells the user in the
+  // message window, as the save tells it, and the host hears the command's answer all the same.
+  const bool stored = std::filesystem::exists(name, ec);
+  if (!stored) SaveForHost(name);
   SetPoll(false);
-  AnswerRequest(saved ? kAck : "NAK000023");
+  AnswerRequest(stored ? "NAK000023" : kAck);
 }
 
 void ClsPHost::SendNextItem() {

@@ -6,7 +6,7 @@
 #include "engine/messen.h"
 #include "params/parameter_records.h"
 #include "params/reload_setup.h"
-#include "params/save_data.h"
+#include "shell/file_io.h"
 #include "shell/main_controls.h"
 #include "shell/main_layout.h"
 #include "shell/messages.h"
@@ -130,7 +130,7 @@ void ClsPHost::SingleRunStore() {
   // A stored file is never replaced: the data go under the first free numbered name beside it.
   const std::string target = FreeDataFileName(remote.filename).string();
   if (target != remote.filename) AddMessage(GetText(64750, target), false);
-  SaveData(false, false, target, true);
+  SaveForHost(target);
   SetPoll(false);
 }
 
@@ -180,8 +180,8 @@ void ClsPHost::SchenckNameDataFile(const std::string& telegram) {
   const std::optional<std::string> rest = Rest(telegram);
   if (rest) {
     const std::string name = NameField(*rest);
-    if (CheckFileNameOk(*rest) && IsBareName(name)) {
-      const std::string full = (HostDataFolder() / (name + ".cad")).string();
+    const std::string full = (HostDataFolder() / (name + ".cad")).string();
+    if (CheckFileNameOk(*rest) && IsBareName(name) && FileSystemTakesName(full)) {
       RemoteCtl().filename = full;
       std::error_code ec;
       if (!std::filesystem::exists(full, ec)) {

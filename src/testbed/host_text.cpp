@@ -46,10 +46,37 @@ std::optional<double> LeadingNumber(std::string_view s) {
 
 std::string CalcPUMACRC(std::string_view text) { return Hex(CodeSum(text), true); }
 
-std::string BuildHostTelegram(std::string_view name, float value) {
+std::string HostValueText(float value) {
+  if (!std::isfinite(value)) return kNoHostValue;
+  if (value == 0) return "0";  // never "-0"
+  // The shortest digits that read back as the same single ("-1.25e-04"), written out around the point.
   std::array<char, 32> buf{};
-  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-  const std::string body = "N01," + PadTo8(name) + "," + PadTo8(std::string_view(buf.data(), res.ptr - buf.data())) + ",";
+  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::scientific);
+  std::string_view text(buf.data(), static_cast<size_t>(res.ptr - buf.data()));
+  const bool negative = text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  const size_t e = text.find('e');
+  std::string digits;
+  for (const char c : text.substr(0, e)) {
+    if (c != '.') digits += c;
+  }
+  const std::string_view exponentText = text.substr(e + (text[e + 1] == '+' ? 2 : 1));
+  int exponent = 0;
+  std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+  const int before = exponent + 1;  // digits before the point
+  std::string plain;
+  if (before <= 0) {
+    plain = "0." + std::string(static_cast<size_t>(-before), '0') + digits;
+  } else if (static_cast<size_t>(before) >= digits.size()) {
+    plain = digits + std::string(static_cast<size_t>(before) - digits.size(), '0');
+  } else {
+    plain = digits.substr(0, static_cast<size_t>(before)) + "." + digits.substr(static_cast<size_t>(before));
+  }
+  return negative ? "-" + plain : plain;
+}
+
+std::string BuildHostTelegram(std::string_view name, float value) {
+  const std::string body = "N01," + PadTo8(name) + "," + PadTo8(HostValueText(value)) + ",";
   return body + Hex(CodeSum(body), false);
 }
 

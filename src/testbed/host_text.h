@@ -11,9 +11,16 @@ namespace ignova {
 // The sum of the character codes (Windows-1252) modulo 256 as two upper-case hexadecimal digits.
 std::string CalcPUMACRC(std::string_view text);
 
-// The item of one per-cycle result: "N01," + name padded to 8 + "," + value padded to 8 + "," + the
-// checksum of all that without a leading zero. The value is the shortest text with "." that reads back
-// as the same single.
+// What a host gets for a value that is no number (not a number, infinite): 0, as for a result the
+// lookup has no value of.
+inline constexpr char kNoHostValue[] = "0";
+
+// A per-cycle result as a host reads it: plain decimal with "." (never an exponent), the shortest such
+// text that reads back as the same single; kNoHostValue for a value that is not a finite number.
+std::string HostValueText(float value);
+
+// The item of one per-cycle result: "N01," + name padded to 8 + "," + HostValueText padded to 8 + "," +
+// the checksum of all that without a leading zero.
 std::string BuildHostTelegram(std::string_view name, float value);
 
 // The text with `filler` appended until it is at least `length` characters long (never cut).

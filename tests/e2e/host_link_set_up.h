@@ -12,16 +12,20 @@
 #include <QThread>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
 namespace ignova::test {
 
-// `keys`: further lines of [ResultsOutput], each ended by CR LF. False when the set-up was not written.
-inline bool PrepareHostLinkSetUp(const ProgramCopy& copy, const std::string& keys, const std::string& port) {
+// `keys`: further lines of [ResultsOutput], each ended by CR LF; `adjust` changes the new parameter set
+// before it is stored. False when the set-up was not written.
+inline bool PrepareHostLinkSetUp(const ProgramCopy& copy, const std::string& keys, const std::string& port,
+                                 const std::function<void()>& adjust = {}) {
   Program().ProgramFolder = copy.folder();
   Settings().UseWinUser = false;
   NewParameterSet(true);
+  if (adjust) adjust();
   if (SaveData(true, true, "", false) != SaveOutcome::Saved) return false;
   std::ofstream ini(copy / "Ignova.ini", std::ios::binary);
   ini << "[ResultsOutput]\r\n" << keys << "Port=" << port << "\r\n";

@@ -136,6 +136,32 @@ TEST(WholeFileWriter, ProtectionsAndFoldersStopTheWrite) {
   }
 }
 
+// The longest name whose temporary name (".<name>.<pid>.<n>.tmp", n up to ten digits) still fits.
+TEST(FileSystemTakesName, TheTemporaryNameBesideTheFileMustFitToo) {
+  test::TempProgramFolder folder;
+  const size_t longest = 255 - std::string(".." + std::to_string(::getpid()) + ".4294967295.tmp").size();
+  const struct {
+    size_t length;
+    bool taken;
+  } cases[] = {{1, true}, {longest, true}, {longest + 1, false}, {250, false}, {300, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(FileSystemTakesName(folder / std::string(c.length, 'n')), c.taken) << c.length;
+  }
+  EXPECT_TRUE(FileSystemTakesName(folder / "missing" / "x.cad"));  // no fault of the name
+  const std::vector<std::string> nothingLeft;
+  EXPECT_EQ(FolderEntries(folder.path()), nothingLeft);
+  // A name is the name's fault even in a folder nobody may write.
+  fs::create_directory(folder / "ro");
+  fs::permissions(folder / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_TRUE(test::PassesInChildProcess(
+      [&] {
+        EXPECT_TRUE(FileSystemTakesName(folder / "ro" / "x.cad"));
+        EXPECT_FALSE(FileSystemTakesName(folder / "ro" / std::string(longest + 1, 'n')));
+      },
+      test::AsUnprivilegedOwnerOf(folder.path())));
+  fs::permissions(folder / "ro", fs::perms::owner_all);
+}
+
 TEST(WholeFileWriter, TheProfileModuleWritesThroughIt) {
   test::TempProgramFolder folder;
   const std::string original = kOldBytes + "[Pad]\r\nText=" + Pattern(1200) + "\r\n";

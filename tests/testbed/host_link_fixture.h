@@ -6,6 +6,7 @@
 #include "params/global_header.h"
 #include "params/layout_records.h"
 #include "params/parameter_records.h"
+#include "params/save_data.h"
 #include "shell/main_controls.h"
 #include "shell/program.h"
 #include "shell/program_settings.h"
@@ -57,12 +58,17 @@ class PtyPair {
     while ((::access(a_.c_str(), F_OK) != 0 || ::access(b_.c_str(), F_OK) != 0) && t.elapsed() < 10000) ::usleep(10000);
   }
   ~PtyPair() {
+    Stop();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  // Ends socat: both lines lose their other end, as when the host closes its side or a cable is pulled.
+  void Stop() {
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
       ::waitpid(pid_, nullptr, 0);
+      pid_ = -1;
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
   const std::string& a() const { return a_; }
   const std::string& b() const { return b_; }
@@ -129,6 +135,19 @@ class HostLinkTest : public ::testing::Test {
       if (lines > 0 && count >= static_cast<size_t>(lines)) break;
     }
     return got;
+  }
+
+  // Writes a set the program can run with (one cylinder with its channel tables and a clock) as the
+  // parameter file `name`.cap of the setup folder.
+  void SaveRunnableParameterFile(const std::string& name) {
+    MotorData().CylinderCount = 1;
+    MotorData().ScaleFactor.ReDim(0, 1);
+    MotorData().ScaleOffset.ReDim(0, 1);
+    MotorData().IgnitionOffset.ReDim(0, 1);
+    MotorData().InputChannel.ReDim(0, 1);
+    MessParameter().CdmPerCycle = 720;
+    MessParameter().ResolutionIndex = 1;
+    ASSERT_EQ(SaveData(true, false, (Settings().SetupPath / (name + ".cap")).string(), true), SaveOutcome::Saved);
   }
 
   void SetHeader(std::vector<GlobalHeaderEntry> rows) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <limits>
+#include <string>
+
 namespace ignova {
 namespace {
 
@@ -20,6 +24,37 @@ TEST(HostText, ChecksumsWithAndWithoutLeadingZero) {
 TEST(HostText, ValuesAreTheShortestTextOfTheSingle) {
   EXPECT_EQ(BuildHostTelegram("Pmax1", 0.1F).substr(0, 22), "N01,Pmax1   ,0.1     ,");
   EXPECT_EQ(BuildHostTelegram("LongName12", -12345.5F).substr(0, 24), "N01,LongName12,-12345.5,");
+}
+
+TEST(HostText, ValuesArePlainDecimalsAndNeverAnExponentOrNan) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::pair<float, const char*> values[] = {
+      {0.0F, "0"},          {-0.0F, "0"},
+      {0.0005F, "0.0005"},  {-0.0005F, "-0.0005"},
+      {1e10F, "10000000000"}, {-3e12F, "-3000000000000"},
+      {1.5e-7F, "0.00000015"}, {std::numeric_limits<float>::quiet_NaN(), "0"},
+      {inf, "0"},           {-inf, "0"},
+  };
+  for (const auto& [value, text] : values) {
+    EXPECT_EQ(HostValueText(value), text) << value;
+    const std::string item = BuildHostTelegram("IMEP1a", value);
+    const std::string body = "N01,IMEP1a  ," + PadTo8(text) + ",";
+    EXPECT_EQ(item.substr(0, body.size()), body) << value;
+    EXPECT_EQ(item.substr(body.size()), CalcPUMACRC(body).substr(CalcPUMACRC(body)[0] == '0' ? 1 : 0)) << value;
+  }
+  // The largest and the smallest single read back as themselves.
+  for (const float extreme : {std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(),
+                              -std::numeric_limits<float>::min(), 1.0F / 3.0F, 123456.79F}) {
+    const std::string text = HostValueText(extreme);
+    EXPECT_EQ(text.find_first_not_of("-0123456789."), std::string::npos) << text;
+    float back = 0;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    EXPECT_EQ(back, extreme) << text;
+  }
+  EXPECT_EQ(HostValueText(std::numeric_limits<float>::max()), "34028235" + std::string(31, '0'));
+  EXPECT_EQ(HostValueText(std::numeric_limits<float>::denorm_min()), "0." + std::string(44, '0') + "1");
+  EXPECT_EQ(HostValueText(12.34F), "12.34");
+  EXPECT_EQ(HostValueText(-1.25e-4F), "-0.000125");
 }
 
 TEST(HostText, PaddingBlanksAndHostNumbers) {
