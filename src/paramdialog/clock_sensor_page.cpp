@@ -178,6 +178,11 @@ double SelectedResolution(const ClockSensorPage& page) {
   return page.Resolution.selected < 0 ? 0 : EntryValue(page.Resolution.SelectedText());
 }
 
+bool CountOnBothEdges(bool ticked, bool visible, bool enabled, std::string_view adType) {
+  const bool changeable = visible && enabled;
+  return ticked && (!changeable || adType == "KORVIN");
+}
+
 void SensorType_Click(ClockSensorPage& page) {
   if (!page.DialogReady) return;
   float r0 = PreviousResolution(page);
@@ -191,7 +196,8 @@ void SensorType_Click(ClockSensorPage& page) {
   const std::string entry = page.SensorType.SelectedText();
   if (entry == kCdmEntry) {
     page.txtCDMCountEnabled = true;
-    const int edges = page.chkCDMBothEdges && page.bothEdgesEnabled && page.bothEdgesVisible ? 2 : 1;
+    const int edges =
+        CountOnBothEdges(page.chkCDMBothEdges, page.bothEdgesVisible, page.bothEdgesEnabled, Settings().ADType) ? 2 : 1;
     FillResolutions(page, Texts(CdmSensorResolutions(n, cycle, edges)));
     SelectFirstOrNearest(page, r0);
   } else if (entry == CaSensorEntry()) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ignova {
@@ -66,6 +67,12 @@ enum SensorTypePosition : int { kPosCdm = 0, kPosTrg = 1, kPosTachyxCa = 2, kPos
 
 // The entries of the sensor-type list for a hardware type, with or without the clock module.
 std::vector<std::string> SensorTypeEntries(const std::string& adType, bool modulePresent);
+
+// Whether the count in the box is clocked on both edges of a CDM sensor, so that twice as many pulses
+// reach the acquisition. A count loaded so is shown halved with the box ticked. Where the box can be
+// changed (a KORVIN board's CDM sensor) it decides; where it is locked or hidden (data view, other
+// hardware) it still shows the loaded flag, so that an unchanged OK gives back the count as loaded.
+bool CountOnBothEdges(bool ticked, bool visible, bool enabled, std::string_view adType);
 
 // The position in SensorType that matches the stored sensor type (module absent) or the kind of the
 // sensor chosen in TachyxCombo (module present).

@@ -1,5 +1,6 @@
 #include "paramdialog/parameter_store.h"
 
+#include "paramdialog/clock_sensor_page.h"
 #include "paramdialog/dialog_numbers.h"
 #include "shell/errors.h"
 
@@ -149,11 +150,7 @@ int64_t AcquiredClockPulses(const ParamDialogSnapshot& d, const StoreEnvironment
     if (sensor.Mode == kSensorEncoder && sensor.Encoder_Mode == 2) pulses *= 4;
     if (sensor.Mode == kSensorEncoder && sensor.Encoder_Mode == 1) pulses *= 2;
   }
-  // The dialog shows a count clocked on both edges halved, with the box ticked. Where the box can be
-  // changed (a KORVIN board's CDM sensor) it decides; where it is locked or hidden (data view, other
-  // hardware) it still shows the loaded flag, and the count goes back as it was loaded.
-  const bool boxChangeable = d.cdmBothEdgesVisible && d.cdmBothEdgesEnabled;
-  if (bothEdges && (!boxChangeable || env.adType == "KORVIN")) pulses *= 2;
+  if (CountOnBothEdges(bothEdges, d.cdmBothEdgesVisible, d.cdmBothEdgesEnabled, env.adType)) pulses *= 2;
   return pulses;
 }
 
