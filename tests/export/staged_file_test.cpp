@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,13 +12,6 @@ namespace ignova {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> FolderEntries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // An export killed while it writes `target`: its staged file stays behind. The file's name, or empty.
 std::string KillExportDuringWrite(const fs::path& target) {
@@ -39,7 +31,7 @@ TEST(StagedFile, TheNextExportToTheTargetRemovesWhatAKilledExportLeft) {
   const fs::path target = folder / "t.txt";
   const std::string killed = KillExportDuringWrite(target);
   ASSERT_EQ(killed.rfind(".t.txt.", 0), 0u) << killed;
-  ASSERT_EQ(FolderEntries(folder.path()), std::vector<std::string>{killed});
+  ASSERT_EQ(folder.Entries(), std::vector<std::string>{killed});
 
   std::unique_ptr<StagedFile> writing = StagedFile::Create(target);
   ASSERT_NE(writing, nullptr);

@@ -9,7 +9,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,13 +16,6 @@ namespace ignova {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> FolderEntries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // A process killed in the middle of saving `target`: its temporary file stays behind, and its number
 // names a process that is gone. -1 when the child could not write.
@@ -48,8 +40,8 @@ TEST(LeftoverTemporaries, TheNextWriteOfTheTargetRemovesWhatAKilledWriterLeft) {
   const fs::path target = folder / "Ignova.ini";
   const pid_t killed = KillWriterDuringSave(target);
   ASSERT_GT(killed, 0);
-  ASSERT_EQ(FolderEntries(folder.path()).size(), 1u);
-  const std::string left = FolderEntries(folder.path())[0];
+  ASSERT_EQ(folder.Entries().size(), 1u);
+  const std::string left = folder.Entries()[0];
   ASSERT_EQ(left.rfind(".Ignova.ini." + std::to_string(killed) + ".", 0), 0u) << left;
 
   const std::string running = Leftover("Ignova.ini", ::getpid(), 7);
