@@ -299,6 +299,26 @@ TEST_F(ProgramSession, TheNextStartRemovesTemporaryFilesOfKilledSaves) {
   EXPECT_TRUE(std::filesystem::exists(running));
 }
 
+// A "Sensors.ini" that cannot be read whole does not silently give way to the defaults: start-up keeps it
+// aside and says so in the message window, and the close's save of the sensor table does not replace it.
+TEST_F(ProgramSession, ADamagedSensorsIniIsKeptAsideWithAMessage) {
+  const std::string damaged = "[Sensors]\r\nNumberOfSensors=5\r\n[SensorNames]\r\nSensor4=Wheel\r\n" + std::string(32, '\0');
+  ASSERT_TRUE(WriteWholeFile(programFolder() / "Sensors.ini", damaged));
+  ASSERT_EQ(StartProgram(), StartupOutcome::Completed);
+  const std::filesystem::path aside = programFolder() / "Sensors (not loaded).ini";
+  EXPECT_EQ(ReadWholeFile(aside), damaged);
+  frmMessages* messages = MessagesWindow();
+  ASSERT_NE(messages, nullptr);
+  bool told = false;
+  for (int i = 0; i < messages->List()->count(); ++i) {
+    const std::string line = messages->List()->item(i)->text().toStdString();
+    told = told || (line.find(aside.string()) != std::string::npos && line.find("Sensors.ini") != std::string::npos);
+  }
+  EXPECT_TRUE(told);
+  EndProgram();
+  EXPECT_EQ(ReadWholeFile(aside), damaged);
+}
+
 // The analog-output stand-in logs every write of a run in the program folder: device, channel, volts
 // and the time.
 TEST_F(ProgramSession, AnalogOutputsOfARunAreLoggedInTheProgramFolder) {
