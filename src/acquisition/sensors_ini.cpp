@@ -2,10 +2,12 @@
 
 #include "acquisition/acquisition_hooks.h"
 #include "shell/errors.h"
+#include "shell/file_aside.h"
 #include "shell/file_io.h"
 #include "shell/log.h"
 #include "shell/profile.h"
 #include "shell/program.h"
+#include "shell/texts.h"
 #include "shell/utilities.h"
 
 #include <algorithm>
@@ -46,14 +48,30 @@ std::optional<double> ReadNumber(std::string_view text) {
   return value;
 }
 
+void KeepUnreadableFileAside(const std::filesystem::path& file, const std::string& reason) {
+  std::string error;
+  const std::optional<std::filesystem::path> aside = KeepFileAside(file, &error);
+  const std::string message = aside ? GetText(64661, file.string(), reason, aside->string())
+                                    : GetText(64662, file.string(), reason, error);
+  WriteLog(message, "ModSensors LoadSensors", err::kFileIo);
+  AcquisitionMessage(message, true);
+}
+
 class SensorsIniReader {
  public:
+  // A missing file gives the defaults quietly; one that cannot be read whole is kept aside and told, so
+  // that the table written at the close does not replace the user's sensors.
   explicit SensorsIniReader(const std::filesystem::path& file) {
-    if (!document_.Load(file)) {
-      WriteLog("\"" + file.string() + "\" could not be read; the sensor table takes its defaults",
-               "ModSensors LoadSensors", err::kFileIo);
-      document_ = ProfileDocument{};
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec) && !ec) return;
+    std::string error;
+    const std::optional<std::string> bytes = ReadWholeFile(file, &error);
+    // A text file holds no zero byte; a file cut short by a crash or filled with zeros does.
+    if (bytes && bytes->find('\0') == std::string::npos) {
+      document_ = ProfileDocument::FromBytes(*bytes);
+      return;
     }
+    KeepUnreadableFileAside(file, bytes ? GetText(64663) : SystemReasonOf(error));
   }
 
   // As ReadIni reads: an empty or missing value gives the default.

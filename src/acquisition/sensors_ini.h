@@ -11,8 +11,9 @@ namespace ignova {
 // Builds the table and the output routing from the file: the four fixed sensors always at 0..3, then the
 // user sensors listed under "SensorNames" (unknown and repeated names skipped, no gaps). Clears
 // TachyxWords; ActiveSensorName becomes "CDM Sensor". A value that is not a number takes its default and
-// is logged; a count larger than the names listed reads only those. Never fails: a missing or unreadable
-// file gives the defaults.
+// is logged; a count larger than the names listed reads only those. Never fails: a missing file gives the
+// defaults; one that cannot be read whole (a read error, a zero byte) is renamed to "Sensors (not
+// loaded).ini" and named in a message before the defaults replace it.
 void LoadSensors();
 
 // Writes the whole table and the output routing. False (with a message) when the file could not be

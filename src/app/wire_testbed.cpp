@@ -1,5 +1,6 @@
 // Wiring of the test-bed coupling: the result-output switches after a file load, the host link's
-// release at close, and the host's result tables read from the open table windows.
+// release at close, the host's result tables read from the open table windows, and the log of the
+// analog-output stand-in in the program folder, where a user sees what the outputs were sent.
 #include "app/wiring.h"
 
 #include "acquisition/acquisition_channels.h"
@@ -7,7 +8,9 @@
 #include "display/table_window.h"
 #include "engine/run_hooks.h"
 #include "params/file_hooks.h"
+#include "platform/analog/analog_outputs.h"
 #include "shell/main_commands.h"
+#include "shell/program.h"
 #include "shell/shell_hooks.h"
 #include "testbed/cls_phost.h"
 #include "testbed/result_output.h"
@@ -18,6 +21,7 @@
 namespace ignova::app {
 
 void WireTestbed() {
+  analog::AnalogOut().StartLogFile(Program().ProgramFolder / "$AnalogOut.log");
   FileHooks().applyResultOutputSettings = [](const ResultOutputSettings& s) { ApplyResultOutputSettings(s); };
   FileHooks().showSchenkModeButton = [](bool open, bool log) { ShowSchenkModeButton(open, log); };
   ShellHook().releasePHost = [] { ReleasePHost(); };

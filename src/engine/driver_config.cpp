@@ -5,9 +5,12 @@
 #include "params/engine_cycle.h"
 #include "params/parameter_records.h"
 #include "shell/errors.h"
+#include "shell/log.h"
+#include "shell/messages.h"
 #include "shell/program.h"
 #include "shell/program_settings.h"
 #include "shell/settings.h"
+#include "shell/texts.h"
 #include "shell/utilities.h"
 
 #include <array>
@@ -24,7 +27,19 @@ uint8_t ByteOfText(const std::string& text) {
   return static_cast<uint8_t>(whole);
 }
 
-uint8_t BoardOption(const char* key) { return ByteOfText(ReadIni(Program().ProgIni, "Options", key, "0")); }
+// A board output option that is no byte would make every run's start fail: it is refused, told with the
+// key and the file at each start that reads it, and its default is used.
+uint8_t BoardOption(const char* key) {
+  const std::string text = ReadIni(Program().ProgIni, "Options", key, "0");
+  try {
+    return ByteOfText(text);
+  } catch (const Error&) {
+    const std::string message = GetText(64660, "Options", key, text, Program().ProgIni.string(), "0");
+    WriteLog(message, "ClsMessen StartScope", err::kOverflow);
+    AddMessage(message, true);
+    return 0;
+  }
+}
 
 int16_t Int16Of(const Variant& v) { return static_cast<int16_t>(RoundHalfEven(v.NumberOr(0))); }
 

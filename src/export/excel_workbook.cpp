@@ -70,7 +70,10 @@ bool ExcelWorkbook::WritePendingSheet() {
   }
   rows_.clear();
   rows_.shrink_to_fit();
-  worksheet_activate(sheet);
+  // Only the first sheet is selected and opened: a spreadsheet program opens several selected sheets
+  // as a group, and an edit would then go to all of them.
+  if (!sheetWritten_) worksheet_activate(sheet);
+  sheetWritten_ = true;
   return !failed_;
 }
 

@@ -43,7 +43,8 @@ class ExcelWorkbook {
   void RenameSheet(const std::string& name);
   // Fills the rectangle whose top-left cell is (row, column), both counted from 1.
   void Assign(int32_t row, int32_t column, const ExcelBlock& block);
-  // Writes the last sheet, opens the workbook on it and closes the file. False (with the library's
+  // Writes the last sheet and closes the file; the workbook opens on its first sheet, the only one
+  // selected. False (with the library's
   // reason) when the file could not be written completely.
   bool Save(std::string* error = nullptr);
 
@@ -55,6 +56,7 @@ class ExcelWorkbook {
   lxw_format* dateFormat_ = nullptr;
   std::string pendingName_;
   bool pending_ = false;
+  bool sheetWritten_ = false;  // the first sheet is out: it is the selected one
   std::vector<std::vector<ExcelCell>> rows_;  // the pending sheet, row 0 = sheet row 1
   bool failed_ = false;
   std::string error_;

@@ -82,6 +82,9 @@ class ExportWriter {
   virtual void Abandon(ExportRun& run) = 0;
 };
 
+// The source the run's failures are handed to HandleError with.
+inline constexpr const char* kExportSource = "ClsIMPEX ExportData";
+
 // Raised by a writer that has already told the user why the run cannot go on (a target file that
 // cannot be created); the run cleans up and ends.
 struct ExportAbandoned {};

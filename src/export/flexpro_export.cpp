@@ -7,7 +7,11 @@
 #include "params/parameter_records.h"
 #include "params/project_record.h"
 #include "platform/flexpro/flexpro_access.h"
+#include "shell/errors.h"
+#include "shell/file_io.h"
+#include "shell/log.h"
 #include "shell/messages.h"
+#include "shell/progress.h"
 #include "shell/program_settings.h"
 #include "shell/prompt.h"
 #include "shell/texts.h"
@@ -53,9 +57,17 @@ class FlexProWriter : public ExportWriter {
     }
     try {
       helper_->Invoke("CreateDatabase", {Text(file_), Int(10)});
-      db_ = helper_->Invoke("GetDatabaseAccess", {Text(file_), Text(""), Int(1)});
     } catch (const FlexProError&) {
       ReportCannotCreate(file_);
+      Release();
+      return false;
+    }
+    // From here on a failure goes to the run's error handler, which has told the user when it ends the run.
+    try {
+      db_ = Call(*helper_, "GetDatabaseAccess", {Text(file_), Text(""), Int(1)});
+    } catch (const ExportAbandoned&) {
+    }
+    if (db_ == nullptr) {
       Release();
       return false;
     }
@@ -105,9 +117,11 @@ class FlexProWriter : public ExportWriter {
                                               Int(11), Int(-1), Int(0)});
       }
       ++states_[k];
+      // A signal whose creation was ignored has nothing to write to.
+      if (signals_[k] == nullptr) continue;
       std::vector<float> values(static_cast<size_t>(last + 1));
       for (int32_t r = 0; r <= last; ++r) values[static_cast<size_t>(r)] = static_cast<float>(t.At(c, r));
-      signals_[k]->Invoke("Write", {CallValue::Singles(std::move(values)), CallValue::Null()});
+      Call(*signals_[k], "Write", {CallValue::Singles(std::move(values)), CallValue::Null()});
     }
   }
 
@@ -117,20 +131,32 @@ class FlexProWriter : public ExportWriter {
   }
 
   bool Finish(ExportRun&) override {
-    Release();
-    return true;
+    if (Release()) return true;
+    ReportCannotCreate(file_);
+    return false;
   }
 
   void Abandon(ExportRun&) override { Release(); }
 
  private:
-  // A server call of the run: a failure is the run's to handle, like a failed write.
-  std::unique_ptr<FlexProAutomation> Call(const std::string& member, std::vector<CallValue> args) {
-    try {
-      return db_->Invoke(member, std::move(args));
-    } catch (const FlexProError& e) {
-      throw Error(err::kUnexpected, e.what());
+  // A server call of the run. A failure goes to the run's error handler for this call alone: Retry makes
+  // the call again, Ignore goes on after it (nothing comes back), any other answer ends the run. Repeating
+  // the whole step instead would make its earlier calls twice (formulas and signal values written twice).
+  static std::unique_ptr<FlexProAutomation> Call(FlexProAutomation& target, const std::string& member,
+                                                 const std::vector<CallValue>& args) {
+    for (;;) {
+      try {
+        return target.Invoke(member, args);
+      } catch (const FlexProError& e) {
+        HideStatus();
+        const int16_t answer = HandleError(kExportSource, err::kUnexpected, e.what());
+        if (answer == MsgIgnore) return nullptr;
+        if (answer != MsgRetry) throw ExportAbandoned{};
+      }
     }
+  }
+  std::unique_ptr<FlexProAutomation> Call(const std::string& member, const std::vector<CallValue>& args) {
+    return Call(*db_, member, args);
   }
 
   void Formula(const std::string& name, const std::string& parent, const std::string& description,
@@ -249,15 +275,24 @@ class FlexProWriter : public ExportWriter {
     perCylinder("VibSensor_Vel", p.VibSensor_Vel);
   }
 
-  // Releasing the objects ends the session; the stand-in writes its journal then.
-  void Release() {
+  // Releasing the objects ends the session; the stand-in writes its journal, which stands for the
+  // database, then. False when it could not be written: the export has no file (or only an older one).
+  bool Release() {
     for (auto& s : signals_) s.reset();
     db_.reset();
-    if (helper_ == nullptr) return;
+    if (helper_ == nullptr) return true;
     helper_.reset();
-    if (const auto& journal = FlexProAccess().lastJournalPath) {
-      AddMessage(GetText(64650) + journal->string(), true);
+    const FlexProAccessStandIn& standIn = FlexProAccess();
+    if (!standIn.lastJournalPath) return true;
+    const std::string journal = standIn.lastJournalPath->string();
+    if (!standIn.lastWriteError.empty()) {
+      const std::string message = GetText(64907, journal, SystemReasonOf(standIn.lastWriteError));
+      WriteLog(message, kExportSource, err::kFileIo);
+      AddMessage(message, true);
+      return false;
     }
+    AddMessage(GetText(64650) + journal, true);
+    return true;
   }
 
   std::string file_;

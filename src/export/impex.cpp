@@ -26,7 +26,7 @@
 namespace ignova {
 namespace {
 
-constexpr const char* kSource = "ClsIMPEX ExportData";
+constexpr const char* kSource = kExportSource;
 
 // The data the run reads are not there (Error 9 or 13): "No data available", then clean up.
 struct NoDataAvailable {};

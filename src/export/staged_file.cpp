@@ -2,9 +2,12 @@
 
 #include "shell/errors.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +16,35 @@ namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
 
+constexpr size_t kUniqueChars = 6;  // what mkstemp puts in place of "XXXXXX"
+
+bool IsUniquePart(std::string_view s) {
+  if (s.size() != kUniqueChars) return false;
+  for (const char c : s) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+// A staged file of `target` left by a process that was killed: exactly ".<name>.XXXXXX" beside it, a
+// regular file, and held by no writer (a live writer holds its file locked from its creation on).
+void RemoveUnheldStagedFiles(const std::filesystem::path& folder, const std::string& name) {
+  const std::string prefix = "." + name + ".";
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (!entry.starts_with(prefix) || !IsUniquePart(std::string_view(entry).substr(prefix.size()))) continue;
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      ::unlink(it->path().c_str());
+    }
+    ::close(fd);
+  }
+}
+
 }  // namespace
 
 StagedFile::StagedFile(std::filesystem::path target, std::filesystem::path temp, int fd)
@@ -20,12 +52,15 @@ StagedFile::StagedFile(std::filesystem::path target, std::filesystem::path temp,
 
 std::unique_ptr<StagedFile> StagedFile::Create(const std::filesystem::path& target, std::string* reason) {
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  RemoveUnheldStagedFiles(folder, target.filename().string());
   std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
     if (reason != nullptr) *reason = Reason(errno);
     return nullptr;
   }
+  // Held while this writer lives: the lock ends with the process, so a file no one holds is a leftover.
+  ::flock(fd, LOCK_EX | LOCK_NB);
   // mkstemp makes the file private; an export gets the mode any new file of the user gets.
   const mode_t mask = ::umask(0);
   ::umask(mask);

@@ -11,8 +11,9 @@ namespace ignova {
 
 class StagedFile {
  public:
-  // Creates the temporary file beside `target`; nothing (and the system's reason in `reason`) when the
-  // folder is missing or cannot be written.
+  // Creates the temporary file ".<name>.XXXXXX" beside `target`, locked while this writer lives; staged
+  // files of the same target that a killed process left (held by no one) are removed first. Nothing (and
+  // the system's reason in `reason`) when the folder is missing or cannot be written.
   static std::unique_ptr<StagedFile> Create(const std::filesystem::path& target, std::string* reason = nullptr);
   ~StagedFile();
   StagedFile(const StagedFile&) = delete;

@@ -12,6 +12,7 @@
 #include "params/structures.h"
 #include "params/unsaved_data.h"
 #include "shell/errors.h"
+#include "shell/file_aside.h"
 #include "shell/file_io.h"
 #include "shell/log.h"
 #include "shell/main_caption.h"
@@ -440,21 +441,14 @@ void UseNewParameterSet() {
 }
 
 // An autosave file that start-up could not take over gets another name beside it, so that the autosave
-// written at the close does not replace it: it may come from a newer program or be worth repairing.
-// An earlier copy is never replaced.
+// written at the close does not replace it.
 void KeepAutosaveAside(const std::filesystem::path& path) {
-  std::error_code ec;
-  for (int k = 1; k < 1000; ++k) {
-    const std::string suffix = k == 1 ? "" : " " + std::to_string(k);
-    const std::filesystem::path aside = path.parent_path() / ("$Autosave (not loaded" + suffix + ").cap");
-    if (std::filesystem::exists(aside, ec) || ec) continue;
-    std::filesystem::rename(path, aside, ec);
-    if (ec) break;
-    WriteLog("The autosave file could not be loaded and was kept as " + aside.string(), kSource, -1);
+  std::string error;
+  if (const auto aside = KeepFileAside(path, &error)) {
+    WriteLog("The autosave file could not be loaded and was kept as " + aside->string(), kSource, -1);
     return;
   }
-  WriteLog("The autosave file could not be loaded and could not be kept aside: " + ec.message() + " (" +
-               path.string() + ")",
+  WriteLog("The autosave file could not be loaded and could not be kept aside: " + error + " (" + path.string() + ")",
            kSource, -1);
 }
 

@@ -6,6 +6,7 @@
 #include "params/stored_text.h"
 #include "platform/flexpro/flexpro.h"
 #include "platform/flexpro/flexpro_stand_in.h"
+#include "shell/file_io.h"
 #include "shell/instance_lock.h"
 #include "shell/program.h"
 #include "shell/prompt.h"
@@ -74,7 +75,8 @@ void RunComparisonMacro(FlexProApplication& app) {
 }
 
 // Steps 3 to 12: FlexPro's application object is released last, which leaves FlexPro open (and has the
-// stand-in write the working database's journal).
+// stand-in write the working database's journal; a journal that could not be written fails the
+// comparison).
 void BuildComparison(const std::string& current, const std::string& reference) {
   std::unique_ptr<FlexProApplication> app = CreateFlexProApplication();
   // The settings' names are the stand-in's: hidden while it is filled, no questions asked, its folder.
@@ -100,6 +102,12 @@ void BuildComparison(const std::string& current, const std::string& reference) {
     window->Set("WindowState", CallValue::Int32(3));
   }
   app->Set("Visible", CallValue::Bool(true));
+  // The working database is written at the release; without it there is no comparison to look at.
+  app.reset();
+  const std::string& writeError = FlexProStandIn().LastWriteError();
+  if (!writeError.empty()) {
+    throw FlexProError(GetText(64907, WorkingDatabase().string(), SystemReasonOf(writeError)));
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "shell/file_io.h"
 
+#include "shell/leftover_temporaries.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -132,6 +134,8 @@ bool WholeFileWriter::Open(const std::filesystem::path& file) {
     return Fail("Can't open " + file.string(), errno);
   }
 
+  // What a killed writer of this target left behind goes before this write adds its own file.
+  RemoveLeftoverTemporariesOf(target_);
   temporary_ = TemporaryName(target_);
   const mode_t mode = exists ? (existing.st_mode & 07777) : 0666;
   fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);

@@ -4,6 +4,7 @@
 #include "shell/errors.h"
 #include "shell/events.h"
 #include "shell/file_io.h"
+#include "shell/leftover_temporaries.h"
 #include "shell/log.h"
 #include "shell/program.h"
 #include "shell/program_settings.h"
@@ -151,6 +152,8 @@ std::vector<std::function<void()>> StartupOperations(bool& mainWindowShown) {
   AddFolderRule(ops, &ProgramSettings::ExportPath, "DefaultExportPath", "UserDefaultExportPath",
                 [] { return Settings().DataPath / "Export"; });
   add([&p] { CreateFolderWhenMissing(p.ProgramFolder / "Scripts"); });
+  // What killed saves left behind: the checked writer's temporary files in the program's folders.
+  add([&p, &s] { RemoveLeftoverTemporariesIn({p.ProgramFolder, s.SetupPath, s.DataPath, s.ExportPath}); });
 
   // Texts, help file, message window.
   add([&p, &s] { s.LanguageFile = ReadIni(p.ProgIni, "Options", "LanguageFile", "Default"); });

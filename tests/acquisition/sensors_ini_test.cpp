@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 namespace ignova::test {
 namespace {
 
@@ -220,6 +223,53 @@ TEST_F(SensorsIniTest, NonNumericValuesTakeTheDefaultAndAreLogged) {
   EXPECT_NE(log.find("Filter = \"3x\""), std::string::npos);
   EXPECT_NE(log.find("Weigthing_Beta = \"99999999999\""), std::string::npos);
   EXPECT_NE(log.find("[OUTPUTS] Mux_DI6 = \"off\""), std::string::npos);
+}
+
+// A file that cannot be read whole keeps the user's sensors: it is renamed aside and named in a message,
+// and only then do the defaults (and the close's save) take its place. A second damaged file never
+// replaces the first one kept.
+TEST_F(SensorsIniTest, AFileThatCannotBeReadWholeIsKeptAsideAndTold) {
+  const std::string userSensors = "[Sensors]\r\nNumberOfSensors=5\r\n[SensorNames]\r\nSensor4=Wheel\r\n";
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    const char* aside;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"zeros after a crash", [&] { folder.WriteFile("Sensors.ini", userSensors + std::string(64, '\0')); },
+       "Sensors (not loaded).ini", "it is not a text file"},
+      {"a folder in its place",
+       [&] {
+         std::filesystem::remove(folder / "Sensors.ini");
+         std::filesystem::create_directory(folder / "Sensors.ini");
+       },
+       "Sensors (not loaded 2).ini", "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    c.damage();
+    LoadSensors();
+    EXPECT_EQ(Names(), kFixedNames);
+    EXPECT_TRUE(std::filesystem::exists(folder / c.aside));
+    EXPECT_FALSE(std::filesystem::exists(folder / "Sensors.ini"));
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    const std::string text = MessageTexts()[0];
+    EXPECT_NE(text.find((folder / "Sensors.ini").string()), std::string::npos) << text;
+    EXPECT_NE(text.find((folder / c.aside).string()), std::string::npos) << text;
+    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    EXPECT_TRUE(messages[0].show);
+    EXPECT_NE(Log().find(text), std::string::npos);
+    ASSERT_TRUE(SaveSensors());  // as at the close
+  }
+  EXPECT_EQ(folder.ReadFile("Sensors (not loaded).ini"), userSensors + std::string(64, '\0'));
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "Sensors (not loaded 2).ini"));
+  // The file the close wrote reads back quietly.
+  messages.clear();
+  LoadSensors();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_FALSE(std::filesystem::exists(folder / "Sensors (not loaded 3).ini"));
 }
 
 TEST_F(SensorsIniTest, BlanksAroundValuesAndDecimalValuesAreRead) {

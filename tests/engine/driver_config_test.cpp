@@ -110,21 +110,37 @@ TEST_F(DriverConfig, BoardOutputsComeFromTheSettingsFile) {
   WriteIni(Program().ProgIni, "Options", "SpectrumOutBInvert", "1");
   ConfigureDriverFirstBlock(demo());
   EXPECT_EQ(demo().Sent().boardOutputs, (std::array<uint8_t, 5>{3, 0, 0, 1, 0}));
+}
 
-  WriteIni(Program().ProgIni, "Options", "SpectrumOutAOpt", "300");
-  try {
-    ConfigureDriverFirstBlock(demo());
-    FAIL() << "300 is no byte";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.number(), err::kOverflow);
+// A value that is no byte would stop every run: it is refused with a message naming the key and the
+// file, and the board gets the default 0 in its place.
+TEST_F(DriverConfig, BoardOutputsThatAreNoByteAreRefusedByName) {
+  const std::vector<std::string> keys = {"SpectrumOutAOpt", "SpectrumOutAInvert", "SpectrumOutBOpt", "SpectrumOutBInvert"};
+  for (const char* bad : {"-1", "300", "high"}) {
+    for (size_t k = 0; k < keys.size(); ++k) {
+      SCOPED_TRACE(keys[k] + " = " + bad);
+      for (const std::string& key : keys) WriteIni(Program().ProgIni, "Options", key, "1");
+      WriteIni(Program().ProgIni, "Options", keys[k], bad);
+      messages_.lines.clear();
+      ConfigureDriverFirstBlock(demo());
+      std::array<uint8_t, 5> expected{1, 1, 1, 1, 0};
+      expected[k] = 0;
+      EXPECT_EQ(demo().Sent().boardOutputs, expected);
+      ASSERT_EQ(messages_.lines.size(), 1u);
+      const std::string& line = messages_.lines[0];
+      EXPECT_NE(line.find(keys[k]), std::string::npos) << line;
+      EXPECT_NE(line.find("\"" + std::string(bad) + "\""), std::string::npos) << line;
+      EXPECT_NE(line.find(Program().ProgIni.string()), std::string::npos) << line;
+    }
   }
-  WriteIni(Program().ProgIni, "Options", "SpectrumOutAOpt", "high");
-  try {
-    ConfigureDriverFirstBlock(demo());
-    FAIL() << "a word is no byte";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.number(), err::kTypeMismatch);
-  }
+}
+
+// Even on the demo source a refused option used to make every scope start fail with an overflow.
+TEST_F(DriverConfig, AScopeStartsWithABoardOptionOfMinusOne) {
+  Configure(4);
+  WriteIni(Program().ProgIni, "Options", "SpectrumOutBInvert", "-1");
+  EXPECT_TRUE(StartRun());
+  EXPECT_EQ(demo().Sent().boardOutputs, (std::array<uint8_t, 5>{0, 0, 0, 0, 0}));
 }
 
 TEST_F(DriverConfig, ChannelListText) {

@@ -32,7 +32,9 @@ TEST_F(ExcelExportTest, HeaderSheetAndDataSheetsInOrder) {
   GlobalHeader().RecordTime = Variant::Date(46360.0 + (9 * 3600 + 5 * 60 + 7) / 86400.0);
   const Workbook b = ExportAndRead({Item(0, 1), Item(10, 1)});
   EXPECT_EQ(b.Sheets(), (std::vector<std::string>{"Result", "Header", "DATA1", "DATA2"}));
-  EXPECT_EQ(b.Active(), "DATA2");
+  // Opened on the first sheet, the only one selected: several selected sheets would open as a group.
+  EXPECT_EQ(b.Active(), "Result");
+  EXPECT_EQ(b.Selected(), std::vector<std::string>{"Result"});
   EXPECT_EQ(b.Rows("Result"), 1);
   EXPECT_EQ(b.Cell("Result", "A1"), "");
   const std::string h = "Header";
@@ -115,6 +117,7 @@ TEST_F(ExcelExportTest, LongCyclesContinueOnNumberedSheets) {
   for (int32_t i = 0; i < 4; ++i) Store(i);
   const Workbook b = ExportAndRead({Item(0, 1), Item(10, 1)});
   EXPECT_EQ(b.Sheets(), (std::vector<std::string>{"Result", "DATA1_1", "DATA1_2", "DATA2"}));
+  EXPECT_EQ(b.Selected(), std::vector<std::string>{"Result"});
   EXPECT_EQ(b.Rows("DATA1_1"), 60002);
   EXPECT_EQ(b.Rows("DATA1_2"), 20002);
   EXPECT_EQ(b.Cell("DATA1_2", "A1"), "s:Crankangle");

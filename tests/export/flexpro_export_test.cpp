@@ -3,6 +3,7 @@
 #include "export/flexpro_export.h"
 #include "params/project_record.h"
 #include "platform/flexpro/flexpro_access.h"
+#include "support/child_process.h"
 
 namespace ignova::test {
 namespace {
@@ -189,6 +190,78 @@ TEST_F(FlexProExportTest, FaultsOfTheServer) {
   EXPECT_EQ(j[4].error, std::optional<std::string>("FlexPro: CreateFormula failed"));
   EXPECT_EQ(j.back().member, "Release");
   EXPECT_TRUE(std::filesystem::exists(folder / "run1.fpcalls.jsonl"));  // the failed run's calls too
+}
+
+// A server call that fails once goes to the run's handler for that call alone: Retry makes the same call
+// again, Ignore goes on with the next one; the calls before it in the step are never made twice.
+TEST_F(FlexProExportTest, AFailedCallIsRetriedOrIgnoredAlone) {
+  Store(0);
+  Store(1);
+  struct Case {
+    int64_t failCall;
+    MsgAnswer answer;
+    std::string member;
+    size_t formulas, signals, appends, writes;  // calls that succeeded
+  };
+  // 1 CreateDatabase, 2 GetDatabaseAccess, 3 CreateFolder, 4-6 the formulas, 7 the first column's
+  // signal, 8 its values, 9 the second column's signal.
+  const Case cases[] = {
+      {5, MsgRetry, "CreateFormula", 3, 2, 2, 4},
+      {9, MsgRetry, "CreateSignal", 3, 2, 2, 4},
+      {5, MsgIgnore, "CreateFormula", 2, 2, 2, 4},
+      // The second column has no signal in the first cycle: nothing is written to it then.
+      {9, MsgIgnore, "CreateSignal", 3, 1, 2, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member + (c.answer == MsgRetry ? " retried" : " ignored"));
+    FlexProAccess() = {};
+    FlexProAccess().failCall = c.failCall;
+    user->messages.clear();
+    user->answers = {c.answer};
+    const std::vector<JournalCall> j = Export({Item(0, 1), Item(0, 2)});
+    ASSERT_EQ(user->messages.size(), 1u);
+    EXPECT_EQ(user->messages[0].buttons, MsgButtons::AbortRetryIgnore);
+    EXPECT_NE(user->messages[0].text.find("FlexPro: " + c.member + " failed"), std::string::npos);
+    ASSERT_GT(j.size(), static_cast<size_t>(c.failCall));
+    const JournalCall& failed = j[static_cast<size_t>(c.failCall - 1)];
+    EXPECT_EQ(failed.member, c.member);
+    ASSERT_TRUE(failed.error.has_value());
+    const JournalCall& next = j[static_cast<size_t>(c.failCall)];
+    EXPECT_EQ(next.args == failed.args && next.member == failed.member, c.answer == MsgRetry);
+    const auto succeeded = [&](const std::string& member) {
+      size_t n = 0;
+      for (const JournalCall* call : Calls(j, member)) n += call->error ? 0 : 1;
+      return n;
+    };
+    EXPECT_EQ(succeeded("CreateFormula"), c.formulas);
+    EXPECT_EQ(succeeded("CreateSignal"), c.signals);
+    EXPECT_EQ(succeeded("AppendToSignal"), c.appends);
+    EXPECT_EQ(succeeded("Write"), c.writes);
+    EXPECT_EQ(succeeded("CreateFolder"), 1u);
+  }
+}
+
+// The database (here the journal standing for it) that cannot be written at the end fails the export:
+// the user is told, with the system's reason in the message window, and an older journal of the same
+// name is left as it was rather than passed off as the new export.
+TEST_F(FlexProExportTest, AJournalThatCannotBeWrittenFailsTheExport) {
+  Store(0);
+  folder.WriteFile("run1.fpcalls.jsonl", "stale");
+  EXPECT_TRUE(PassesInChildProcess(
+      [&] {
+        Export({Item(0, 1)}, ExportOutcome::Failed);
+        EXPECT_FALSE(FlexProAccess().lastWriteError.empty());
+        ASSERT_EQ(user->messages.size(), 1u);
+        EXPECT_EQ(user->messages[0].text, "Can't create file ( " + name + " ). It's open or write protected ?");
+        const std::string journal = (folder / "run1.fpcalls.jsonl").string();
+        ASSERT_FALSE(windows.messages.empty());
+        EXPECT_EQ(windows.messages.back(), "Unable to write to " + journal + ": File too large");
+        for (const std::string& line : windows.messages) {
+          EXPECT_EQ(line.find("recorded as calls"), std::string::npos) << line;
+        }
+      },
+      UnderFileSizeLimit(512)));
+  EXPECT_EQ(folder.ReadFile("run1.fpcalls.jsonl"), "stale");
 }
 
 }  // namespace

@@ -160,7 +160,8 @@ TEST_F(ExportRoad, AnExcelDefaultExportAfterTheSaveIsAWorkbookOfTheRecording) {
   const Workbook b = ReadBackWorkbook(exported);
   ASSERT_FALSE(b.json.isEmpty()) << "openpyxl could not read " << exported;
   EXPECT_EQ(b.Sheets(), (std::vector<std::string>{"Result", "Header", "DATA1", "DATA2"}));
-  EXPECT_EQ(b.Active(), "DATA2");
+  EXPECT_EQ(b.Active(), "Result");
+  EXPECT_EQ(b.Selected(), std::vector<std::string>{"Result"});
   EXPECT_EQ(b.Cell("Header", "A1"), "s:Exported from");
   EXPECT_EQ(b.Cell("Header", "B2"), "s:bed 4");
   EXPECT_EQ(b.Cell("Header", "B3").substr(0, 2), "d:");  // the record time as a date

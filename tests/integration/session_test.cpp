@@ -22,6 +22,7 @@
 #include "shell/texts.h"
 #include "shell/ui/install_main_window.h"
 #include "shell/ui/message_window.h"
+#include "testbed/result_output_flags.h"
 #include "platform/acquilon/acquilon_stand_in.h"
 
 #include "support/child_process.h"
@@ -32,7 +33,10 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace ignova::test {
@@ -272,6 +276,76 @@ TEST_F(ProgramSession, AfterStartUpIgnovaStartedIsInTheMessageWindowAndTheRunPro
   const auto last = std::find_if(calls.rbegin(), calls.rend(), [](const acquilon::AcquilonCall& c) { return c.name == "put EmbeddedFlagB"; });
   ASSERT_NE(last, calls.rend());
   EXPECT_EQ(last->number, 0) << "set to false";
+}
+
+// Saves that a killed process left half written are cleared away at the next start: the checked
+// writer's temporary files in the program folder and the data folder, when their process is gone.
+TEST_F(ProgramSession, TheNextStartRemovesTemporaryFilesOfKilledSaves) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string pid = std::to_string(gone);
+  std::filesystem::create_directories(programFolder() / "Data");
+  const std::vector<std::filesystem::path> leftovers = {programFolder() / (".Ignova.ini." + pid + ".0.tmp"),
+                                                        programFolder() / (".$Autosave.cap." + pid + ".4.tmp"),
+                                                        programFolder() / "Data" / (".run1.cad." + pid + ".1.tmp")};
+  for (const auto& file : leftovers) ASSERT_TRUE(WriteWholeFile(file, std::string(5000, 'x')));
+  const std::filesystem::path running = programFolder() / "Data" / (".run2.cad." + std::to_string(::getpid()) + ".9.tmp");
+  ASSERT_TRUE(WriteWholeFile(running, "a save of a running program"));
+
+  ASSERT_EQ(StartProgram(), StartupOutcome::Completed);
+  for (const auto& file : leftovers) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+  EXPECT_TRUE(std::filesystem::exists(running));
+}
+
+// A "Sensors.ini" that cannot be read whole does not silently give way to the defaults: start-up keeps it
+// aside and says so in the message window, and the close's save of the sensor table does not replace it.
+TEST_F(ProgramSession, ADamagedSensorsIniIsKeptAsideWithAMessage) {
+  const std::string damaged = "[Sensors]\r\nNumberOfSensors=5\r\n[SensorNames]\r\nSensor4=Wheel\r\n" + std::string(32, '\0');
+  ASSERT_TRUE(WriteWholeFile(programFolder() / "Sensors.ini", damaged));
+  ASSERT_EQ(StartProgram(), StartupOutcome::Completed);
+  const std::filesystem::path aside = programFolder() / "Sensors (not loaded).ini";
+  EXPECT_EQ(ReadWholeFile(aside), damaged);
+  frmMessages* messages = MessagesWindow();
+  ASSERT_NE(messages, nullptr);
+  bool told = false;
+  for (int i = 0; i < messages->List()->count(); ++i) {
+    const std::string line = messages->List()->item(i)->text().toStdString();
+    told = told || (line.find(aside.string()) != std::string::npos && line.find("Sensors.ini") != std::string::npos);
+  }
+  EXPECT_TRUE(told);
+  EndProgram();
+  EXPECT_EQ(ReadWholeFile(aside), damaged);
+}
+
+// The analog-output stand-in logs every write of a run in the program folder: device, channel, volts
+// and the time.
+TEST_F(ProgramSession, AnalogOutputsOfARunAreLoggedInTheProgramFolder) {
+  ASSERT_EQ(StartProgram(), StartupOutcome::Completed);
+  const std::filesystem::path log = programFolder() / "$AnalogOut.log";
+  ASSERT_TRUE(std::filesystem::exists(log));
+  BoundedArray<Variant>& t = MessParameter().ResultOutput;
+  t.ReDim2(50, 10);
+  t(0, 0) = Variant(static_cast<double>(ResultCode("Max_")));
+  t(0, 1) = Variant(1.0);
+  t(0, 2) = Variant(std::string("1"));
+  t(0, 3) = Variant(2.0);
+  t(0, 4) = Variant(0.0F);
+  t(0, 5) = Variant(1000.0F);
+  t(0, 8) = Variant(0.01);
+  t(0, 9) = Variant(0.0);
+  ResultOutputFlags().AOT = true;
+  ASSERT_TRUE(StartRun());
+  TakeCycles(3);
+  StopRun();
+
+  std::vector<std::string> lines;
+  std::istringstream text(ReadWholeFile(log).value_or(""));
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 3u);
+  const std::regex form(R"(1;2;[0-9.]+;\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})");
+  for (const std::string& line : lines) EXPECT_TRUE(std::regex_match(line, form)) << line;
 }
 
 }  // namespace

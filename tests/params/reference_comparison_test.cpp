@@ -8,6 +8,7 @@
 #include "platform/flexpro/flexpro_stand_in.h"
 #include "shell/program.h"
 #include "shell/settings.h"
+#include "support/child_process.h"
 #include "support/environment_variable_set.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +212,23 @@ TEST_F(ReferenceComparisonTest, FlexProFailuresEndTheComparisonWithItsErrorText)
   EXPECT_EQ(CompareMeasurements(current, reference), CompareOutcome::FlexProFailed);
   ASSERT_EQ(user->messages.size(), 1u);
   EXPECT_NE(user->messages[0].text.find("ZEL_Template.fpcalls.jsonl"), std::string::npos);
+}
+
+// A working database that cannot be written (a full disk) fails the comparison with the system's reason;
+// an older working database of the same name is not passed off as the new one.
+TEST_F(ReferenceComparisonTest, AWorkingDatabaseThatCannotBeWrittenFailsTheComparison) {
+  const std::string current = Database(folder / "c.fpd", {"x"});
+  Database(folder / "ZEL_Template.fpd", {"t"});
+  folder.WriteFile("run/temp~.fpcalls.jsonl", "stale");
+  EXPECT_TRUE(test::PassesInChildProcess(
+      [&] {
+        EXPECT_EQ(CompareMeasurements(current, current), CompareOutcome::FlexProFailed);
+        ASSERT_EQ(user->messages.size(), 1u);
+        EXPECT_EQ(user->messages[0].text, "Unable to write to " + WorkingDatabase().string() + ": File too large");
+        EXPECT_TRUE(messages.empty());  // no "recorded as calls in"
+      },
+      test::UnderFileSizeLimit(256)));
+  EXPECT_EQ(folder.ReadFile("run/temp~.fpcalls.jsonl"), "stale");
 }
 
 TEST_F(ReferenceComparisonTest, AMacroErrorIsReportedAndFlexProIsLeftOpen) {

@@ -78,4 +78,29 @@ bool PassesInChildProcess(const std::function<void()>& body, const ChildConditio
   return WEXITSTATUS(status) == 0;
 }
 
+KilledChild KillChildAfter(const std::function<std::string()>& work) {
+  int ready[2];
+  if (::pipe(ready) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ready[0]);
+    const std::string report = work();
+    if (::write(ready[1], report.data(), report.size()) != static_cast<ssize_t>(report.size())) ::_exit(1);
+    ::close(ready[1]);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  KilledChild killed;
+  killed.pid = child;
+  char buffer[4096];
+  const ssize_t n = child > 0 ? ::read(ready[0], buffer, sizeof buffer) : -1;
+  ::close(ready[0]);
+  if (n > 0) killed.report.assign(buffer, static_cast<size_t>(n));
+  if (child > 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+  return killed;
+}
+
 }  // namespace ignova::test

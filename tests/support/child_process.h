@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace ignova::test {
 
@@ -32,5 +33,14 @@ inline ChildConditions AsUnprivilegedOwnerOf(const std::filesystem::path& folder
 
 // True when `body` ran to its end in the child without a failed expectation.
 bool PassesInChildProcess(const std::function<void()>& body, const ChildConditions& conditions);
+
+// A process killed in the middle of its work: `work` runs in a forked child, which then waits; once it
+// has reported, the child is killed with SIGKILL and reaped. Its process number (of a process that is gone
+// now) and what `work` returned; an empty report when the child could not report.
+struct KilledChild {
+  int pid = -1;
+  std::string report;
+};
+KilledChild KillChildAfter(const std::function<std::string()>& work);
 
 }  // namespace ignova::test

@@ -1,5 +1,5 @@
 """Reads a workbook back with openpyxl and prints what a test checks as JSON: the sheets in order, the
-active one, each sheet's size, and the cells of its first 30 rows and its last row with their types
+active one, those whose tab is selected, each sheet's size, and the cells of its first 30 rows and its last row with their types
 (n number, s text, d date as "yyyy-mm-dd hh:mm:ss")."""
 import datetime
 import json
@@ -8,7 +8,8 @@ import sys
 import openpyxl
 
 book = openpyxl.load_workbook(sys.argv[1], read_only=False)
-out = {"sheets": book.sheetnames, "active": book.active.title, "size": {}, "cells": {}}
+out = {"sheets": book.sheetnames, "active": book.active.title,
+       "selected": [s.title for s in book.worksheets if s.sheet_view.tabSelected], "size": {}, "cells": {}}
 for sheet in book.worksheets:
     out["size"][sheet.title] = [sheet.max_row, sheet.max_column]
     rows = set(range(1, min(sheet.max_row, 30) + 1)) | {sheet.max_row}

@@ -2,6 +2,7 @@
 
 #include "shell/program.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -35,6 +36,13 @@ void TempProgramFolder::WriteFile(const std::string& name, const std::string& by
 std::string TempProgramFolder::ReadFile(const std::string& name) const {
   std::ifstream in(path_ / name, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> TempProgramFolder::Entries() const {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::filesystem::path TestDataFolder() {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace ignova::test {
 
@@ -19,6 +20,8 @@ class TempProgramFolder {
 
   void WriteFile(const std::string& name, const std::string& bytes) const;
   std::string ReadFile(const std::string& name) const;
+  // The names of the entries directly in the folder, sorted.
+  std::vector<std::string> Entries() const;
 
  private:
   std::filesystem::path path_;

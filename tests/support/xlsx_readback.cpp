@@ -9,11 +9,19 @@
 
 namespace ignova::test {
 
-std::vector<std::string> Workbook::Sheets() const {
+namespace {
+
+std::vector<std::string> Names(const QJsonValue& list) {
   std::vector<std::string> names;
-  for (const auto& n : json["sheets"].toArray()) names.push_back(n.toString().toStdString());
+  for (const auto& n : list.toArray()) names.push_back(n.toString().toStdString());
   return names;
 }
+
+}  // namespace
+
+std::vector<std::string> Workbook::Sheets() const { return Names(json["sheets"]); }
+
+std::vector<std::string> Workbook::Selected() const { return Names(json["selected"]); }
 
 std::string Workbook::Active() const { return json["active"].toString().toStdString(); }
 

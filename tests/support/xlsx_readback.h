@@ -1,5 +1,5 @@
 // A workbook as openpyxl reads it back (read_xlsx.py beside this file): the sheets in order, the active
-// one, each sheet's size and the cells of its first 30 rows and its last row with their types.
+// one, those whose tab is selected, each sheet's size and the cells of its first 30 rows and its last row with their types.
 #pragma once
 
 #include <QJsonObject>
@@ -15,6 +15,7 @@ struct Workbook {
 
   std::vector<std::string> Sheets() const;
   std::string Active() const;
+  std::vector<std::string> Selected() const;
   // "n:0.5", "s:text", "d:2026-12-04 09:05:07" or "" for an empty cell.
   std::string Cell(const std::string& sheet, const std::string& address) const;
   double Number(const std::string& sheet, const std::string& address) const;

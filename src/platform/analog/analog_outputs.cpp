@@ -3,6 +3,8 @@
 #include "shell/errors.h"
 
 #include <charconv>
+#include <chrono>
+#include <ctime>
 #include <optional>
 #include <cstdio>
 #include <fstream>
@@ -17,6 +19,20 @@ std::optional<int32_t> WholeNumber(const std::string& text) {
   const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
   if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
   return v;
+}
+
+// The local time to the millisecond: a log line per cycle needs more than the second.
+std::string WriteTime() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm local{};
+  ::localtime_r(&seconds, &local);
+  char text[40];
+  const size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  std::snprintf(text + n, sizeof text - n, ".%03d", static_cast<int>(millis));
+  return text;
 }
 
 }  // namespace
@@ -60,9 +76,14 @@ void AnalogOutputs::WriteValue(double volts) {
   if (!logFile_.empty()) {
     std::ofstream out(logFile_, std::ios::app | std::ios::binary);
     char line[96];
-    std::snprintf(line, sizeof line, "%d;%d;%.6g\n", device_, *channel, volts);
-    out << line;
+    std::snprintf(line, sizeof line, "%d;%d;%.6g;", device_, *channel, volts);
+    out << line << WriteTime() << '\n';
   }
+}
+
+void AnalogOutputs::StartLogFile(std::filesystem::path file) {
+  logFile_ = std::move(file);
+  std::ofstream(logFile_, std::ios::trunc | std::ios::binary);
 }
 
 AnalogOutputs& AnalogOut() {

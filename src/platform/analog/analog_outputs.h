@@ -48,8 +48,11 @@ class AnalogOutputs {
   // The most recent writes (up to kKeptWrites), oldest first.
   const std::deque<AnalogWrite>& Writes() const { return writes_; }
   void ClearWrites() { writes_.clear(); }
-  // Appends "device;channel;volts" lines for every write; an empty path writes no file.
+  // Appends a line "device;channel;volts;time" (local time to the millisecond) for every write; an
+  // empty path writes no file.
   void SetLogFile(std::filesystem::path file) { logFile_ = std::move(file); }
+  // As SetLogFile, emptying the file first: the log of one program run.
+  void StartLogFile(std::filesystem::path file);
 
   static constexpr size_t kKeptWrites = 10000;
 

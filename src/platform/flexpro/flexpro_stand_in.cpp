@@ -202,10 +202,16 @@ class Handle final : public FlexProApplication,
 
   // The session's journal stands for every database saved in it.
   static void WriteSavedJournals() {
+    S().lastWriteError_.clear();
     for (const auto& [id, db] : S().databases_) {
       if (!db.saved) continue;
       const std::filesystem::path journal = JournalPathOf(db.file);
-      if (S().journal_.WriteTo(journal)) S().written_.push_back(journal);
+      std::string error;
+      if (S().journal_.WriteTo(journal, &error)) {
+        S().written_.push_back(journal);
+      } else if (S().lastWriteError_.empty()) {
+        S().lastWriteError_ = error;
+      }
     }
   }
 
@@ -283,6 +289,7 @@ std::unique_ptr<FlexProApplication> CreateFlexProStandIn() {
   FlexProInstallation& s = FlexProStandIn();
   // A new session: what the databases of the last one held lives on in their journals.
   s.journal_.Clear();
+  s.lastWriteError_.clear();
   s.databases_.clear();
   s.activeDatabase_.clear();
   s.selections_.clear();

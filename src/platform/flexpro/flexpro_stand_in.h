@@ -33,6 +33,9 @@ class FlexProInstallation {
   const CallJournal& Journal() const { return journal_; }
   // The journals written at the release of application objects, in their order.
   const std::vector<std::filesystem::path>& WrittenJournals() const { return written_; }
+  // Why a journal of the last released application object could not be written (the writer's text,
+  // with the system's reason at its end); empty when every one was written.
+  const std::string& LastWriteError() const { return lastWriteError_; }
 
   // The next `times` calls of `member` fail with `text` (a text of its own when empty).
   // "CreateApplication" fails the creation itself.
@@ -50,6 +53,7 @@ class FlexProInstallation {
   };
   CallJournal journal_;
   std::vector<std::filesystem::path> written_;
+  std::string lastWriteError_;
   std::map<std::string, Database> databases_;
   std::string activeDatabase_;
   std::map<std::string, std::vector<std::string>> selections_;
