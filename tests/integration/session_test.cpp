@@ -292,6 +292,12 @@ class CloseQuestionSession : public ProgramSession {
             if (questionShown) ::raise(SIGTERM);
           });
           poll.start(20);
+          // A close that never comes must not hold the test up.
+          QTimer::singleShot(60000, [] {
+            ADD_FAILURE() << "the signal did not end the program";
+            std::fflush(stdout);
+            ::_exit(1);
+          });
           MainCommands().closeApp();
           ADD_FAILURE() << "the close question came back without the signal's close";
         },
