@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools
   libqcustomplot-dev libsimpleini-dev libxlsxwriter-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libgl-dev libxkbcommon-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libgl-dev libxkbcommon-dev libx11-dev
   socat xvfb xauth dbus libglib2.0-bin
   poppler-utils
   python3 python3-numpy python3-openpyxl

@@ -81,9 +81,10 @@ class DiademWriter : public ExportWriter {
   bool Prepare(ExportRun& run) override {
     base_ = DiademBase(*run.fileName);
     *run.fileName = base_ + ".r01";
-    header_ = StagedFile::Create(base_ + ".dat");
+    std::string reason;
+    header_ = StagedFile::Create(base_ + ".dat", &reason);
     if (header_ == nullptr) {
-      ReportCannotCreate(base_ + ".dat");
+      ReportCannotCreate(base_ + ".dat", reason);
       return false;
     }
     return true;
@@ -94,9 +95,10 @@ class DiademWriter : public ExportWriter {
     current_ = files_[0] != nullptr ? 1 : 0;
     const std::string name = base_ + (current_ == 0 ? ".r01" : ".r02");
     *run.fileName = name;
-    files_[current_] = StagedFile::Create(name);
+    std::string reason;
+    files_[current_] = StagedFile::Create(name, &reason);
     if (files_[current_] == nullptr) {
-      ReportCannotCreate(name);
+      ReportCannotCreate(name, reason);
       throw ExportAbandoned{};
     }
   }
@@ -160,8 +162,9 @@ class DiademWriter : public ExportWriter {
   }
 
   bool Commit(StagedFile& f) {
-    if (f.Commit()) return true;
-    ReportCannotCreate(f.target().string());
+    std::string reason;
+    if (f.Commit(&reason)) return true;
+    ReportCannotCreate(f.target().string(), reason);
     DiscardAll();
     return false;
   }

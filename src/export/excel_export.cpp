@@ -37,10 +37,11 @@ ExcelCell RecordTimeCell(const Variant& t) {
 class ExcelWriter : public ExportWriter {
  public:
   bool Prepare(ExportRun& run) override {
-    file_ = StagedFile::Create(*run.fileName);
+    std::string reason;
+    file_ = StagedFile::Create(*run.fileName, &reason);
     if (file_ != nullptr) book_ = ExcelWorkbook::Create(file_->temp().string());
     if (book_ == nullptr) {
-      ReportCannotCreate(*run.fileName);
+      ReportCannotCreate(*run.fileName, reason);
       return false;
     }
     book_->AddSheet("Result");
@@ -94,9 +95,9 @@ class ExcelWriter : public ExportWriter {
     std::string reason;
     const bool saved = book_->Save(&reason);
     book_.reset();
-    if (saved && file_->Commit()) return true;
+    if (saved && file_->Commit(&reason)) return true;
     file_->Discard();
-    ReportCannotCreate(*run.fileName);
+    ReportCannotCreate(*run.fileName, reason);
     return false;
   }
 

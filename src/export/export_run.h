@@ -89,8 +89,9 @@ inline constexpr const char* kExportSource = "ClsIMPEX ExportData";
 // cannot be created); the run cleans up and ends.
 struct ExportAbandoned {};
 
-// The preparation message of a target that cannot be created: text 7018 with the file, titled 7020.
-void ReportCannotCreate(const std::string& file);
+// The preparation message of a target that cannot be created: text 7018 with the file, titled 7020, and
+// on a line of its own the system's reason when `reason` gives one ("No space left on device").
+void ReportCannotCreate(const std::string& file, const std::string& reason = {});
 
 // Record `index` of the cycle buffer; an index outside it raises Error 9.
 struct CycleRecord;

@@ -14,6 +14,7 @@
 #include "params/parameter_records.h"
 #include "shell/errors.h"
 #include "shell/events.h"
+#include "shell/file_io.h"
 #include "shell/program_settings.h"
 #include "shell/progress.h"
 #include "shell/prompt.h"
@@ -122,8 +123,9 @@ CycleRecord& CycleAt(int32_t index) {
   return cycles[static_cast<size_t>(index)];
 }
 
-void ReportCannotCreate(const std::string& file) {
-  MsgBox(GetText(7018, file), MsgButtons::Ok, MsgIcon::None, GetText(7020));
+void ReportCannotCreate(const std::string& file, const std::string& reason) {
+  const std::string why = reason.empty() ? std::string() : SystemReasonOf(reason);
+  MsgBox(GetText(7018, file) + (why.empty() ? std::string() : "\r" + why), MsgButtons::Ok, MsgIcon::None, GetText(7020));
 }
 
 CycleRange SelectCycleRange(int32_t validCount, int32_t scopeBuffer) {

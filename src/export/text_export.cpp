@@ -18,9 +18,10 @@ constexpr char kTab = '\t';
 class TextWriter : public ExportWriter {
  public:
   bool Prepare(ExportRun& run) override {
-    file_ = StagedFile::Create(*run.fileName);
+    std::string reason;
+    file_ = StagedFile::Create(*run.fileName, &reason);
     if (file_ == nullptr) {
-      ReportCannotCreate(*run.fileName);
+      ReportCannotCreate(*run.fileName, reason);
       return false;
     }
     return true;
@@ -82,8 +83,9 @@ class TextWriter : public ExportWriter {
       file_->Discard();
       return true;
     }
-    if (file_->Commit()) return true;
-    ReportCannotCreate(*run.fileName);
+    std::string reason;
+    if (file_->Commit(&reason)) return true;
+    ReportCannotCreate(*run.fileName, reason);
     return false;
   }
 

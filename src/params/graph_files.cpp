@@ -6,6 +6,7 @@
 #include "params/parameter_records.h"
 #include "params/record_reader.h"
 #include "params/record_writer.h"
+#include "params/write_failure.h"
 #include "shell/errors.h"
 #include "shell/file_io.h"
 #include "shell/log.h"
@@ -69,8 +70,7 @@ void SaveGraphs() {
 
   std::string error;
   if (!WriteWholeFile(path, bytes, &error)) {
-    WriteLog("Can't create file " + path.string() + ": " + error, kSaveSource, err::kPathFileAccess);
-    MsgBox(GetText(7018, path.string()), MsgButtons::Ok, MsgIcon::Exclamation, GetText(7022));
+    ReportWriteFailure(path, error, kSaveSource);
   }
 }
 

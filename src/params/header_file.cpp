@@ -4,6 +4,7 @@
 #include "params/load_data.h"
 #include "params/record_reader.h"
 #include "params/record_writer.h"
+#include "params/write_failure.h"
 #include "shell/errors.h"
 #include "shell/file_io.h"
 #include "shell/log.h"
@@ -63,8 +64,7 @@ bool WriteHeaderFile(const std::filesystem::path& path, const GlobalHeaderRecord
   if (GuardedStep(kSaveSource, [&] { bytes = EncodeHeaderFile(record, rows); }) != StepResult::Done) return false;
   std::string error;
   if (WriteWholeFile(path, bytes, &error)) return true;
-  WriteLog("Can't create file " + path.string() + ": " + error, kSaveSource, err::kPathFileAccess);
-  MsgBox(GetText(7018, path.string()), MsgButtons::Ok, MsgIcon::Exclamation, GetText(7022));
+  ReportWriteFailure(path, error, kSaveSource);
   return false;
 }
 

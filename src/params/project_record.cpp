@@ -3,6 +3,7 @@
 #include "params/load_data.h"
 #include "params/record_reader.h"
 #include "params/record_writer.h"
+#include "params/write_failure.h"
 #include "shell/file_io.h"
 #include "shell/prompt.h"
 #include "shell/texts.h"
@@ -78,8 +79,9 @@ std::optional<ZELProjectRecord> ReadProjectFile(const std::filesystem::path& fil
 }
 
 bool WriteProjectFile(const std::filesystem::path& file, const ZELProjectRecord& project) {
-  if (WriteWholeFile(file, EncodeProjectFile(project))) return true;
-  MsgBox(GetText(7018, file.string()), MsgButtons::Ok, MsgIcon::Exclamation, GetText(7022));
+  std::string error;
+  if (WriteWholeFile(file, EncodeProjectFile(project), &error)) return true;
+  ReportWriteFailure(file, error, "frmZEL_Project SaveProject");
   return false;
 }
 

@@ -5,6 +5,7 @@
 #include "params/hooks.h"
 #include "params/stored_text.h"
 #include "params/volume.h"
+#include "params/write_failure.h"
 #include "shell/errors.h"
 #include "shell/file_io.h"
 #include "shell/log.h"
@@ -19,8 +20,16 @@
 
 #include <QString>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <system_error>
+#include <vector>
 
 namespace ignova {
 
@@ -119,6 +128,31 @@ std::string MomentText() {
   return text;
 }
 
+void LogRescueFailure(const std::string& reason) {
+  WriteLog("Unsaved measured data could not be saved: " + reason, kSource, -1);
+}
+
+std::filesystem::path HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr) return user->pw_dir;
+  return {};
+}
+
+// A new file in `folder` (created when missing); a file of the same name that appears meanwhile gets
+// the next name. Nothing when the folder cannot take it; the system's reason is logged then.
+std::optional<std::filesystem::path> WriteRescueFile(const std::filesystem::path& folder, const std::string& bytes) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::string error;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const std::filesystem::path path = RescueDataPath(folder);
+    if (WriteNewWholeFile(path, bytes, &error)) return path;
+    if (SystemReasonOf(error) != std::generic_category().message(EEXIST)) break;
+  }
+  WriteLog("Unsaved measured data could not be saved in " + folder.string() + ": " + error, kSource, -1);
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::filesystem::path AutosaveFolder() {
@@ -209,8 +243,7 @@ SaveOutcome SaveData(bool isSetup, bool isAutosave, const std::string& fileName,
 
   std::string error;
   if (path.empty() || !WriteWholeFile(path, *bytes, &error)) {
-    WriteLog("Can't create file " + path.string() + ": " + error, kSource, err::kPathFileAccess);
-    MsgBox(GetText(7018, path.string()), MsgButtons::Ok, MsgIcon::Exclamation, GetText(7022));
+    ReportWriteFailure(path, error, kSource);
     return SaveOutcome::Failed;
   }
 
@@ -254,35 +287,51 @@ std::string AutoExportFileName(std::string_view path, int16_t exportOption) {
   }
 }
 
-std::filesystem::path RescueDataPath() {
-  std::filesystem::path folder = StoredPath(GlobalHeader().BasePath);
-  if (!IsFolder(folder)) folder = ParamHooks().dataPath();
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (!IsFolder(folder)) folder = Program().ProgramFolder;
+std::vector<std::filesystem::path> RescueFolders() {
+  std::filesystem::path data = StoredPath(GlobalHeader().BasePath);
+  if (!IsFolder(data)) data = ParamHooks().dataPath();
+  std::vector<std::filesystem::path> folders;
+  for (const std::filesystem::path& folder : {data, Program().ProgramFolder, HomeFolder()}) {
+    if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  return folders;
+}
+
+std::filesystem::path RescueDataPath(const std::filesystem::path& folder) {
   const std::string stem = "Unsaved measurement " + MomentText();
   std::filesystem::path path = folder / (stem + ".cad");
+  std::error_code ec;
   for (int k = 2; std::filesystem::exists(path, ec) || path == AutosaveWritePath(); ++k) {
     path = folder / (stem + " (" + std::to_string(k) + ").cad");
   }
   return path;
 }
 
+std::filesystem::path RescueDataPath() {
+  const std::vector<std::filesystem::path> folders = RescueFolders();
+  return RescueDataPath(folders.empty() ? Program().ProgramFolder : folders.front());
+}
+
 std::optional<std::filesystem::path> SaveUnsavedCyclesForExit() {
   if (!Program().DataUnsaved) return std::nullopt;
+  std::string bytes;
   try {
-    const std::string bytes = EncodeSetFile(CaptureSetFile(StoredFileKind::Data), StoredFileKind::Data, Cycles());
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      const std::filesystem::path path = RescueDataPath();
-      if (WriteNewWholeFile(path, bytes)) {
-        Program().DataUnsaved = false;
-        WriteLog("Unsaved measured data saved to " + path.string(), kSource, 0);
-        return path;
-      }
-    }
+    bytes = EncodeSetFile(CaptureSetFile(StoredFileKind::Data), StoredFileKind::Data, Cycles());
+  } catch (const std::exception& e) {
+    LogRescueFailure(e.what());
+    return std::nullopt;
   } catch (...) {
+    LogRescueFailure("an unknown failure while the data file was built");
+    return std::nullopt;
   }
-  WriteLog("Unsaved measured data could not be saved", kSource, -1);
+  for (const std::filesystem::path& folder : RescueFolders()) {
+    if (const std::optional<std::filesystem::path> path = WriteRescueFile(folder, bytes)) {
+      Program().DataUnsaved = false;
+      WriteLog("Unsaved measured data saved to " + path->string(), kSource, 0);
+      return path;
+    }
+  }
+  LogRescueFailure("no folder could take the file");
   return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ignova {
 
@@ -52,11 +53,17 @@ std::optional<std::string> FileTitleFromPath(std::string_view path);
 // name without its extension, then ".txt", ".asc", ".dat", ".fpd" or ".xlsx" (options 0 to 4).
 std::string AutoExportFileName(std::string_view path, int16_t exportOption);
 
-// Where an unsaved measurement goes when the program must end at once: a new file in the data folder,
-// named after the moment, never an existing file.
+// Where an unsaved measurement goes when the program must end at once, in this order: the data folder
+// (the global header's BasePath when it exists, else DataPath), the program folder, the home folder.
+std::vector<std::filesystem::path> RescueFolders();
+// A new file in `folder` named after the moment, never an existing file nor the autosave file.
+std::filesystem::path RescueDataPath(const std::filesystem::path& folder);
+// The same in the first of RescueFolders().
 std::filesystem::path RescueDataPath();
-// Saves measured cycles that are not stored yet to RescueDataPath(), without any dialog or message; the
-// path written, or nothing when there was nothing to save or it failed. For the repeat guard.
+// Saves measured cycles that are not stored yet to a new file in the first of RescueFolders() that takes
+// it, without any dialog or message; the path written, or nothing when there was nothing to save or it
+// failed. Each failure is logged with its reason (the system's error of each folder, or the text of the
+// failure that kept the file from being built). For the repeat guard and the unattended close.
 std::optional<std::filesystem::path> SaveUnsavedCyclesForExit();
 
 }  // namespace ignova

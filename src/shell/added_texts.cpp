@@ -34,6 +34,7 @@ const std::vector<BuiltinText>& AddedTexts() {
       {64750, "Data file exists, saved as $1"},
       {64751, "ClsRemote Init refused: measurement running"},
       {64752, "Automation is not available on the session bus: $1"},
+      {64800, "Program error"},
       {64900, "The set-up in the file cannot be run: it has $1 cylinders; at least 1 is needed."},
       {64901, "The set-up in the file cannot be run: it has $1 additional channels; 0 or more are needed."},
       {64902, "The set-up in the file cannot be run: its channel table $1 ends at channel $2 but must reach channel $3 (cylinders and additional channels)."},

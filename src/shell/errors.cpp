@@ -10,6 +10,10 @@
 namespace ignova {
 namespace {
 
+// The heading of the handler's error boxes, from the language table: the standard message itself stays
+// as the log and the service staff know it.
+constexpr int32_t kErrorBoxTitleId = 64800;
+
 struct LastErrorInfo {
   std::string LastErrorText;
   int16_t RepeatCount = 0;
@@ -82,10 +86,10 @@ int16_t HandleError(std::string_view source, int32_t number, std::string_view de
     return 2;
   }
   if (source.find("ClsMessen StartScope") != std::string_view::npos && number == err::kUnexpected) {
-    MsgBox(message, MsgButtons::Ok, MsgIcon::Critical);
+    MsgBox(message, MsgButtons::Ok, MsgIcon::Critical, GetText(kErrorBoxTitleId));
     return 2;
   }
-  const MsgAnswer answer = MsgBox(message, MsgButtons::AbortRetryIgnore, MsgIcon::Critical);
+  const MsgAnswer answer = MsgBox(message, MsgButtons::AbortRetryIgnore, MsgIcon::Critical, GetText(kErrorBoxTitleId));
   WriteLog(errorText, source, answer);
   UI().SetBusyPointer(false);
   return answer;

@@ -130,7 +130,8 @@ TEST_F(ExcelExportTest, AFolderThatCannotTakeTheWorkbookKeepsTheOldFile) {
   std::string missing = PathOf("no/such/folder/book.xlsx");
   EXPECT_EQ(Export(kExportExcel, {Item(0, 1)}, missing), ExportOutcome::Failed);
   ASSERT_EQ(user->messages.size(), 1u);
-  EXPECT_EQ(user->messages[0].text, "Can't create file ( " + missing + " ). It's open or write protected ?");
+  EXPECT_EQ(user->messages[0].text,
+            "Can't create file ( " + missing + " ). It's open or write protected ?\rNo such file or directory");
   // A target that cannot be replaced: the workbook is not reported as written.
   std::filesystem::create_directories(folder / "taken.xlsx" / "x");
   std::string taken = PathOf("taken.xlsx");

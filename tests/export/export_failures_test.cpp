@@ -58,7 +58,9 @@ TEST_F(ExportFailureTest, AFolderThatCannotBeWrittenGetsTheMessageAndNothingChan
       if (Export(format, {Item(0, 1)}, name) != ExportOutcome::Failed) return 1;
       if (user->messages.size() != 1) return 2;
       const std::string target = format == kExportText ? name : (locked / "x.dat").string();
-      if (user->messages[0].text != "Can't create file ( " + target + " ). It's open or write protected ?") return 3;
+      if (user->messages[0].text != "Can't create file ( " + target + " ). It's open or write protected ?\rPermission denied") {
+        return 3;
+      }
       return 0;
     });
     EXPECT_EQ(status, 0) << "format " << format;
@@ -92,7 +94,7 @@ TEST_F(ExportFailureTest, ATargetThatCannotBeReplacedIsReported) {
   std::string name = PathOf("x.txt");
   EXPECT_EQ(Export(kExportText, {Item(10, 1)}, name), ExportOutcome::Failed);
   ASSERT_EQ(user->messages.size(), 1u);
-  EXPECT_EQ(user->messages[0].text, "Can't create file ( " + name + " ). It's open or write protected ?");
+  EXPECT_EQ(user->messages[0].text, "Can't create file ( " + name + " ). It's open or write protected ?\rIs a directory");
   EXPECT_TRUE(std::filesystem::is_directory(folder / "x.txt" / "inside"));
   EXPECT_EQ(FilesIn(folder.path()), 1u);
 }

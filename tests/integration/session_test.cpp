@@ -22,17 +22,23 @@
 #include "shell/texts.h"
 #include "shell/ui/install_main_window.h"
 #include "shell/ui/message_window.h"
+#include "shell/ui/window_user_interface.h"
 #include "testbed/result_output_flags.h"
 #include "platform/acquilon/acquilon_stand_in.h"
 
 #include "support/child_process.h"
+#include "support/small_tmpfs.h"
 
+#include <QApplication>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -252,6 +258,104 @@ TEST_F(ProgramSession, ATerminationSignalDuringARunKeepsTheCyclesAndClosesWithou
   for (int32_t i = 0; i < MessParameter().ScopeBuffer; ++i) stored += Cycles()[static_cast<size_t>(i)].SampleStep >= 1 ? 1 : 0;
   ASSERT_EQ(stored, 4);
   for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(Cycles()[static_cast<size_t>(i)].Curves.values(), measured[static_cast<size_t>(i)]) << i;
+}
+
+// kill while the close's store question is up: the real message box runs its own event loop, the
+// signal's close takes over from inside it, nobody answers, and the cycles go to a new data file in the
+// first folder that takes it. Runs in a child process, whose end is watched.
+class CloseQuestionSession : public ProgramSession {
+ protected:
+  // Starts the program, measures `cycles` cycles (with or without display windows), opens the close's
+  // question in a real message box and sends SIGTERM while it is up. The rescued file, or nothing.
+  std::optional<std::filesystem::path> SignalDuringTheCloseQuestion(bool diagrams, int32_t cycles) {
+    EXPECT_EQ(StartProgram(), StartupOutcome::Completed);
+    if (diagrams) AddDiagrams();
+    EXPECT_TRUE(StartRun());
+    TakeCycles(cycles);
+    StopRun();
+    EXPECT_TRUE(Program().DataUnsaved);
+    for (int32_t i = 0; i < cycles; ++i) measured_.push_back(Cycles()[static_cast<size_t>(i)].Curves.values());
+
+    EXPECT_TRUE(PassesInChildProcess(
+        [&] {
+          InstallUserInterface(std::make_unique<WindowUserInterface>());
+          bool questionShown = false;
+          SetProgramTerminator([&](int code) {
+            EXPECT_EQ(code, 0);
+            EXPECT_TRUE(questionShown) << "the signal came before the question";
+            std::fflush(stdout);
+            ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+          });
+          CloseOnTerminationSignals([] { CloseAppUnattended(); });
+          // The signal comes once the question is on the screen, as a user's kill would.
+          QTimer poll;
+          QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible() || questionShown) return;
+            questionShown = box->text().toStdString() == WindowLineBreaks(GetText(7006));
+            if (questionShown) ::raise(SIGTERM);
+          });
+          poll.start(20);
+          // A close that never comes must not hold the test up.
+          QTimer::singleShot(60000, [] {
+            ADD_FAILURE() << "the signal did not end the program";
+            std::fflush(stdout);
+            ::_exit(1);
+          });
+          MainCommands().closeApp();
+          ADD_FAILURE() << "the close question came back without the signal's close";
+        },
+        {}));
+
+    const std::string log = ReadWholeFile(programFolder() / "$IGNOVALog.dat").value_or("");
+    EXPECT_NE(log.find("program close"), std::string::npos) << log;
+    const std::vector<std::filesystem::path> rescued = RescuedFiles(programFolder());
+    EXPECT_EQ(rescued.size(), 1U) << log;
+    if (rescued.size() != 1U) return std::nullopt;
+    return rescued[0];
+  }
+
+  // Every measured cycle is in the file, with its values: the file loaded as a user would load it.
+  void ExpectEveryCycleIn(const std::filesystem::path& file) {
+    user().answers = {MsgNo};  // this process still holds the cycles as unsaved
+    MainCommands().loadData(false, file);
+    int32_t stored = 0;
+    for (int32_t i = 0; i < MessParameter().ScopeBuffer; ++i) stored += Cycles()[static_cast<size_t>(i)].SampleStep >= 1 ? 1 : 0;
+    ASSERT_EQ(stored, static_cast<int32_t>(measured_.size()));
+    for (size_t i = 0; i < measured_.size(); ++i) EXPECT_EQ(Cycles()[i].Curves.values(), measured_[i]) << i;
+  }
+
+  std::vector<std::vector<double>> measured_;
+};
+
+TEST_F(CloseQuestionSession, ASignalDuringTheQuestionKeepsEveryCycleWithoutDisplayWindows) {
+  const std::optional<std::filesystem::path> file = SignalDuringTheCloseQuestion(false, 5);
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->parent_path(), Settings().DataPath);
+  ExpectEveryCycleIn(*file);
+}
+
+TEST_F(CloseQuestionSession, ASignalDuringTheQuestionKeepsEveryCycleWithDisplayWindows) {
+  const std::optional<std::filesystem::path> file = SignalDuringTheCloseQuestion(true, 4);
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->parent_path(), Settings().DataPath);
+  ExpectEveryCycleIn(*file);
+}
+
+// The data folder on a full disk: the cycles land in the program folder, and the log says why.
+TEST_F(CloseQuestionSession, ASignalDuringTheQuestionWithAFullDataFolderSavesInTheProgramFolder) {
+  test::SmallTmpfs disk;
+  IGNOVA_REQUIRE_SMALL_TMPFS(disk);
+  disk.FillUp();
+  SetProgramIni("Options", "DefaultDataPath", disk.path().string());
+  const std::optional<std::filesystem::path> file = SignalDuringTheCloseQuestion(false, 5);
+  ASSERT_EQ(Settings().DataPath, disk.path());
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->parent_path(), programFolder());
+  ExpectEveryCycleIn(*file);
+  const std::string log = ReadWholeFile(programFolder() / "$IGNOVALog.dat").value_or("");
+  EXPECT_NE(log.find("could not be saved in " + disk.path().string() + ": "), std::string::npos) << log;
+  EXPECT_NE(log.find("No space left on device"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "shell/shell_hooks.h"
 #include "shell/settings.h"
 #include "shell/texts.h"
+#include "support/environment_variable_set.h"
+#include "support/small_tmpfs.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +241,74 @@ TEST_F(FilesSessionTest, TheRepeatGuardSavesUnsavedCyclesToANewFile) {
   EXPECT_FALSE(Program().DataUnsaved);
 
   EXPECT_EQ(SaveUnsavedCyclesForExit(), std::nullopt);  // nothing unsaved any more
+}
+
+// The rescue save tries the data folder, the program folder and the home folder in turn; each folder
+// that does not take the file is logged with the system's reason.
+TEST_F(FilesSessionTest, TheRescueSaveGoesToTheNextFolderThatTakesItAndLogsWhyEachFailed) {
+  test::SmallTmpfs disk;
+  IGNOVA_REQUIRE_SMALL_TMPFS(disk);
+  const test::EnvironmentVariableSet home("HOME", (folder / "home").c_str());
+  struct Case {
+    std::string name;
+    std::function<std::filesystem::path()> blockDataFolder;  // the data folder it leaves
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"a full disk",
+       [&] {
+         disk.FillUp();
+         return disk.path();
+       },
+       "No space left on device"},
+      {"a file where the folder should be",
+       [&] {
+         folder.WriteFile("blocked", "a file");
+         return folder / "blocked" / "Data";
+       },
+       "Not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeLiveSet(2, 1, 6, 4);
+    const std::filesystem::path data = c.blockDataFolder();
+    GlobalHeader().BasePath = Variant(std::string());
+    ParamHooks().dataPath = [data] { return data; };
+    EXPECT_EQ(RescueFolders(), (std::vector<std::filesystem::path>{data, folder.path(), folder / "home"}));
+
+    const std::optional<std::filesystem::path> saved = SaveUnsavedCyclesForExit();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->parent_path(), folder.path());
+    const DecodedSetFile file = DecodeSetFile(*ReadWholeFile(*saved), StoredFileKind::Data);
+    EXPECT_EQ(file.Records.MessParameter.ScopeBuffer, 4) << "the stored cycles";
+    EXPECT_FALSE(Program().DataUnsaved);
+    const std::string log = folder.ReadFile("$IGNOVALog.dat");
+    EXPECT_NE(log.find("Unsaved measured data could not be saved in " + data.string() + ": "), std::string::npos) << log;
+    EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+    EXPECT_NE(log.find("Unsaved measured data saved to " + saved->string()), std::string::npos) << log;
+    std::filesystem::remove(*saved);
+    std::filesystem::remove(folder / "$IGNOVALog.dat");
+  }
+
+  // Neither the data folder nor the program folder takes it: the home folder does.
+  MakeLiveSet(2, 1, 6, 3);
+  ParamHooks().dataPath = [&] { return disk.path(); };
+  Program().ProgramFolder = folder / "blocked" / "program";
+  const std::optional<std::filesystem::path> saved = SaveUnsavedCyclesForExit();
+  Program().ProgramFolder = folder.path();
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->parent_path(), folder / "home");
+}
+
+// A file that cannot be built is logged with the failure's own text; the cycles stay unsaved.
+TEST_F(FilesSessionTest, ARescueSaveThatCannotBuildTheFileLogsWhy) {
+  MakeLiveSet(2, 1, 6, 4);
+  FileHooks().sensorRecord = [] { return std::string("\x7F"); };
+  EXPECT_EQ(SaveUnsavedCyclesForExit(), std::nullopt);
+  EXPECT_TRUE(Program().DataUnsaved);
+  const std::string log = folder.ReadFile("$IGNOVALog.dat");
+  EXPECT_NE(log.find("Unsaved measured data could not be saved: "), std::string::npos) << log;
+  EXPECT_NE(log.find("sensor definition"), std::string::npos) << log;
 }
 
 TEST_F(FilesSessionTest, TheFileMenuKeepsTheLastFourDataFiles) {

@@ -134,7 +134,8 @@ TEST_F(GraphFilesTest, SaveToAnUnwritablePlaceSaysSoAndKeepsTheOldFile) {
   SaveGraphs();
   ASSERT_EQ(user->messages.size(), 1U);
   EXPECT_EQ(user->messages[0].text,
-            "Can't create file ( " + (PathOf("missing folder") / "x.cag").string() + " ). It's open or write protected ?");
+            "Can't create file ( " + (PathOf("missing folder") / "x.cag").string() +
+                " ). It's open or write protected ?\rNo such file or directory");
   EXPECT_EQ(user->messages[0].title, "File write error ...");
   EXPECT_EQ(user->messages[0].buttons, MsgButtons::Ok);
 }

@@ -344,7 +344,8 @@ TEST_F(SaveDataCheckedTest, AnAutomaticNameThatCannotBeWrittenKeepsTheDataUnsave
         EXPECT_EQ(Program().CurrentFileTitle, "");
         ASSERT_FALSE(user->messages.empty());
         EXPECT_EQ(user->messages.back().text,
-                  "Can't create file ( " + Path("Data/Data_0001.cad").string() + " ). It's open or write protected ?");
+                  "Can't create file ( " + Path("Data/Data_0001.cad").string() +
+                      " ). It's open or write protected ?\rFile too large");
         EXPECT_TRUE(Controls().ToolbarEnabled());
       },
       test::UnderFileSizeLimit(64)));

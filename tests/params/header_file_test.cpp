@@ -159,7 +159,7 @@ TEST_F(HeaderFileTest, AFileThatCannotBeWrittenGetsTheWriteMessageAndTheOldFileS
   EXPECT_FALSE(WriteHeaderFile(Path("no folder/x.cah"), TwoRowRecord(), TwoRows()));
   ASSERT_EQ(user->messages.size(), 2U);
   EXPECT_EQ(user->messages[0].text,
-            "Can't create file ( " + Path("taken.cah").string() + " ). It's open or write protected ?");
+            "Can't create file ( " + Path("taken.cah").string() + " ). It's open or write protected ?\rIs a directory");
   EXPECT_EQ(user->messages[0].title, "File write error ...");
   EXPECT_EQ(folder.ReadFile("old.cah"), "old bytes");
 }
@@ -174,7 +174,8 @@ TEST_F(HeaderFileTest, AWriteProtectedFileOrFolderGetsTheWriteMessage) {
         EXPECT_FALSE(WriteHeaderFile(Path("locked/new.cah"), TwoRowRecord(), TwoRows()));
         ASSERT_EQ(user->messages.size(), 2U);
         EXPECT_EQ(user->messages[1].text,
-                  "Can't create file ( " + Path("locked/new.cah").string() + " ). It's open or write protected ?");
+                  "Can't create file ( " + Path("locked/new.cah").string() +
+                      " ). It's open or write protected ?\rPermission denied");
       },
       test::AsUnprivilegedOwnerOf(folder.path())));
   EXPECT_EQ(folder.ReadFile("locked/old.cah"), "old bytes");

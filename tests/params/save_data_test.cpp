@@ -2,6 +2,7 @@
 // the automatic export show afterwards.
 #include "data_file_test_support.h"
 #include "support/child_process.h"
+#include "support/small_tmpfs.h"
 #include "support/collected_messages.h"
 #include "shell/utilities.h"
 
@@ -32,7 +33,8 @@ TEST_F(SaveDataTest, ReportsSavedCancelledAndFailed) {
   EXPECT_TRUE(Program().DataUnsaved);
   ASSERT_EQ(user->messages.size(), 1U);
   EXPECT_EQ(user->messages[0].text,
-            "Can't create file ( " + Path("no folder/x.cad").string() + " ). It's open or write protected ?");
+            "Can't create file ( " + Path("no folder/x.cad").string() +
+                " ). It's open or write protected ?\rNo such file or directory");
   EXPECT_EQ(user->messages[0].title, "File write error ...");
 }
 
@@ -317,7 +319,7 @@ TEST_F(SaveDataOnAFullDiskTest, TheSaveFailsAndTheOldFileKeepsItsBytes) {
           EXPECT_EQ(SaveData(isSetup, false, Path(name).string(), true), SaveOutcome::Failed);
           ASSERT_EQ(user->messages.size(), 1U);
           EXPECT_EQ(user->messages[0].text,
-                    "Can't create file ( " + Path(name).string() + " ). It's open or write protected ?");
+                    "Can't create file ( " + Path(name).string() + " ). It's open or write protected ?\rFile too large");
           EXPECT_TRUE(Program().DataUnsaved);
         },
         test::UnderFileSizeLimit(limit)));
@@ -327,6 +329,27 @@ TEST_F(SaveDataOnAFullDiskTest, TheSaveFailsAndTheOldFileKeepsItsBytes) {
       EXPECT_NE(e.path().extension(), ".tmp") << "a temporary file was left: " << e.path();
     }
   }
+}
+
+// A disk with no room left: the box names the system's reason beside the file, the log too.
+TEST_F(SaveDataOnAFullDiskTest, TheMessageNamesNoSpaceLeftOnDevice) {
+  test::SmallTmpfs disk;
+  IGNOVA_REQUIRE_SMALL_TMPFS(disk);
+  disk.FillUp();
+  for (const bool isSetup : {true, false}) {
+    SCOPED_TRACE(isSetup ? "parameter file" : "data file");
+    const std::filesystem::path target = disk.path() / (isSetup ? "full.cap" : "full.cad");
+    Program().DataUnsaved = true;
+    user->messages.clear();
+    EXPECT_EQ(SaveData(isSetup, false, target.string(), true), SaveOutcome::Failed);
+    ASSERT_EQ(user->messages.size(), 1U);
+    EXPECT_EQ(user->messages[0].text,
+              "Can't create file ( " + target.string() + " ). It's open or write protected ?\rNo space left on device");
+    EXPECT_EQ(user->messages[0].title, "File write error ...");
+    EXPECT_TRUE(Program().DataUnsaved);
+    EXPECT_FALSE(std::filesystem::exists(target));
+  }
+  EXPECT_NE(folder.ReadFile("$IGNOVALog.dat").find("No space left on device"), std::string::npos);
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ TEST_F(ErrorHandler, ShowsAbortRetryIgnoreAndLogsThePressedButton) {
   EXPECT_EQ(box.buttons, MsgButtons::AbortRetryIgnore);
   EXPECT_EQ(box.icon, MsgIcon::Critical);
   EXPECT_EQ(box.defaultButton, 0);  // Abort
+  EXPECT_EQ(box.title, "Program error");
   const std::string log = Log();
   EXPECT_EQ(LogLines(), 3u);
   EXPECT_NE(log.find("ModCommon SaveData"), std::string::npos);
@@ -65,6 +66,21 @@ TEST_F(ErrorHandler, ShowsAbortRetryIgnoreAndLogsThePressedButton) {
   EXPECT_NE(log.find(" 4 \r\n"), std::string::npos);
   EXPECT_NE(log.find(" 5 \r\n"), std::string::npos);
   EXPECT_EQ(log.find(" 53 "), std::string::npos);
+}
+
+// The box's title comes from the language table, as every other title: a language file replaces it.
+TEST_F(ErrorHandler, TheBoxTitleFollowsTheLanguageFile) {
+  folder.WriteFile("Scripts/Deutsch.lng", "64800=Programmfehler\r\n");
+  LoadLanguageFile("Deutsch");
+  user->answers = {MsgIgnore};
+  HandleError("ModCommon SaveData", 53, "File not found");
+  LoadLanguageFile("Default");
+  user->answers = {MsgIgnore};
+  HandleError("ClsMessen StartScope", err::kUnexpected, "Unexpected");
+  ASSERT_EQ(user->messages.size(), 2u);
+  EXPECT_EQ(user->messages[0].title, "Programmfehler");
+  EXPECT_EQ(user->messages[1].title, "Program error");
+  InitDefaultTexts();
 }
 
 TEST_F(ErrorHandler, SpecialCaseOfThePhaseShift) {

@@ -30,11 +30,14 @@ ProgramCopy::~ProgramCopy() {
   fs::remove_all(folder_, ec);
 }
 
-QProcess& ProgramCopy::Start() {
+QProcess& ProgramCopy::Start() { return Start({}); }
+
+QProcess& ProgramCopy::Start(const std::function<void(QProcessEnvironment&)>& adjust) {
   processes_.push_back(std::make_unique<QProcess>());
   QProcess& p = *processes_.back();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  if (adjust) adjust(env);
   p.setProcessEnvironment(env);
   p.setWorkingDirectory(QString::fromStdString(fs::temp_directory_path().string()));
   p.setProgram(QString::fromStdString((folder_ / "ignova").string()));

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,8 @@ class ProgramCopy {
   std::filesystem::path operator/(const std::string& name) const { return folder_ / name; }
 
   QProcess& Start();
+  // As Start, with the environment changed by `adjust` first (the offscreen platform is already set).
+  QProcess& Start(const std::function<void(QProcessEnvironment&)>& adjust);
   // Waits until the program log holds `count` lines with `text`; false after the time-out.
   bool WaitForLog(const std::string& text, size_t count = 1, int timeoutMs = 30000) const;
   static void Stop(QProcess& p);

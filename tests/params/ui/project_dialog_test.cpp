@@ -201,7 +201,8 @@ TEST_F(ProjectDialogTest, AFileThatCannotBeWrittenIsReported) {
   const std::filesystem::path target = folder_ / "no such folder" / "p.capr";
   SaveAs(target);
   ASSERT_EQ(ui_->messages.size(), 1u);
-  EXPECT_EQ(ui_->messages[0].text, "Can't create file ( " + target.string() + " ). It's open or write protected ?");
+  EXPECT_EQ(ui_->messages[0].text,
+            "Can't create file ( " + target.string() + " ). It's open or write protected ?\rNo such file or directory");
   EXPECT_EQ(ui_->messages[0].title, "File write error ...");
 }
 
