@@ -22,6 +22,7 @@
 #include "shell/program_settings.h"
 #include "shell/prompt.h"
 #include "shell/texts.h"
+#include "support/layout_record.h"
 #include "support/params_data_reset.h"
 #include "support/temp_program_folder.h"
 
@@ -62,20 +63,7 @@ inline DisplayChannel Channel(int16_t number, int16_t kind, int32_t color = 0) {
 
 inline DisplayLayout Record(const std::string& name, int16_t type, std::vector<DisplayChannel> channels,
                             int16_t top = 0, int16_t left = 0, int16_t width = 6000, int16_t height = 4000) {
-  DisplayLayout r;
-  r.Name = name;
-  r.WindowType = type;
-  r.Top = top;
-  r.Left = left;
-  r.Width = width;
-  r.Height = height;
-  r.XStart = -360;
-  r.XEnd = 360;
-  r.ChannelCount = static_cast<int16_t>(channels.size());
-  r.Channels = channels.empty() ? BoundedArray<DisplayChannel>(0, 0)
-                                : BoundedArray<DisplayChannel>::FromValues(std::move(channels));
-  r.WindowState = Variant(int16_t{0});
-  return r;
+  return LayoutRecord(name, type, std::move(channels), top, left, width, height);
 }
 
 inline DisplayLayout FreeRecord() {

@@ -7,6 +7,7 @@
 #include "params/save_data.h"
 #include "shell/program.h"
 #include "shell/program_settings.h"
+#include "support/layout_record.h"
 #include "support/program_copy.h"
 
 #include <gtest/gtest.h>
@@ -38,24 +39,11 @@ DisplayChannel Channel(int16_t kind) {
 
 DisplayLayout Window(const std::string& name, int16_t type, int16_t rows, int16_t top, int16_t left, int16_t width,
                      int16_t height) {
-  DisplayLayout r;
-  r.Name = name;
-  r.WindowType = type;
-  r.Top = top;
-  r.Left = left;
-  r.Width = width;
-  r.Height = height;
-  r.XStart = -360;
-  r.XEnd = 360;
   std::vector<DisplayChannel> channels;
   // Pressure curve for a diagram; for a table one result kind per row (10 onwards).
   for (int16_t k = 0; k < rows; ++k) channels.push_back(Channel(type == 6 ? static_cast<int16_t>(10 + k) : 0));
-  r.Channels = BoundedArray<DisplayChannel>::FromValues(channels);
-  r.ChannelCount = rows;
+  DisplayLayout r = LayoutRecord(name, type, std::move(channels), top, left, width, height);
   r.ShowActual = 1;
-  r.ShowMean = r.ShowMax = r.ShowMin = r.ShowStdDev = 1;
-  r.ShowVarCoeff = Variant(int16_t{1});
-  r.WindowState = Variant(int16_t{0});
   return r;
 }
 
