@@ -444,10 +444,7 @@ bool TdcDialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched == txtNrOfCycles_) {
     if (event->type() == QEvent::KeyPress) {
       // Digits only; Tab, Backspace and the shortcuts type no character and pass.
-      if (const std::optional<char16_t> typed = TypedCharacter(*static_cast<QKeyEvent*>(event))) {
-        int16_t key = static_cast<int16_t>(*typed);
-        if (*typed > 255 || NumericKeyFilter(key, true, false)) return true;
-      }
+      if (NumberBoxRejects(*static_cast<QKeyEvent*>(event), true)) return true;
     } else if (event->type() == QEvent::KeyRelease) {
       CheckNrOfCycles(true);
     } else if (event->type() == QEvent::FocusOut) {

@@ -7,7 +7,7 @@
 #include "shell/events.h"
 #include "shell/texts.h"
 #include "shell/ui/text_wrap.h"
-#include "shell/utilities.h"
+#include "shell/ui/typed_character.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -80,19 +80,6 @@ int16_t KeyCodeOf(const QKeyEvent* e) {
     case Qt::Key_Period: return keypad ? 110 : 190;
     default: return 0;
   }
-}
-
-// The typed character is filtered like the system's numeric boxes: true = swallow it. Control characters
-// (Tab, Backspace, Enter, Esc) and shortcuts (Ctrl+A/C/V/X) are no typed characters and pass.
-bool RejectCharacter(const QKeyEvent* e, bool digitsOnly) {
-  const QString text = e->text();
-  if (text.size() != 1) return false;  // arrows, function keys and the like are no characters
-  if (e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
-  const ushort u = text.at(0).unicode();
-  if (u < 32 || u == 127) return false;
-  if (u > 255) return true;
-  int16_t code = static_cast<int16_t>(u);
-  return NumericKeyFilter(code, digitsOnly, false);
 }
 
 // Breaks a check box's caption at blanks into lines that fit the box's width and makes the box as high as
@@ -393,7 +380,9 @@ bool GraphSettingsDialog::eventFilter(QObject* watched, QEvent* event) {
     if (box >= 0 && enterOrEscape) return true;
     if (name == "txtBezeichnung") return false;
     const bool digitsOnly = name == "txtCycleFrom" || name == "txtCycleTo";
-    return RejectCharacter(k, digitsOnly);
+    // The typed character is filtered like the system's numeric boxes; Tab, Backspace, Enter, Esc and the
+    // shortcuts (Ctrl+A/C/V/X) type none and pass.
+    return NumberBoxRejects(*k, digitsOnly);
   }
   if (event->type() == QEvent::KeyRelease && box >= 0) {
     auto* k = static_cast<QKeyEvent*>(event);

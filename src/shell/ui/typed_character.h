@@ -12,4 +12,8 @@ namespace ignova {
 // character filter lets them through to the box and to the focus chain.
 std::optional<char16_t> TypedCharacter(const QKeyEvent& key);
 
+// The filter of the numeric boxes: true when the key types a character the box does not take (see
+// NumericKeyFilter; only digits with `digitsOnly`). Keys that type no character pass.
+bool NumberBoxRejects(const QKeyEvent& key, bool digitsOnly);
+
 }  // namespace ignova
