@@ -12,9 +12,9 @@
 #include "params/engine_cycle.h"
 #include "params/layout_records.h"
 #include "params/parameter_records.h"
+#include "params/write_failure.h"
 #include "shell/errors.h"
 #include "shell/events.h"
-#include "shell/file_io.h"
 #include "shell/program_settings.h"
 #include "shell/progress.h"
 #include "shell/prompt.h"
@@ -124,8 +124,7 @@ CycleRecord& CycleAt(int32_t index) {
 }
 
 void ReportCannotCreate(const std::string& file, const std::string& reason) {
-  const std::string why = reason.empty() ? std::string() : SystemReasonOf(reason);
-  MsgBox(GetText(7018, file) + (why.empty() ? std::string() : "\r" + why), MsgButtons::Ok, MsgIcon::None, GetText(7020));
+  MsgBox(CannotCreateText(file, reason), MsgButtons::Ok, MsgIcon::None, GetText(7020));
 }
 
 CycleRange SelectCycleRange(int32_t validCount, int32_t scopeBuffer) {
