@@ -172,7 +172,7 @@ bool FrmHardwareSettings::Write(SettingsWriter& ini, const std::filesystem::path
   const auto same = [&](const WrittenKey& w) { return w.file == file && w.section == section && w.key == key; };
   const bool known = std::any_of(written_.begin(), written_.end(), same);
   std::optional<std::string> before;
-  if (!known) before = ReadSettingIfPresent(file, section, key);
+  if (!known) before = ReadIniIfPresent(file, section, key);
   if (!ini.Write(file, section, key, value)) return false;  // the file is as it was
   if (!known) written_.push_back({file, section, key, std::move(before)});
   return true;

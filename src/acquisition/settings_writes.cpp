@@ -1,6 +1,5 @@
 #include "acquisition/settings_writes.h"
 
-#include "shell/profile.h"
 #include "shell/settings.h"
 #include "shell/utilities.h"
 
@@ -17,16 +16,6 @@ bool SettingsWriter::Write(const std::filesystem::path& file, std::string_view s
 bool SettingsWriter::Restore(const std::filesystem::path& file, std::string_view section, std::string_view key,
                              const std::optional<std::string>& value) {
   return value ? WriteIni(file, section, key, *value) : RemoveIniKey(file, section, key);
-}
-
-std::optional<std::string> ReadSettingIfPresent(const std::filesystem::path& file, std::string_view section,
-                                                std::string_view key) {
-  try {
-    if (!ProfileRead(file, section, key)) return std::nullopt;
-  } catch (...) {
-    return std::nullopt;  // unreadable counts as missing, as ReadIni gives its default then
-  }
-  return ReadIni(file, section, key, "");
 }
 
 int32_t ReadSettingNumber(const std::filesystem::path& file, std::string_view section, std::string_view key,

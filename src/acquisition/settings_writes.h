@@ -29,10 +29,6 @@ class SettingsWriter {
   SettingsWriteOccasion occasion_;
 };
 
-// A key's value as ReadIni reads it, or nothing when the file, its section or the key is missing.
-std::optional<std::string> ReadSettingIfPresent(const std::filesystem::path& file, std::string_view section,
-                                                std::string_view key);
-
 // A number stored in a settings file: its leading number rounded (halves to even); junk reads 0, a
 // missing key `def`.
 int32_t ReadSettingNumber(const std::filesystem::path& file, std::string_view section, std::string_view key,

@@ -18,6 +18,16 @@ std::string ReadIni(const std::filesystem::path& file, std::string_view section,
   return std::string(def);
 }
 
+std::optional<std::string> ReadIniIfPresent(const std::filesystem::path& file, std::string_view section,
+                                            std::string_view key) {
+  try {
+    if (!ProfileRead(file, section, key)) return std::nullopt;
+  } catch (...) {
+    return std::nullopt;  // unreadable counts as missing, as ReadIni gives its default then
+  }
+  return ReadIni(file, section, key, "");
+}
+
 bool WriteIni(const std::filesystem::path& file, std::string_view section, std::string_view key,
               std::string_view value) {
   return WriteIniValues(file, {IniValue{std::string(section), std::string(key), std::string(value)}});

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,11 @@ namespace ignova {
 // no per-user application settings store on this platform to fall back on.) Never fails.
 std::string ReadIni(const std::filesystem::path& file, std::string_view section, std::string_view key,
                     std::string_view def);
+
+// A key's value as ReadIni reads it (an empty value included), or nothing when the file, its section or
+// the key is missing, or the file cannot be read.
+std::optional<std::string> ReadIniIfPresent(const std::filesystem::path& file, std::string_view section,
+                                            std::string_view key);
 
 // Writes one value, creating file, section and key as needed. False when the file could not be written:
 // it is then unchanged, and the failure is told (settings_write_failures.h); callers that do not ask keep

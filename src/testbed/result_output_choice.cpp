@@ -207,10 +207,10 @@ SerialLineSettings ReadSerialLine() {
   s.parity = Key("Parity", "N");
   s.data = Key("Data", "8");
   s.stopBits = Key("StopBits", "1");
-  constexpr char kAbsent[] = "\x01";
-  const std::string shake = Key("Shake", kAbsent);
-  s.shakeStored = shake != kAbsent;
-  s.shake = s.shakeStored ? shake : "0";
+  // An empty value reads as absent, as ReadIni gives its default for it.
+  const std::optional<std::string> shake = ReadIniIfPresent(Program().ProgIni, kSection, "Shake");
+  s.shakeStored = shake && !shake->empty();
+  s.shake = s.shakeStored ? *shake : "0";
   s.echo = Key("Echo", "0");
   return s;
 }
