@@ -70,4 +70,16 @@ void WaitMs(int32_t milliseconds);
 // Rounds halves to the even neighbour, as the whole-number conversions of the system do.
 int64_t RoundHalfEven(double v);
 
+// Counts something (a handler, a call) as under way in `count` for as long as it is on the stack.
+class ScopedCount {
+ public:
+  explicit ScopedCount(int& count) : count_(count) { ++count_; }
+  ~ScopedCount() { --count_; }
+  ScopedCount(const ScopedCount&) = delete;
+  ScopedCount& operator=(const ScopedCount&) = delete;
+
+ private:
+  int& count_;
+};
+
 }  // namespace ignova

@@ -64,18 +64,6 @@ void RunEventsFor(int ms) {
   loop.exec();
 }
 
-// Counts a handler as running while it is on the stack.
-class HandlerRunning {
- public:
-  explicit HandlerRunning(int& running) : running_(running) { ++running_; }
-  ~HandlerRunning() { --running_; }
-  HandlerRunning(const HandlerRunning&) = delete;
-  HandlerRunning& operator=(const HandlerRunning&) = delete;
-
- private:
-  int& running_;
-};
-
 }  // namespace
 
 ClsPHost::ClsPHost() {
@@ -191,7 +179,7 @@ std::string ClsPHost::AnswerRequest(const std::string& answer, const std::option
 }
 
 void ClsPHost::OnComm() {
-  const HandlerRunning handling(running_);
+  const ScopedCount handling(running_);
   QSerialPort& port = CommControl.MSComm1;
   if (!port.isOpen()) return;
   if (waitingForReply_) {
@@ -218,7 +206,7 @@ void ClsPHost::OnCommLost(const std::string& reason) {
 }
 
 void ClsPHost::OnTime() {
-  const HandlerRunning handling(running_);
+  const ScopedCount handling(running_);
   if (Busy) {
     AnswerRequest("BSY      ");
     LetMessagesRun();

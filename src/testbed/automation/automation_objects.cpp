@@ -1,6 +1,7 @@
 #include "testbed/automation/automation_objects.h"
 
 #include "shell/errors.h"
+#include "shell/utilities.h"
 #include "testbed/host_text.h"
 
 #include <QDBusArgument>
@@ -26,24 +27,6 @@ int& CallDepth() {
   static int depth = 0;
   return depth;
 }
-
-// Counts a call as running for as long as it is on the stack.
-class RunningCall {
- public:
-  explicit RunningCall(int& calls) : calls_(calls) {
-    ++calls_;
-    ++CallDepth();
-  }
-  ~RunningCall() {
-    --calls_;
-    --CallDepth();
-  }
-  RunningCall(const RunningCall&) = delete;
-  RunningCall& operator=(const RunningCall&) = delete;
-
- private:
-  int& calls_;
-};
 
 bool IsInteger(QMetaType type) {
   switch (type.id()) {
@@ -214,7 +197,8 @@ auto AutomationObject::Guarded(const char* member, F&& call) -> decltype(call())
     refuse(QStringLiteral("%1 automation calls are already running inside one another").arg(kDeepestCallNesting));
     return Result();
   }
-  const RunningCall running(calls_);
+  const ScopedCount running(calls_);
+  const ScopedCount nested(CallDepth());
   try {
     return call();
   } catch (...) {
