@@ -307,11 +307,6 @@ std::filesystem::path RescueDataPath(const std::filesystem::path& folder) {
   return path;
 }
 
-std::filesystem::path RescueDataPath() {
-  const std::vector<std::filesystem::path> folders = RescueFolders();
-  return RescueDataPath(folders.empty() ? Program().ProgramFolder : folders.front());
-}
-
 std::optional<std::filesystem::path> SaveUnsavedCyclesForExit() {
   if (!Program().DataUnsaved) return std::nullopt;
   std::string bytes;

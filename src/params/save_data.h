@@ -58,8 +58,6 @@ std::string AutoExportFileName(std::string_view path, int16_t exportOption);
 std::vector<std::filesystem::path> RescueFolders();
 // A new file in `folder` named after the moment, never an existing file nor the autosave file.
 std::filesystem::path RescueDataPath(const std::filesystem::path& folder);
-// The same in the first of RescueFolders().
-std::filesystem::path RescueDataPath();
 // Saves measured cycles that are not stored yet to a new file in the first of RescueFolders() that takes
 // it, without any dialog or message; the path written, or nothing when there was nothing to save or it
 // failed. Each failure is logged with its reason (the system's error of each folder, or the text of the

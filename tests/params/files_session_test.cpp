@@ -221,7 +221,7 @@ TEST_F(FilesSessionTest, TheRepeatGuardSavesUnsavedCyclesToANewFile) {
   MotorData().Designation = "rescued";
   SetBeforeForcedExitHook([] { SaveUnsavedCyclesForExit(); });
   SetProgramTerminator([](int) { throw std::runtime_error("ended"); });
-  const std::filesystem::path existing = RescueDataPath();
+  const std::filesystem::path existing = RescueDataPath(RescueFolders().front());
   folder.WriteFile("Data/" + existing.filename().string(), "someone's file");
   EXPECT_THROW(
       {

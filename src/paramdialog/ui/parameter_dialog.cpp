@@ -1,4 +1,3 @@
-
 #include "paramdialog/ui/parameter_dialog.h"
 
 #include "paramdialog/dialog_hooks.h"
