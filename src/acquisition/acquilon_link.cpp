@@ -1,10 +1,13 @@
 #include "acquisition/acquilon_link.h"
 
 #include "acquisition/acquisition_hooks.h"
+#include "acquisition/hardware_detection.h"
+#include "acquisition/settings_writes.h"
 #include "shell/errors.h"
 #include "shell/log.h"
 #include "shell/program.h"
 #include "shell/prompt.h"
+#include "shell/settings.h"
 #include "shell/utilities.h"
 
 #include <algorithm>
@@ -136,6 +139,13 @@ LinkStartOutcome FrmAcquilon::frmAcquilon_Init() {
 }
 
 void FrmAcquilon::StartLink() {
+  // The software offers a channel set-up for each fast input it knows of; without a card of its own
+  // (the demo) it takes their number from its settings file, which otherwise only a change of the card
+  // type writes.
+  const int16_t inputs = Hardware().HardwareChannels;
+  if (inputs > 0 && ReadIni(Program().Setup6Ini, "Hardware", "NoAD_MaxChannels", "") != std::to_string(inputs)) {
+    SettingsWriter().Write(Program().Setup6Ini, "Hardware", "NoAD_MaxChannels", std::to_string(inputs));
+  }
   app_->Advise(this);
   std::string folder = Program().ProgramFolder.string();
   if (folder.empty() || folder.back() != std::filesystem::path::preferred_separator) folder += std::filesystem::path::preferred_separator;

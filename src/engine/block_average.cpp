@@ -32,14 +32,30 @@ CycleRecord& Record(int32_t index) {
 // What the kernel computes per cycle and the calculations cannot compute again from the average's
 // curves: the zero offsets and, with a window shorter than the engine cycle, the whole-cycle mean
 // effective pressures (the curves hold the window only). Both are linear in a cycle's pressure curve, so
-// the mean of the cycles' values is the value of their mean curve; summed here per cylinder beside the
-// curves, invalid values (-888) left out.
+// the mean of the cycles' values is the value of their mean curve - but only over the same cycles: every
+// record the mean curve holds is summed here, per cylinder beside the curves. A cycle whose value is
+// invalid (-888) stays in the curve and leaves the average's value invalid, as a mean over fewer cycles
+// would be the value of another curve than the one shown.
+struct ValueSum {
+  double sum = 0;
+  bool invalid = false;  // a record held the invalid marker
+
+  void Add(float value) {
+    if (IsInvalidResult(value)) {
+      invalid = true;
+    } else {
+      sum += value;
+    }
+  }
+  float Mean(int32_t records) const {
+    return invalid || records < 1 ? kInvalidResult : static_cast<float>(sum / records);
+  }
+};
+
 struct KernelValueSums {
-  std::vector<double> zeroOffset;
-  std::vector<double> nmep;
-  std::vector<double> imep;
-  std::vector<int32_t> nmepValid;
-  std::vector<int32_t> imepValid;
+  std::vector<ValueSum> zeroOffset;
+  std::vector<ValueSum> nmep;
+  std::vector<ValueSum> imep;
   int32_t records = 0;
   bool whole = true;  // every record held every cylinder's values; otherwise the copy stays
 };
@@ -51,30 +67,23 @@ KernelValueSums& Sums() {
 
 bool WholeCycleMeanPressures() { return VolumeTables().FullCycleMode && MessParameter().XmepOn; }
 
-// Adds element c of `values` to the sum; invalid values (-888) are left out.
-void AddValue(const BoundedArray<float>& values, size_t c, double& sum, int32_t* valid, bool& whole) {
+void AddValue(const BoundedArray<float>& values, size_t c, ValueSum& sum, bool& whole) {
   const auto i = static_cast<int32_t>(c);
   if (!values.Has(i)) {
     whole = false;
     return;
   }
-  const float value = values[i];
-  if (valid == nullptr) {
-    sum += value;
-  } else if (!IsInvalidResult(value)) {
-    sum += value;
-    ++*valid;
-  }
+  sum.Add(values[i]);
 }
 
 void AddKernelValues(const CycleRecord& source) {
   KernelValueSums& s = Sums();
   const bool pressures = WholeCycleMeanPressures();
   for (size_t c = 0; c < s.zeroOffset.size(); ++c) {
-    AddValue(source.ZeroOffset, c, s.zeroOffset[c], nullptr, s.whole);
+    AddValue(source.ZeroOffset, c, s.zeroOffset[c], s.whole);
     if (!pressures) continue;
-    AddValue(source.NMEP, c, s.nmep[c], &s.nmepValid[c], s.whole);
-    AddValue(source.IMEP, c, s.imep[c], &s.imepValid[c], s.whole);
+    AddValue(source.NMEP, c, s.nmep[c], s.whole);
+    AddValue(source.IMEP, c, s.imep[c], s.whole);
   }
   ++s.records;
 }
@@ -82,18 +91,12 @@ void AddKernelValues(const CycleRecord& source) {
 void StartKernelValues(const CycleRecord& source) {
   KernelValueSums& s = Sums();
   const auto cylinders = static_cast<size_t>(std::max<int32_t>(0, MotorData().CylinderCount));
-  s.zeroOffset.assign(cylinders, 0.0);
-  s.nmep.assign(cylinders, 0.0);
-  s.imep.assign(cylinders, 0.0);
-  s.nmepValid.assign(cylinders, 0);
-  s.imepValid.assign(cylinders, 0);
+  s.zeroOffset.assign(cylinders, ValueSum{});
+  s.nmep.assign(cylinders, ValueSum{});
+  s.imep.assign(cylinders, ValueSum{});
   s.records = 0;
   s.whole = true;
   AddKernelValues(source);
-}
-
-float MeanOrInvalid(double sum, int32_t valid) {
-  return valid > 0 ? static_cast<float>(sum / valid) : kInvalidResult;
 }
 
 // The average record's kernel values from the sums, its whole-cycle results as the kernel derives them
@@ -103,7 +106,7 @@ void StoreKernelValues(CycleRecord& average, CycleSummary& summary) {
   if (s.records < 1 || !s.whole) return;
   const size_t cylinders = s.zeroOffset.size();
   for (size_t c = 0; c < cylinders; ++c) {
-    average.ZeroOffset(static_cast<int32_t>(c)) = static_cast<float>(s.zeroOffset[c] / s.records);
+    average.ZeroOffset(static_cast<int32_t>(c)) = s.zeroOffset[c].Mean(s.records);
   }
   if (!WholeCycleMeanPressures()) return;
   BoundedArray<Variant>* misfire = average.Misfire.ArrayIf<Variant>();
@@ -117,9 +120,8 @@ void StoreKernelValues(CycleRecord& average, CycleSummary& summary) {
       continue;
     }
     const IndicatedResults r =
-        CombineMeanPressures(MeanOrInvalid(s.nmep[c], s.nmepValid[c]), MeanOrInvalid(s.imep[c], s.imepValid[c]),
-                             fourStroke, threshold, VolumeTables().DisplacementVolume[cylinder],
-                             average.Speed.NumberOr(0.0));
+        CombineMeanPressures(s.nmep[c].Mean(s.records), s.imep[c].Mean(s.records), fourStroke, threshold,
+                             VolumeTables().DisplacementVolume[cylinder], average.Speed.NumberOr(0.0));
     average.NMEP(cylinder) = r.nmep;
     average.IMEP(cylinder) = r.imep;
     average.PMEP(cylinder) = r.pmep;

@@ -2,8 +2,9 @@
 // records. The channel curves and the engine speed are averaged, and with them what the kernel computed
 // per cycle and the calculations cannot compute again from the curves: the zero offsets and, with a
 // window shorter than the engine cycle, the whole-cycle mean effective pressures with their misfire,
-// work, power and torque (at the divide). Every other field is a copy of the first record until the
-// calculations evaluate record N.
+// work, power and torque (at the divide). These values are averaged over the same records as the curves:
+// when one of them holds the invalid marker (-888), the average's value is -888 too. Every other field
+// is a copy of the first record until the calculations evaluate record N.
 //
 // A pass starts from the first valid record, adds every further valid record and divides by the number
 // of records taken. Each add and divide shows its time in row 13 of the performance window. Records

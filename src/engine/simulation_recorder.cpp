@@ -7,6 +7,7 @@
 
 #include "params/parameter_records.h"
 #include "params/simulation_file.h"
+#include "params/unsaved_data.h"
 #include "shell/errors.h"
 #include "shell/file_io.h"
 #include "shell/events.h"
@@ -105,6 +106,8 @@ void SaveBinData(int32_t timeoutMs) {
     MsgBox(GetText(6015), MsgButtons::Ok, MsgIcon::Information);
     return;
   }
+  // The recording run empties the cycle buffer: measured cycles not stored yet are offered first.
+  if (!OfferToStoreUnsavedData()) return;
   FileDialogRequest request;
   request.save = true;
   request.folder = Settings().DataPath;

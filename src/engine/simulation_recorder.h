@@ -9,8 +9,9 @@
 
 namespace ignova {
 
-// SaveBinData: refused in simulation mode (text 6015); asks for the file with the save dialog (cancel
-// ends silently), arms the acquisition (StartScope "RecordSimulationData"), writes the records and one
+// SaveBinData: refused in simulation mode (text 6015); offers measured cycles not yet stored for storing
+// (text 7006; Cancel ends silently and keeps them), since the recording empties the cycle buffer; asks
+// for the file with the save dialog (cancel ends silently), arms the acquisition (StartScope "RecordSimulationData"), writes the records and one
 // block per new completed cycle the driver delivers, and ends the run (StopScope 3). The file appears
 // only when all N cycles were recorded: a wait of more than `timeoutMs` for a cycle (text 6016), a
 // refused start or an abandoned failure ("ModCommon SaveBinData") leave any earlier file of that name

@@ -1,12 +1,14 @@
-// Measured cycles that are not stored yet, when a load is about to drop them.
+// Measured cycles that are not stored yet, when something the user did not start as a new measurement
+// is about to drop them.
 #pragma once
 
 namespace ignova {
 
-// Before a load replaces the cycle buffer: when measured cycles are unsaved (and no loaded data file is
-// shown), asks text 7006 with Yes, No and Cancel. Yes saves them as a data file through the save
-// dialog. True when the caller may go on: nothing unsaved, No, or Yes and the data were saved. False
-// after Cancel, or when the save after Yes was cancelled or failed (the cycles are kept).
+// Before a load, a TDC detection run or a recording of simulation data replaces the cycle buffer: when
+// it holds measured cycles that are unsaved (and no loaded data file is shown), asks the close's
+// question, text 7006, with Yes, No and Cancel. Yes saves them as a data file through the save dialog.
+// True when the caller may go on: nothing unsaved, No, or Yes and the data were saved. False after
+// Cancel, or when the save after Yes was cancelled or failed (the cycles are kept).
 bool OfferToStoreUnsavedData();
 
 }  // namespace ignova

@@ -2,6 +2,7 @@
 
 #include "shell/codec.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -96,6 +97,9 @@ std::string RemoveBlanks(std::string_view text) {
 }
 
 std::string FormatHostNumber(std::string_view text) {
+  if (std::none_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; })) {
+    return kNoHostValue;
+  }
   std::string s(text);
   for (char& c : s) {
     if (c == ',') c = '.';

@@ -1,6 +1,7 @@
 #include "acquisition/acquisition_channels.h"
 
 #include "hardware_fixture.h"
+#include "acquisition/acquisition_setup.h"
 #include "params/parameter_records.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +227,49 @@ TEST_F(AcquisitionChannelsTest, ChannelScalingComesFromTheSoftwareOrTheRack) {
   EXPECT_EQ(md.ModuleType[2], 7);
   EXPECT_FLOAT_EQ(md.ScaleFactor[0], 1.0F);
   EXPECT_EQ(RackLog().CountCalls(37), 3);
+}
+
+// An 8-cylinder engine with 4 additional channels on hardware with 16 fast inputs, the link on: the
+// software offers a set-up for each of the inputs, also after loading a set-up saved by an installation
+// that knew only 8, so the set loads, and its scaling and its "Setup n" screens reach every channel.
+TEST_F(AcquisitionChannelsTest, AnEightPlusFourSetLoadsWithTheLinkOn) {
+  Hardware().HardwareChannels = 16;
+  MotorDataRecord& md = MotorData();
+  md.CylinderCount = 8;
+  md.AdditionalChannels = 4;
+  md.InputChannel = BoundedArray<Variant>(0, 11);
+  for (int16_t r = 0; r < 12; ++r) md.InputChannel[r] = Variant(r);
+  md.ScaleFactor = BoundedArray<float>(0, 11, 9.0F);
+  md.ScaleOffset = BoundedArray<float>(0, 11, 9.0F);
+  md.ModuleGain = BoundedArray<float>(0, 11, 9.0F);
+  md.CardOffset = BoundedArray<float>(0, 11, 9.0F);
+  md.ModuleType = BoundedArray<int16_t>(0, 11, int16_t{9});
+
+  Link();
+  EXPECT_EQ(Setup6("Hardware", "NoAD_MaxChannels"), "16");
+  ASSERT_EQ(standIn().setups.size(), 16U);
+  std::vector<std::string> names;
+  for (const acquilon::StandInChannel& c : standIn().channels) names.push_back(c.name);
+  EXPECT_EQ(names[15], "AI16");
+  EXPECT_EQ(names[16], "SLM1") << "the slow inputs follow the fast ones";
+
+  // The set's stored set-up comes from an installation with 8 inputs.
+  standIn().setups.resize(8);
+  ReadAcquisitionSetup();
+  for (size_t i = 0; i < 8; ++i) standIn().setups[i].moduleType = static_cast<int32_t>(100 + i);
+  bool useSoftware = true;
+  ASSERT_NO_THROW(StoreAcquisitionSetup(false, useSoftware));
+  EXPECT_TRUE(useSoftware);
+  ASSERT_EQ(standIn().setups.size(), 16U);
+  for (int32_t r = 0; r < 12; ++r) EXPECT_EQ(md.ModuleType[r], 1) << "row " << r << " read from its set-up";
+
+  standIn().setups[11].moduleType = 11;
+  ASSERT_NO_THROW(ReadChannelScaling());
+  EXPECT_EQ(md.ModuleType[11], 11);
+  ChannelSetupValues shown;
+  ASSERT_NO_THROW(AQSetChannelSetupScreen(11, "Inj 4", "V", 0, shown));
+  EXPECT_EQ(standIn().setups[11].name, "Inj 4");
+  EXPECT_EQ(standIn().CountCalls("OpenChannelSetup"), 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "engine/block_average.h"
 #include "engine/recalculate.h"
 
+#include "calc/result_sentinel.h"
 #include "engine/run_test_support.h"
 #include "engine/messen.h"
 #include "params/cycle_records.h"
@@ -132,6 +133,37 @@ TEST_P(AverageOfMeasuredCycles, TheResultsComeFromTheAveragedCycles) {
 INSTANTIATE_TEST_SUITE_P(Windows, AverageOfMeasuredCycles,
                          ::testing::Values(AverageCase{"ShorterThanTheCycle", -30, 90},
                                            AverageCase{"TheWholeCycle", -360, 360}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The values averaged beside the curves are averaged over the same cycles as the curves: a cycle whose
+// whole-cycle IMEP or zero offset is invalid stays in the mean curve and makes the average's value
+// invalid, while the other cylinders and the other values keep the mean over all cycles.
+class AverageWithAnInvalidCycle : public AverageOfMeasuredCycles {};
+
+TEST_P(AverageWithAnInvalidCycle, LeavesTheAveragesValueInvalidAndTheCycleInTheCurve) {
+  MeasureFourCycles();
+  ASSERT_TRUE(VolumeTables().FullCycleMode) << "the whole-cycle pressures come from the kernel";
+  Cycles()[2].IMEP(0) = kInvalidResult;
+  Cycles()[2].ZeroOffset(1) = kInvalidResult;
+  ReCalculate(kRecalcReplot, -1);
+  const CycleRecord& avg = Average();
+  EXPECT_EQ(avg.IMEP(0), kInvalidResult);
+  EXPECT_EQ(avg.PMEP(0), kInvalidResult);
+  EXPECT_EQ(CycleSummaries().back().IndicatedWork(0), kInvalidResult);
+  EXPECT_EQ(avg.ZeroOffset(1), kInvalidResult);
+  const double nmep = MeanOfCycles([](const CycleRecord& r) { return r.NMEP(0); });
+  EXPECT_NEAR(avg.NMEP(0), nmep, 1e-4 * std::fabs(nmep) + 1e-6) << "NMEP of cylinder 1 is valid in every cycle";
+  const double imep2 = MeanOfCycles([](const CycleRecord& r) { return r.IMEP(1); });
+  EXPECT_NEAR(avg.IMEP(1), imep2, 1e-4 * std::fabs(imep2) + 1e-6);
+  EXPECT_NEAR(avg.ZeroOffset(0), MeanOfCycles([](const CycleRecord& r) { return r.ZeroOffset(0); }), 1e-5);
+  // The invalid cycle is in the mean curve.
+  const int32_t k = avg.Curves.Count(1) / 2;
+  EXPECT_NEAR(avg.Curves(0, k), MeanOfCycles([k](const CycleRecord& r) { return r.Curves(0, k); }),
+              1e-9 + 1e-9 * std::fabs(avg.Curves(0, k)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, AverageWithAnInvalidCycle,
+                         ::testing::Values(AverageCase{"ShorterThanTheCycle", -30, 90}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoredCycles, CurvesOfAnotherShapeCannotBeAdded) {

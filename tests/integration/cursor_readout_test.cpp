@@ -1,10 +1,11 @@
 // The cursor read-out on the program as main() wires it: opened with the main window's "Cursor" button
 // over a diagram of measured cycles, its first place in the main window's work area, its cycle keys
-// pressed by the user while it is the active window, and its rows when the cursor moves to another diagram.
+// and arrow keys pressed by the user while it is the active window, and its rows when the cursor moves to another diagram.
 #include "integration/program_fixture.h"
 
 #include "display/cursor_info.h"
 #include "display/display_window.h"
+#include "display/graph_model.h"
 #include "display/ui/cursor_info_window.h"
 #include "params/cycle_records.h"
 #include "params/engine_cycle.h"
@@ -121,6 +122,36 @@ TEST_F(CursorReadout, CycleKeysInTheReadoutStepOnceAndShiftTen) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(TheMainWindow()));
   QTest::keyClick(TheMainWindow(), Qt::Key_F12);
   EXPECT_EQ(CurrentCycle(), 1);
+}
+
+// The arrow keys move the cursor while the read-out has the focus, pressed as the user presses them
+// (through the window system to the focused window): one point, with Shift ten.
+TEST_F(CursorReadout, ArrowKeysInTheFocusedReadoutMoveTheCursor) {
+  const int32_t angle = AddDiagram(1, {{1, 0}});
+  MeasureCycles(3);
+  Activate(angle);
+  ASSERT_TRUE(RunToolbarCommand("Cursor"));
+  ASSERT_NE(Readout(), nullptr);
+  ActivateReadout();
+  ASSERT_EQ(QApplication::focusWidget(), Readout());
+  const GraphModel& graph = *Window(angle)->Graph();
+  ASSERT_EQ(graph.Cursors().size(), 1U);
+  const int32_t start = graph.Cursors()[0].pointIndex;
+  const int32_t cycle = CurrentCycle();
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int32_t moved;
+  } presses[] = {{Qt::Key_Right, Qt::NoModifier, 1},
+                 {Qt::Key_Right, Qt::ShiftModifier, 11},
+                 {Qt::Key_Left, Qt::NoModifier, 10},
+                 {Qt::Key_Left, Qt::ShiftModifier, 0}};
+  for (const auto& p : presses) {
+    SCOPED_TRACE(QTest::toString(QKeySequence(p.key | p.modifiers)));
+    QTest::keyClick(Readout()->windowHandle(), p.key, p.modifiers);
+    EXPECT_EQ(graph.Cursors()[0].pointIndex, start + p.moved);
+  }
+  EXPECT_EQ(CurrentCycle(), cycle) << "the arrows move the cursor, not the cycle";
 }
 
 TEST_F(CursorReadout, ShowsOnlyTheRowsOfTheDiagramWithTheCursor) {

@@ -1,6 +1,7 @@
 // TDC detection from the main window's menu, on the program as main() wires it: the window locked while
 // the dialog is open, a cranking run on the demo source applied and kept over the next start, and a
-// strobe-light run's trigger delays.
+// strobe-light run's trigger delays, and measured cycles not stored yet offered for storing before a TDC
+// run or a simulation recording would empty the cycle buffer.
 #include "integration/program_fixture.h"
 
 #include "display/display_window.h"
@@ -13,6 +14,9 @@
 #include "params/parameter_records.h"
 #include "shell/main_commands.h"
 #include "shell/main_controls.h"
+#include "shell/program.h"
+#include "shell/program_settings.h"
+#include "shell/texts.h"
 #include "shell/utilities.h"
 
 #include <QComboBox>
@@ -22,7 +26,9 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -58,9 +64,119 @@ class TdcRoad : public ProgramFixture {
     RunMenuCommand("OTBestimmung");
   }
 
+  // A scope run of four cycles on the demo, stopped: the cycles are measured and not stored yet.
+  void MeasureFourCycles() {
+    ASSERT_TRUE(StartRun());
+    TakeCycles(4);
+    StopRun();
+    ASSERT_TRUE(Program().DataUnsaved);
+    ASSERT_EQ(StoredCycles(), 4);
+  }
+  static int StoredCycles() {
+    return static_cast<int>(std::count_if(Cycles().begin(), Cycles().end() - 1,
+                                          [](const CycleRecord& r) { return r.SampleStep >= 1; }));
+  }
+  int StoreQuestions() const {
+    return static_cast<int>(std::count_if(user().messages.begin(), user().messages.end(),
+                                          [](const MsgRequest& m) { return m.text == GetText(7006); }));
+  }
+  int TriggerDelays() {
+    const auto calls = demo().CallLog();
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                          [](const std::string& c) { return c.rfind("SetTriggerDelay", 0) == 0; }));
+  }
+
   int waits_ = 0;
   std::function<void(int)> onWait_;
 };
+
+// Start in the TDC dialog after a measurement asks the close's question before the run would empty the
+// cycle buffer: Cancel starts nothing and keeps the cycles, Yes stores them in a data file first, No
+// replaces them.
+TEST_F(TdcRoad, StartAfterAMeasurementAsksBeforeTheCyclesAreReplaced) {
+  struct Case {
+    MsgAnswer answer;
+    bool runs;
+    bool stored;
+  };
+  const Case cases[] = {{MsgCancel, false, false}, {MsgYes, true, true}, {MsgNo, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    MeasureFourCycles();
+    const std::vector<double> measured = Cycles()[0].Curves.values();
+    const std::filesystem::path file = Settings().DataPath / ("before_tdc_" + std::to_string(c.answer) + ".cad");
+    user().messages.clear();
+    user().fileRequests.clear();
+    user().answers = {c.answer};
+    user().fileAnswers = {file};
+    waits_ = 0;
+    std::string shown;
+    DetectTdc([&](TdcDialog& d) {
+      d.findChild<QLineEdit*>("txtNrOfCycles")->setText("3");
+      d.findChild<QPushButton*>("cmdStart")->click();
+      shown = d.findChild<QLineEdit*>("txtOTWert")->text().toStdString();
+      EXPECT_TRUE(d.findChild<QPushButton*>("cmdStart")->isEnabled());
+      EXPECT_TRUE(d.findChild<QTabBar*>("TabStrip1")->isEnabled());
+    });
+    EXPECT_EQ(StoreQuestions(), 1) << "the close's question, once";
+    EXPECT_EQ(user().fileRequests.size(), c.answer == MsgYes ? 1U : 0U);
+    EXPECT_EQ(std::filesystem::exists(file), c.stored);
+    EXPECT_EQ(shown != kNoTdcValue, c.runs) << shown;
+    EXPECT_EQ(waits_ > 0, c.runs);
+    if (c.runs) {
+      EXPECT_EQ(StoredCycles(), 0) << "the cranking run replaced the buffer";
+    } else {
+      EXPECT_EQ(StoredCycles(), 4);
+      EXPECT_EQ(Cycles()[0].Curves.values(), measured) << "Cancel keeps the cycles as they were";
+      EXPECT_TRUE(Program().DataUnsaved);
+    }
+    EXPECT_EQ(Program().DataUnsaved && StoredCycles() > 0, !c.runs);
+  }
+  // Nothing measured since the last TDC run: the next start asks nothing.
+  user().messages.clear();
+  DetectTdc([&](TdcDialog& d) {
+    d.findChild<QLineEdit*>("txtNrOfCycles")->setText("2");
+    d.findChild<QPushButton*>("cmdStart")->click();
+  });
+  EXPECT_EQ(StoreQuestions(), 0);
+}
+
+// The strobe-light run empties the buffer too: Cancel starts nothing.
+TEST_F(TdcRoad, AStrobeStartAfterAMeasurementAsksAndCancelStartsNothing) {
+  MeasureFourCycles();
+  user().answers = {MsgCancel};
+  bool started = false;
+  DetectTdc([&](TdcDialog& d) {
+    d.findChild<QTabBar*>("TabStrip1")->setCurrentIndex(1);
+    onWait_ = [&](int) {
+      started = true;
+      d.findChild<QPushButton*>("cmdStart")->click();
+    };
+    demo().ClearCallLog();
+    d.findChild<QPushButton*>("cmdStart")->click();
+    EXPECT_EQ(d.findChild<QPushButton*>("cmdStart")->text(), "Start ...");
+    EXPECT_TRUE(d.findChild<QPushButton*>("cmdCancel")->isEnabled());
+  });
+  EXPECT_EQ(StoreQuestions(), 1);
+  EXPECT_FALSE(started);
+  EXPECT_EQ(TriggerDelays(), 0);
+  EXPECT_EQ(StoredCycles(), 4);
+  EXPECT_TRUE(Program().DataUnsaved);
+}
+
+// Recording simulation data arms the acquisition and empties the buffer: the question comes before the
+// recording's file dialog, and Cancel leaves everything as it was.
+TEST_F(TdcRoad, RecordingSimulationDataAfterAMeasurementAsksFirst) {
+  MeasureFourCycles();
+  const std::vector<double> measured = Cycles()[3].Curves.values();
+  user().answers = {MsgCancel};
+  ASSERT_TRUE(RunMenuCommand("m_DatenAufzeichnen"));
+  EXPECT_EQ(StoreQuestions(), 1);
+  EXPECT_TRUE(user().fileRequests.empty()) << "no recording file asked for";
+  EXPECT_EQ(StoredCycles(), 4);
+  EXPECT_EQ(Cycles()[3].Curves.values(), measured);
+  EXPECT_TRUE(Program().DataUnsaved);
+}
 
 TEST_F(TdcRoad, ACrankingRunOnTheDemoIsAppliedAndKept) {
   AddDiagram(1, {{1, 0}});

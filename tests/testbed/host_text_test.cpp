@@ -26,14 +26,17 @@ TEST(HostText, ValuesAreTheShortestTextOfTheSingle) {
   EXPECT_EQ(BuildHostTelegram("LongName12", -12345.5F).substr(0, 24), "N01,LongName12,-12345.5,");
 }
 
+// A value that could not be computed reaches the host as the invalid-value marker, never as a zero it
+// would take for a measured one.
 TEST(HostText, ValuesArePlainDecimalsAndNeverAnExponentOrNan) {
   const float inf = std::numeric_limits<float>::infinity();
   const std::pair<float, const char*> values[] = {
       {0.0F, "0"},          {-0.0F, "0"},
       {0.0005F, "0.0005"},  {-0.0005F, "-0.0005"},
       {1e10F, "10000000000"}, {-3e12F, "-3000000000000"},
-      {1.5e-7F, "0.00000015"}, {std::numeric_limits<float>::quiet_NaN(), "0"},
-      {inf, "0"},           {-inf, "0"},
+      {1.5e-7F, "0.00000015"}, {std::numeric_limits<float>::quiet_NaN(), "-888"},
+      {inf, "-888"},        {-inf, "-888"},
+      {-888.0F, "-888"},    {12.5F, "12.5"},
   };
   for (const auto& [value, text] : values) {
     EXPECT_EQ(HostValueText(value), text) << value;
@@ -63,8 +66,11 @@ TEST(HostText, PaddingBlanksAndHostNumbers) {
   EXPECT_EQ(PadTo8("x"), "x       ");
   EXPECT_EQ(RemoveBlanks(" 1, 2 "), "1,2");
   const std::pair<const char*, const char*> numbers[] = {
-      {"0012.5", "12.5"}, {"0,75", "0.75"}, {".5", "0.5"}, {"0", "0"}, {"-0.5", "-0.5"}, {"", "0"}, {"000", "0"}};
-  for (const auto& [in, out] : numbers) EXPECT_EQ(FormatHostNumber(in), out) << in;
+      {"0012.5", "12.5"}, {"0,75", "0.75"}, {".5", "0.5"}, {"0", "0"},    {"-0.5", "-0.5"}, {"000", "0"},
+      {"-888", "-888"},   {"12,5", "12.5"}, {"", "-888"},  {" ", "-888"}, {"nan", "-888"}, {"-inf", "-888"}};
+  // A host-table cell without a number (the table shows a value that is no finite number as an empty
+  // cell) goes out as the marker.
+  for (const auto& [in, out] : numbers) EXPECT_EQ(FormatHostNumber(in), out) << '"' << in << '"';
 }
 
 TEST(HostText, TableNumbersBehindTheHostPrefix) {

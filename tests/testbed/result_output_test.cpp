@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace ignova::test {
 namespace {
 
@@ -117,6 +119,22 @@ TEST_F(ResultOutputTest, HostItemsOnePerRowAndNoneWhileOneOfThatNameWaits) {
   ResultOutputFlags().SeriellControl = true;  // the host fills the list itself
   Resultate_TransferData(0);
   EXPECT_TRUE(PHost().TransferList.empty());
+}
+
+// A result that could not be computed goes out as -888, which a host reads as invalid; a 0 would read as
+// a real zero (an IMEP of 0 as a misfire).
+TEST_F(ResultOutputTest, AValueThatIsNoFiniteNumberGoesToTheHostAsTheInvalidMarker) {
+  ResultOutputFlags().Seriell = true;
+  const float values[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(), 12.5F};
+  for (int32_t c = 0; c < 4; ++c) {
+    Cycles()[0].IMEP[c] = values[c];
+    SetRow(c, 33, c + 1);
+  }
+  Resultate_TransferData(0);
+  const std::deque<std::string> items = {"N01,IMEP_1  ,-888    ,83", "N01,IMEP_2  ,-888    ,84",
+                                         "N01,IMEP_3  ,-888    ,85", "N01,IMEP_4  ,12.5    ,77"};
+  EXPECT_EQ(PHost().TransferList, items);
 }
 
 TEST_F(ResultOutputTest, TheHostListIsRefilledWhenAnAveragingBlockIsComplete) {

@@ -3,6 +3,7 @@
 #include "engine/engine_state.h"
 #include "engine/messen.h"
 #include "params/parameter_records.h"
+#include "params/unsaved_data.h"
 #include "shell/errors.h"
 #include "shell/program.h"
 #include "shell/prompt.h"
@@ -300,6 +301,13 @@ void TdcDialog::OnStart() {
   }
 }
 
+// A run empties the cycle buffer. Measured cycles that are not stored yet are offered for storing first,
+// with the close's question; the user did not ask for a new measurement here.
+bool TdcDialog::MayReplaceCycles() {
+  UI().SetBusyPointer(false);
+  return OfferToStoreUnsavedData();
+}
+
 void TdcDialog::StartCranking() {
   ResetResultLabels();
   CheckNrOfCycles(false);
@@ -311,7 +319,10 @@ void TdcDialog::StartCranking() {
     if (!lossAngle) {
       UI().SetBusyPointer(false);
       HandleError("frmOTBestimmung cmdStart", err::kOverflow, "Overflow");
+    } else if (!MayReplaceCycles()) {
+      // Cancel (or a store that did not happen): no run, the measured cycles stay as they were.
     } else {
+      UI().SetBusyPointer(true);
       run_ = RunKind::Cranking;
       stopRequested_ = false;
       cmdStart_->setEnabled(false);
@@ -332,6 +343,7 @@ void TdcDialog::StartCranking() {
 }
 
 void TdcDialog::StartStrobeLight() {
+  if (!MayReplaceCycles()) return;
   cmdCancel_->setEnabled(false);
   tabStrip_->setEnabled(false);
   cmdApply_->setEnabled(false);

@@ -7,7 +7,8 @@
 // that started it: during a cranking run Start and Apply are disabled and Cancel or the close box ask
 // the run to end, after which the dialog closes; during a strobe-light run Start reads "Stop", Apply and
 // Cancel are disabled, the close box does nothing, and the slider, its step buttons and the keys A, S,
-// K, L move the trigger delay.
+// K, L move the trigger delay. A start that would empty measured cycles not yet stored first asks the
+// close's question (text 7006): Yes stores them, No goes on, Cancel starts nothing.
 #pragma once
 
 #include "engine/tdc_detection.h"
@@ -69,6 +70,7 @@ class TdcDialog : public QDialog, public TdcView {
   void CentreOver(QWidget* mainWindow);
   void OnTabChanged();
   void OnStart();
+  bool MayReplaceCycles();
   void StartCranking();
   void StartStrobeLight();
   void OnApply();

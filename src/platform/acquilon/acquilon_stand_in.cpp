@@ -2,8 +2,10 @@
 
 #include "shell/errors.h"
 #include "shell/profile.h"
+#include "shell/settings.h"
 #include "shell/utilities.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -270,19 +272,29 @@ void AcquilonStandInControl::Reset() {
   channels.clear();
   setups.clear();
   mathChannels.clear();
-  for (int i = 1; i <= 8; ++i) {
-    const std::string name = "AI" + std::to_string(i);
-    channels.push_back({name, true, "PCM8", "fast input " + std::to_string(i), {}, {}});
-    setups.push_back({name, "bar", 255, 1, 0, 1, 0, 1, 0, 1});
-  }
   for (int i = 1; i <= 4; ++i) {
     channels.push_back({"SLM" + std::to_string(i), i <= 2, "SLM", "slow input " + std::to_string(i), {}, {}});
   }
+  OfferFastInputs(kDefaultFastInputs);
   daqType = 0;
   moduleComPort = 0;
   slowClock = nullptr;
   calls.clear();
   failures_.clear();
+}
+
+void AcquilonStandInControl::OfferFastInputs(size_t count) {
+  // The fast inputs stand before the slow modules' channels, in the order of their set-ups.
+  const auto firstSlow = std::find_if(channels.begin(), channels.end(),
+                                      [](const StandInChannel& c) { return c.moduleType == "SLM"; });
+  size_t fast = static_cast<size_t>(firstSlow - channels.begin());
+  std::vector<StandInChannel> added;
+  for (size_t i = setups.size(); i < count; ++i) {
+    const std::string name = "AI" + std::to_string(i + 1);
+    setups.push_back({name, "bar", 255, 1, 0, 1, 0, 1, 0, 1});
+    if (fast <= i) added.push_back({name, true, "PCM8", "fast input " + std::to_string(i + 1), {}, {}});
+  }
+  channels.insert(channels.begin() + static_cast<std::ptrdiff_t>(fast), added.begin(), added.end());
 }
 
 void AcquilonStandInControl::FailNext(const std::string& operation, int times, const std::string& description) {
@@ -374,6 +386,14 @@ void StandInApplication::Start() {
   control_.CheckFailure("Start");
   started = true;
   runState = 1;
+  OfferHardwareInputs();
+}
+
+void StandInApplication::OfferHardwareInputs() {
+  if (programPath.empty()) return;
+  const double inputs =
+      LeadingValue(ReadIni(std::filesystem::path(programPath) / "Setup6.ini", "Hardware", "NoAD_MaxChannels", "0"));
+  if (inputs >= 1 && inputs <= kMostFastInputs) control_.OfferFastInputs(static_cast<size_t>(inputs));
 }
 
 void StandInApplication::SetParentWindow(WindowHandle window) {
@@ -398,6 +418,7 @@ void StandInApplication::Setup() {
   control_.CheckFailure("Setup");
   runState = 1;
   setupFlag = -1;
+  OfferHardwareInputs();
 }
 
 void StandInApplication::SetEmbeddedFlagB(bool on) {
@@ -497,6 +518,8 @@ void StandInApplication::LoadSetup(const std::string& file) {
   control_.setups = std::move(setups);
   control_.daqType = static_cast<int32_t>(number("Acquilon Setup", "DaqType", 0));
   control_.moduleComPort = static_cast<int32_t>(number("Acquilon Setup", "ModuleComPort", 0));
+  // A set-up saved with fewer inputs than the hardware has leaves the others with their defaults.
+  OfferHardwareInputs();
 }
 
 void StandInApplication::SetProgramPath(const std::string& folder) {

@@ -48,6 +48,10 @@ struct StandInChannelSetup {
 
 class StandInApplication;
 
+// The fast inputs of a fresh installation, and the most that the software takes from its settings.
+inline constexpr size_t kDefaultFastInputs = 8;
+inline constexpr double kMostFastInputs = 256;
+
 // The value a slow channel of the stand-in reads at `seconds`: each channel (`index` in the list) drifts
 // around its own level with a period of about a minute.
 float SlowChannelValue(size_t index, double seconds);
@@ -82,8 +86,12 @@ class AcquilonStandInControl {
   std::vector<std::string> ModuleCommands() const;
   void ClearCalls() { calls.clear(); }
 
-  // A fresh installation: default channels, a powered module, no failures, empty log.
+  // A fresh installation: default channels (kDefaultFastInputs fast inputs, four slow ones), a powered
+  // module, no failures, empty log.
   void Reset();
+  // The hardware has `count` fast inputs: every one of them gets a fast channel and a channel set-up
+  // (added ones with their defaults); inputs beyond `count` that are there already stay.
+  void OfferFastInputs(size_t count);
 
   // Used by the stand-in itself.
   void Log(const std::string& name, const std::string& text = {}, int64_t number = 0);
@@ -142,6 +150,10 @@ class StandInApplication : public Application {
 
   void RaiseException(const std::string& text);
   bool Connected() const { return sink_ != nullptr; }
+  // As the software does at its start, at Setup and after loading a set-up: it offers a channel set-up
+  // for every fast input of the hardware, whose number the analyser keeps in "Setup6.ini" beside the
+  // software ([Hardware] "NoAD_MaxChannels").
+  void OfferHardwareInputs();
 
   // State as the software holds it, for tests.
   bool started = false;
