@@ -11,6 +11,7 @@
 #include "shell/file_io.h"
 #include "shell/main_controls.h"
 #include "shell/program.h"
+#include "shell/texts.h"
 #include "shell/timer_host.h"
 #include "support/child_process.h"
 
@@ -83,6 +84,8 @@ TEST_F(SimulationRun, ARecordingAfterAStreamRunOrATdcDetectionHoldsFiredCycles) 
       TickAfterCycles(10.0);
       Tick();
       ASSERT_FALSE(Messen().ScopeOn());
+      // The stream's cycles are not stored: the recording, which empties the buffer, asks first.
+      ui().answers = {MsgNo};
     } else {
       demo().SetAcquisitionMode(norn_mode::kTdc);
     }
@@ -92,7 +95,9 @@ TEST_F(SimulationRun, ARecordingAfterAStreamRunOrATdcDetectionHoldsFiredCycles) 
     SaveBinData();
     clock().SetAdvancePerReading(0);
     ASSERT_TRUE(std::filesystem::exists(path));
-    EXPECT_TRUE(ui().messages.empty());
+    ASSERT_EQ(ui().messages.size(), mode == 2 ? 1U : 0U);
+    if (mode == 2) EXPECT_EQ(ui().messages[0].text, GetText(7006));
+    ui().messages.clear();
     const std::optional<std::string> bytes = ReadWholeFile(path);
     ASSERT_TRUE(bytes.has_value());
     const SimulationRecording r = DecodeSimulationFile(*bytes, path.string());

@@ -76,7 +76,7 @@ class TdcRoad : public ProgramFixture {
     return static_cast<int>(std::count_if(Cycles().begin(), Cycles().end() - 1,
                                           [](const CycleRecord& r) { return r.SampleStep >= 1; }));
   }
-  int StoreQuestions() const {
+  int StoreQuestions() {
     return static_cast<int>(std::count_if(user().messages.begin(), user().messages.end(),
                                           [](const MsgRequest& m) { return m.text == GetText(7006); }));
   }

@@ -62,6 +62,8 @@ class HostLineTest : public HostLinkTest {
   std::string WhileALoadAsks(SlowUser& user, const std::function<void()>& meanwhile) {
     SaveRunnableParameterFile("good");
     Program().DataUnsaved = true;
+    Cycles() = std::vector<CycleRecord>(2);
+    Cycles()[0].SampleStep = 1;  // a measured cycle in the buffer
     user.meanwhile = meanwhile;
     return Exchange("S01,good\r\n");
   }
