@@ -302,10 +302,25 @@ void TdcDialog::OnStart() {
 }
 
 // A run empties the cycle buffer. Measured cycles that are not stored yet are offered for storing first,
-// with the close's question; the user did not ask for a new measurement here.
+// with the close's question; the user did not ask for a new measurement here. The store after Yes may
+// let window messages run: until it is done no click starts a run, and Cancel or the close box only
+// close the dialog afterwards, without a run.
 bool TdcDialog::MayReplaceCycles() {
   UI().SetBusyPointer(false);
-  return OfferToStoreUnsavedData();
+  const bool tabs = tabStrip_->isEnabled();
+  tabStrip_->setEnabled(false);
+  run_ = RunKind::Asking;
+  bool goOn = false;
+  try {
+    goOn = OfferToStoreUnsavedData();
+  } catch (...) {
+    run_ = RunKind::None;
+    tabStrip_->setEnabled(tabs);
+    throw;
+  }
+  run_ = RunKind::None;
+  tabStrip_->setEnabled(tabs);
+  return goOn && !closeAfterRun_;
 }
 
 void TdcDialog::StartCranking() {
@@ -343,7 +358,10 @@ void TdcDialog::StartCranking() {
 }
 
 void TdcDialog::StartStrobeLight() {
-  if (!MayReplaceCycles()) return;
+  if (!MayReplaceCycles()) {
+    if (closeAfterRun_) Unload();
+    return;
+  }
   cmdCancel_->setEnabled(false);
   tabStrip_->setEnabled(false);
   cmdApply_->setEnabled(false);
@@ -381,6 +399,9 @@ void TdcDialog::OnApply() {
 
 void TdcDialog::OnCancel() {
   switch (run_) {
+    case RunKind::Asking:
+      closeAfterRun_ = true;
+      return;
     case RunKind::Cranking:
       // The run ends at its next pass; the dialog closes when the run has returned.
       stopRequested_ = true;

@@ -63,7 +63,7 @@ class TdcDialog : public QDialog, public TdcView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  enum class RunKind { None, Cranking, StrobeLight };
+  enum class RunKind { None, Asking, Cranking, StrobeLight };  // Asking: the store question before a run
 
   void BuildControls();
   void Load(QWidget* mainWindow);
