@@ -117,7 +117,7 @@ class CloseSequence {
   }
   void RunTheRest(ShellHooks& h) {
     while (next_ < steps_.size()) {
-      // A copy: a close started inside the last step replaces the list.
+      // A copy: nothing the step sets off can take its function from under it.
       const CloseStep step = steps_[next_++];
       if (step.windowsOnly && DisplayGone()) continue;
       ++depth_;

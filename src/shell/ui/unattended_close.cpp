@@ -73,14 +73,18 @@ XIOErrorHandler& PlatformIOErrorHandler() {
 // platform's own handler ends it at once). On the main thread the close runs here. Another thread that
 // meets the broken connection waits while the main thread notices it too and closes: the close is begun
 // within moments, as the platform's event reader wakes the main thread, and the process ends with it.
-// Should the main thread not begin it (it waits for this very thread), the platform's handler ends the
+// Meanwhile it lets go of the display lock the library holds for it here, so that a call of the main
+// thread into the library meets the broken connection instead of waiting for this thread. Should the
+// main thread not begin the close (it waits for this very thread), the platform's handler ends the
 // process after a while, as before.
 int CloseOnTheDisplayLibrarysFatalError(Display* display) {
   if (OnTheMainThread()) CloseForTheLostDisplayAndEnd();
+  XUnlockDisplay(display);
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (g_displayCloseBegun || std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  XLockDisplay(display);
   if (PlatformIOErrorHandler() != nullptr) return PlatformIOErrorHandler()(display);
   return 0;
 }

@@ -2,7 +2,8 @@
 // it, on the X11 platform of a virtual display, with the close's file-writing steps standing in as files
 // ("autosave", "Sensors.ini") in the program folder. It prints "ready" and waits for a line on its input;
 // by then the test has ended the display. Then the display library meets the broken connection, on the
-// main thread ("main") or on a thread of its own ("thread", while the main thread runs the event loop).
+// main thread ("main") or on a thread of its own ("thread"; the main thread then calls the library too and
+// runs the event loop).
 #include "shell/close_app.h"
 #include "shell/program.h"
 #include "shell/shell_hooks.h"
@@ -74,5 +75,7 @@ int main(int argc, char** argv) {
   while ((tid == 0 || ThreadState(tid) != 'S') && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  // A call of the main thread into the library meanwhile must not wait for the other thread.
+  XSync(display, False);
   return QGuiApplication::exec() == 0 ? 4 : 5;
 }
