@@ -8,6 +8,8 @@
 #include "calc/result_kinds.h"
 #include "display/layout_registry.h"
 #include "display/window_geometry.h"
+#include "engine/messen.h"
+#include "engine/run_control.h"
 #include "params/file_hooks.h"
 #include "params/graph_files.h"
 #include "params/header_editor.h"
@@ -22,11 +24,26 @@
 #include "shell/errors.h"
 #include "shell/main_caption.h"
 #include "shell/main_commands.h"
+#include "shell/program.h"
 #include "shell/shell_hooks.h"
 #include "shell/startup.h"
 
 namespace ignova::app {
 namespace {
+
+// Cycles kept because the program must end go to their file in time order, as a user's stop leaves them:
+// the close stops a run without ordering the ring, and the repeat guard may end the program in the middle
+// of one. The ring is put in order without the recalculation a stop adds, which would let messages run
+// while the program ends; should the ordering fail, the cycles are kept as they are.
+void SaveUnsavedCyclesInTimeOrder() {
+  if (Program().DataUnsaved && MessenExists()) {
+    try {
+      OrderRing(Messen(), false);
+    } catch (...) {
+    }
+  }
+  SaveUnsavedCyclesForExit();
+}
 
 void WireCaptionAndCommands() {
   InstallMainCaption();
@@ -51,8 +68,8 @@ void WireCaptionAndCommands() {
   // The close procedure: the data file after its store question, and the autosave file.
   ShellHook().saveData = [](bool isSetup, bool isAutosave) { SaveData(isSetup, isAutosave, std::string(), false); };
 
-  SetBeforeForcedExitHook([] { SaveUnsavedCyclesForExit(); });
-  ShellHook().saveUnsavedCycles = [] { SaveUnsavedCyclesForExit(); };
+  SetBeforeForcedExitHook([] { SaveUnsavedCyclesInTimeOrder(); });
+  ShellHook().saveUnsavedCycles = [] { SaveUnsavedCyclesInTimeOrder(); };
 }
 
 // What the loader and the saver ask of the display windows and the calculations.

@@ -105,6 +105,7 @@ void Pass(int16_t mode, int32_t count, PassState& state) {
       ++stepsShown;
       quiet = false;
     }
+    LetMessagesRunWhenDue();
     if (!HoldsCycle(i)) continue;
     CurrentCycle() = i;
     CyclesRecorded() = i;

@@ -108,6 +108,7 @@ void FetchRecording(ClsMessen& engine) {
         ShowStatus(GetText(60100, CurrentCycle() + 1), static_cast<double>(RoundHalfEven(share)), owner);
         ++progress;
       }
+      LetMessagesRunWhenDue();
       const NornCycleInfo& info = group.info[p];
       const int16_t status = std::min(info.status, group.info[p - 1].status);
       EngineState().DriverStatus = info.count;

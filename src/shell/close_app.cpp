@@ -14,6 +14,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace ignova {
 namespace {
@@ -61,21 +63,9 @@ StoreOutcome OfferToStoreData() {
   }
 }
 
-void ReleaseProgramObjects(ShellHooks& h) {
-  Quietly([] { AboutInfo() = AboutInfoValues{}; });
-  Quietly([&h] { h.releaseMessen(); });
-  Quietly([] { InstallProgressView(nullptr); });
-  Quietly([&h] { h.releaseImpEx(); });
-  Quietly([&h] { h.releasePHost(); });
-  // The language file is read whole when it is loaded and no file-system object is kept: nothing else
-  // stays open here.
-  Quietly([&h] { h.releaseAnalysisControls(); });
-}
-
 // Without a question: measured cycles not yet stored are kept in a new data file of their own.
 void RescueUnsavedData(ShellHooks& h) {
-  const bool unsaved = QuietlyTrue([] { return !ReturnEnabled() && SaveDataEnabled() && Program().DataUnsaved; });
-  if (unsaved) Quietly([&h] { h.saveUnsavedCycles(); });
+  if (!ReturnEnabled() && SaveDataEnabled() && Program().DataUnsaved) h.saveUnsavedCycles();
 }
 
 bool& Closing() {
@@ -83,7 +73,11 @@ bool& Closing() {
   return closing;
 }
 
-enum class CloseKind { Asking, Unattended, WithoutDisplay };
+// Once the display connection is gone, no step of a close touches a window any more.
+bool& DisplayGone() {
+  static bool gone = false;
+  return gone;
+}
 
 class CloseGuard {
  public:
@@ -103,38 +97,100 @@ class CloseGuard {
   bool wasRunning_;
 };
 
-// Steps 3 to 14: from here on nothing stops the close. Without a display, no window is touched.
-void CloseUnconditionally(ShellHooks& h, CloseKind kind) {
-  Closing() = true;
-  // The close is one occasion: a settings file that cannot be written gets one line, and no box.
-  SettingsWriteOccasion settingsWrites;
-  const bool windows = kind != CloseKind::WithoutDisplay;
-  if (windows) Quietly([] { UI().SetBusyPointer(true); });
-  if (windows) Quietly([&h] { h.unloadLayouts(); });
-  if (QuietlyTrue([] { return !ReturnEnabled(); })) Quietly([&h] { h.saveData(true, true); });
-  if (windows && QuietlyTrue([] { return !Program().DisplaysRefreshed; })) Quietly([&h] { h.initLayouts(); });
-  Quietly([&h] { h.closeDriver(); });
-  ReleaseProgramObjects(h);
-  if (Program().TachyxActive) Quietly([&h] { h.tachyxOff(); });
-  if (windows && QuietlyTrue([&h] { return h.aqLinkActive(); })) Quietly([&h] { h.unloadAcquisitionWindow(); });
-  if (Program().TachyxActive) Quietly([&h] { h.saveSensors(); });
-  Quietly([] { WriteLog("program close", "CloseApp", -1); });
-  if (windows) Quietly([] { UI().SetBusyPointer(false); });
-  if (windows) Quietly([] { Controls().UnloadMainWindow(); });
+struct CloseStep {
+  bool windowsOnly = false;
+  std::function<void(ShellHooks&)> run;
+};
+
+// The steps of the close that is under way, and how far it has come. The loss of the display can come
+// in the middle of any step that lets messages run or talks to the display: its handler then goes on
+// with the steps that have not begun, without windows, and ends the process before the platform can;
+// the step that was interrupted is not run again, and the steps already done never run twice.
+class CloseSequence {
+ public:
+  bool InProgress() const { return next_ < steps_.size() || depth_ > 0; }
+  int Generation() const { return generation_; }
+  void Start(std::vector<CloseStep> steps) {
+    steps_ = std::move(steps);
+    next_ = 0;
+    ++generation_;
+  }
+  void RunTheRest(ShellHooks& h) {
+    while (next_ < steps_.size()) {
+      // A copy: nothing the step sets off can take its function from under it.
+      const CloseStep step = steps_[next_++];
+      if (step.windowsOnly && DisplayGone()) continue;
+      ++depth_;
+      Quietly([&] { step.run(h); });
+      --depth_;
+    }
+  }
+
+ private:
+  std::vector<CloseStep> steps_;
+  size_t next_ = 0;
+  int depth_ = 0;
+  int generation_ = 0;
+};
+
+CloseSequence& Sequence() {
+  static CloseSequence sequence;
+  return sequence;
 }
 
-// Takes over from a close that waits for its question: nobody is there to answer it, and the process
-// ends before that close could go on.
-void CloseWithoutQuestion(CloseKind kind) {
-  static bool running = false;
-  if (running || Closing()) return;
-  running = true;
-  CloseGuard guard;
-  UnattendedMessages unattended;
-  ShellHooks& h = ShellHook();
-  if (QuietlyTrue([] { return StopEnabled(); })) Quietly([&h] { h.stopScope(kStopForClose); });
-  RescueUnsavedData(h);
-  CloseUnconditionally(h, kind);
+// Steps 3 to 14: from here on nothing stops the close. Without a display, no window is touched.
+std::vector<CloseStep> StepsThatAlwaysRun() {
+  return {
+      {true, [](ShellHooks&) { UI().SetBusyPointer(true); }},
+      {true, [](ShellHooks& h) { h.unloadLayouts(); }},
+      {false,
+       [](ShellHooks& h) {
+         if (!ReturnEnabled()) h.saveData(true, true);
+       }},
+      {true,
+       [](ShellHooks& h) {
+         if (!Program().DisplaysRefreshed) h.initLayouts();
+       }},
+      {false, [](ShellHooks& h) { h.closeDriver(); }},
+      // The program-wide objects. The language file is read whole when it is loaded and no file-system
+      // object is kept: nothing else stays open here.
+      {false, [](ShellHooks&) { AboutInfo() = AboutInfoValues{}; }},
+      {false, [](ShellHooks& h) { h.releaseMessen(); }},
+      // The progress window is a window: with the display gone it goes with the process.
+      {true, [](ShellHooks&) { InstallProgressView(nullptr); }},
+      {false, [](ShellHooks& h) { h.releaseImpEx(); }},
+      {false, [](ShellHooks& h) { h.releasePHost(); }},
+      {false, [](ShellHooks& h) { h.releaseAnalysisControls(); }},
+      {false,
+       [](ShellHooks& h) {
+         if (Program().TachyxActive) h.tachyxOff();
+       }},
+      {true,
+       [](ShellHooks& h) {
+         if (h.aqLinkActive()) h.unloadAcquisitionWindow();
+       }},
+      {false,
+       [](ShellHooks& h) {
+         if (Program().TachyxActive) h.saveSensors();
+       }},
+      {false, [](ShellHooks&) { WriteLog("program close", "CloseApp", -1); }},
+      {true, [](ShellHooks&) { UI().SetBusyPointer(false); }},
+      {true, [](ShellHooks&) { Controls().UnloadMainWindow(); }},
+  };
+}
+
+// The close with nobody to answer: the run stops, unsaved cycles go to a file of their own, then the
+// steps every close runs.
+std::vector<CloseStep> StepsWithoutQuestion() {
+  std::vector<CloseStep> steps = {
+      {false,
+       [](ShellHooks& h) {
+         if (StopEnabled()) h.stopScope(kStopForClose);
+       }},
+      {false, [](ShellHooks& h) { RescueUnsavedData(h); }},
+  };
+  for (CloseStep& step : StepsThatAlwaysRun()) steps.push_back(std::move(step));
+  return steps;
 }
 
 }  // namespace
@@ -149,9 +205,18 @@ bool CloseApp() {
   ShellHooks& h = ShellHook();
 
   if (QuietlyTrue([] { return StopEnabled(); })) Quietly([&h] { h.stopScope(kStopForClose); });
+  const int generation = Sequence().Generation();
   if (OfferToStoreData() == StoreOutcome::Cancel) return false;
+  // A close without question took over while the question waited: it has done everything.
+  if (Sequence().Generation() != generation) return false;
 
-  CloseUnconditionally(h, CloseKind::Asking);
+  Closing() = true;
+  {
+    // The close is one occasion: a settings file that cannot be written gets one line, and no box.
+    SettingsWriteOccasion settingsWrites;
+    Sequence().Start(StepsThatAlwaysRun());
+    Sequence().RunTheRest(h);
+  }
   Quietly([&h] {
     if (h.endProcess) h.endProcess();
   });
@@ -160,15 +225,32 @@ bool CloseApp() {
 
 void CloseAppUnattended() {
   if (Closing()) return;
-  CloseWithoutQuestion(CloseKind::Unattended);
+  Closing() = true;
+  {
+    CloseGuard guard;
+    UnattendedMessages unattended;
+    SettingsWriteOccasion settingsWrites;
+    Sequence().Start(StepsWithoutQuestion());
+    Sequence().RunTheRest(ShellHook());
+  }
   // Nothing of the program may run after the close, not even the rest of a dialog that was open when
   // the request came.
-  if (Closing()) TerminateProgram(EXIT_SUCCESS);
+  TerminateProgram(EXIT_SUCCESS);
 }
 
 void CloseAppWithoutDisplay() {
   SuspendEventProcessing();
-  CloseWithoutQuestion(CloseKind::WithoutDisplay);
+  DisplayGone() = true;
+  // A close that has come to its end leaves nothing to do.
+  if (Closing() && !Sequence().InProgress()) return;
+  CloseGuard guard;
+  UnattendedMessages unattended;
+  SettingsWriteOccasion settingsWrites;
+  if (!Sequence().InProgress()) {
+    Closing() = true;
+    Sequence().Start(StepsWithoutQuestion());
+  }
+  Sequence().RunTheRest(ShellHook());
 }
 
 }  // namespace ignova

@@ -23,7 +23,9 @@ bool CloseApp();
 void CloseAppUnattended();
 
 // As CloseAppUnattended, for a display connection that is gone: the files are written as in every close,
-// but no window is touched and no event is processed. Returns to its caller, which is ending the process.
+// but no window is touched and no event is processed. Called while a close is under way (the loss came
+// inside one of its steps), it goes on with the steps that have not begun, without windows. Returns to
+// its caller, which ends the process.
 void CloseAppWithoutDisplay();
 
 // True from the moment a close can no longer be cancelled.

@@ -1,10 +1,31 @@
 #include "shell/progress.h"
 
+#include "shell/events.h"
+
+#include <chrono>
+#include <optional>
+
 namespace ignova {
 namespace {
 std::shared_ptr<ProgressView>& Slot() {
   static std::shared_ptr<ProgressView> view;
   return view;
+}
+
+std::function<int64_t()>& BeatClock() {
+  static std::function<int64_t()> clock;
+  return clock;
+}
+
+std::optional<int64_t>& LastBeat() {
+  static std::optional<int64_t> last;
+  return last;
+}
+
+int64_t BeatNow() {
+  if (BeatClock()) return BeatClock()();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 }  // namespace
 
@@ -17,5 +38,18 @@ void HideStatus(QObject* window) {
 }
 
 void InstallProgressView(std::shared_ptr<ProgressView> view) { Slot() = std::move(view); }
+
+void LetMessagesRunWhenDue() {
+  const int64_t now = BeatNow();
+  std::optional<int64_t>& last = LastBeat();
+  if (last && now - *last < kMessageBeatMs) return;
+  last = now;
+  LetMessagesRun();
+}
+
+void SetMessageBeatClock(std::function<int64_t()> clock) {
+  BeatClock() = std::move(clock);
+  LastBeat().reset();
+}
 
 }  // namespace ignova

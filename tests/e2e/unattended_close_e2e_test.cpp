@@ -48,10 +48,10 @@ std::vector<std::filesystem::path> RescuedFiles(const std::filesystem::path& fol
 
 // The real program on a virtual display of its own, started as from a plain terminal (a display, no
 // session bus), after a demo run that the host link started and stopped: its cycles are not stored yet.
-class UnattendedCloseEndToEnd : public ::testing::Test {
- protected:
+class ProgramOnItsOwnDisplay {
+ public:
   // `iniLines`: further lines of "Ignova.ini" after the host link's section.
-  void StartAfterADemoRun(const std::string& iniLines = {}) {
+  void StartAfterADemoRun(const std::string& iniLines = {}, int runMs = 1500) {
     ASSERT_FALSE(x_.display().empty()) << "Xvfb did not start";
     ASSERT_TRUE(std::filesystem::exists(pty_.b()));
     ASSERT_TRUE(PrepareHostLinkSetUp(copy_, "SeriellControl=1\r\n", pty_.a()));
@@ -75,7 +75,7 @@ class UnattendedCloseEndToEnd : public ::testing::Test {
     ReadAnswerLine(host, 500);  // an answer to an IDN sent twice
     EXPECT_EQ(AskUntilAnswered(host, "REM\r\n"), ack);
     EXPECT_EQ(AskUntilAnswered(host, "LOC\r\n"), ack);  // a scope run in local operation
-    QThread::msleep(1500);                             // the demo records cycles meanwhile
+    QThread::msleep(static_cast<unsigned long>(runMs));  // the demo records cycles meanwhile
     EXPECT_EQ(AskUntilAnswered(host, "EVA\r\n"), ack);  // stops it
     ::close(host);
   }
@@ -84,7 +84,7 @@ class UnattendedCloseEndToEnd : public ::testing::Test {
   std::filesystem::path RescuedFile() {
     EXPECT_TRUE(ignova_->waitForFinished(30000));
     EXPECT_EQ(ignova_->exitStatus(), QProcess::NormalExit) << "the process crashed on its way out";
-    EXPECT_TRUE(copy_.WaitForLog("program close", 1, 1000));
+    EXPECT_TRUE(copy_.WaitForLog("program close", 1, 1000)) << ReadWholeFile(copy_ / "$IGNOVALog.dat").value_or("");
     const std::vector<std::filesystem::path> rescued = RescuedFiles(copy_.folder());
     EXPECT_EQ(rescued.size(), 1U) << ReadWholeFile(copy_ / "$IGNOVALog.dat").value_or("");
     if (rescued.size() != 1U) return {};
@@ -93,8 +93,9 @@ class UnattendedCloseEndToEnd : public ::testing::Test {
     return rescued[0];
   }
 
-  // kill while the close's store question is up: the main window's close box asks, nobody answers.
-  void SignalDuringTheCloseQuestion() {
+  // The main window's close box, pressed with nobody to answer the close's store question: returns once
+  // the question is on the screen.
+  void ShowTheCloseQuestion() {
     XDisplayConnection screen(x_.display());
     ASSERT_TRUE(screen.open());
     const std::vector<XTopLevel> shown = screen.ShownTopLevels();
@@ -113,6 +114,11 @@ class UnattendedCloseEndToEnd : public ::testing::Test {
     waited.start();
     while (!questionShown() && waited.elapsed() < 30000) QThread::msleep(50);
     ASSERT_TRUE(questionShown()) << "the close's question did not come up";
+  }
+
+  // kill while the close's store question is up.
+  void SignalDuringTheCloseQuestion() {
+    ASSERT_NO_FATAL_FAILURE(ShowTheCloseQuestion());
     ASSERT_EQ(::kill(static_cast<pid_t>(ignova_->processId()), SIGTERM), 0);
   }
 
@@ -122,10 +128,28 @@ class UnattendedCloseEndToEnd : public ::testing::Test {
   QProcess* ignova_ = nullptr;
 };
 
+class UnattendedCloseEndToEnd : public ::testing::Test, public ProgramOnItsOwnDisplay {};
+
 TEST_F(UnattendedCloseEndToEnd, ALostDisplayKeepsTheUnsavedCyclesAndClosesTheOrderlyWay) {
   StartAfterADemoRun();
   x_.End();
   EXPECT_EQ(RescuedFile().parent_path(), copy_ / "Data");
+  EXPECT_EQ(ignova_->exitCode(), 0);
+}
+
+// The display goes while the close's question waits for an answer, ten times over: each time the close
+// comes to its end (the files written, "program close" logged) and the process ends with status 0 before
+// the display library can end it on its own.
+TEST(UnattendedCloseEndToEndRepeated, ALostDisplayDuringTheCloseQuestionClosesTheOrderlyWayEveryTime) {
+  for (int attempt = 1; attempt <= 10; ++attempt) {
+    SCOPED_TRACE("attempt " + std::to_string(attempt));
+    ProgramOnItsOwnDisplay program;
+    ASSERT_NO_FATAL_FAILURE(program.StartAfterADemoRun({}, 500));
+    ASSERT_NO_FATAL_FAILURE(program.ShowTheCloseQuestion());
+    program.x_.End();
+    EXPECT_EQ(program.RescuedFile().parent_path(), program.copy_ / "Data");
+    EXPECT_EQ(program.ignova_->exitCode(), 0) << program.ignova_->readAllStandardError().toStdString();
+  }
 }
 
 TEST_F(UnattendedCloseEndToEnd, ATerminationSignalDuringTheCloseQuestionKeepsTheUnsavedCycles) {

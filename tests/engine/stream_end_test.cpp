@@ -7,8 +7,14 @@
 #include "params/parameter_records.h"
 #include "shell/main_controls.h"
 #include "shell/program_settings.h"
+#include "shell/progress.h"
+#include "support/event_loop_runs.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
 
 namespace ignova::test {
 namespace {
@@ -71,6 +77,36 @@ TEST_F(StreamRun, AStreamOf250CyclesFillsTheBufferFromThreeGroups) {
   EXPECT_EQ(neighbours_.Count("save"), 0);
   EXPECT_EQ(neighbours_.Count("hide"), 1) << "recalculated once";
   ExpectUsableAfterwards();
+}
+
+// The transfer and the recalculation after a stream recording let messages run by the beat, not only
+// when the bar moves a percent: with each cycle taking 40 ms on the beat's clock, the window gets its
+// messages every seventh cycle at the latest, in either loop, from its first cycle to its last.
+TEST_F(StreamRun, TheTransferAndTheRecalculationLetMessagesRunOncePerBeat) {
+  StartStream(250);
+  TickAfterCycles(100.0);
+  int64_t now = 0;
+  SetMessageBeatClock([&now] { return now += 40; });
+  // The cycle each loop had reached whenever messages ran; the progress text tells the loops apart.
+  std::map<std::string, std::vector<int32_t>> reached;
+  test::EventLoopRuns runs([&] {
+    if (progress_->texts.empty()) return;
+    const bool recalculating = progress_->texts.back().rfind("Recalculate", 0) == 0;
+    reached[recalculating ? "recalculation" : "transfer"].push_back(CurrentCycle());
+  });
+  TickAfterCycles(160.0);
+  SetMessageBeatClock({});
+  ExpectStoredInOrder(250);
+
+  const int32_t most = static_cast<int32_t>((kMessageBeatMs + 39) / 40) + 1;
+  for (const char* loop : {"transfer", "recalculation"}) {
+    SCOPED_TRACE(loop);
+    const std::vector<int32_t>& cycles = reached[loop];
+    ASSERT_FALSE(cycles.empty());
+    EXPECT_LE(cycles.front(), most);
+    for (size_t k = 1; k < cycles.size(); ++k) EXPECT_LE(cycles[k] - cycles[k - 1], most) << k;
+    EXPECT_GE(cycles.back(), 249 - most);
+  }
 }
 
 // A scope run switched to stream records the buffer's cycles too, whatever cycle count its start sent.

@@ -8,6 +8,7 @@
 #include "engine/messen.h"
 #include "engine/simulation_recorder.h"
 #include "params/cycle_records.h"
+#include "params/data_file_format.h"
 #include "params/layout_records.h"
 #include "params/parameter_records.h"
 #include "params/save_data.h"
@@ -258,6 +259,55 @@ TEST_F(ProgramSession, ATerminationSignalDuringARunKeepsTheCyclesAndClosesWithou
   for (int32_t i = 0; i < MessParameter().ScopeBuffer; ++i) stored += Cycles()[static_cast<size_t>(i)].SampleStep >= 1 ? 1 : 0;
   ASSERT_EQ(stored, 4);
   for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(Cycles()[static_cast<size_t>(i)].Curves.values(), measured[static_cast<size_t>(i)]) << i;
+}
+
+// kill during a run whose ring has wrapped: the rescued file holds the cycles in the order they were
+// measured, as a user's stop leaves them, not in the ring's order (the newest first, then the oldest).
+TEST_F(ProgramSession, ATerminationSignalDuringARunWhoseRingWrappedKeepsTheCyclesInTimeOrder) {
+  ASSERT_EQ(StartProgram(), StartupOutcome::Completed);
+  CyclesRecorded() = 0;
+  MessParameter().ScopeBuffer = 8;
+  Messen().InitStructures(false);
+  ASSERT_TRUE(StartRun());
+  TakeCycles(13);
+  std::vector<int32_t> ring;
+  std::vector<std::vector<double>> measured;
+  for (size_t i = 0; i < 8; ++i) {
+    ASSERT_GE(Cycles()[i].SampleStep, 1) << "record " << i << " holds a cycle";
+    ring.push_back(Cycles()[i].CycleNumber);
+  }
+  ASSERT_FALSE(std::is_sorted(ring.begin(), ring.end())) << "the ring has wrapped";
+  std::vector<int32_t> inTimeOrder = ring;
+  std::sort(inTimeOrder.begin(), inTimeOrder.end());
+  for (const int32_t number : inTimeOrder) {
+    for (size_t i = 0; i < 8; ++i) {
+      if (Cycles()[i].CycleNumber == number) measured.push_back(Cycles()[i].Curves.values());
+    }
+  }
+
+  EXPECT_TRUE(PassesInChildProcess(
+      [&] {
+        SetProgramTerminator([&](int code) {
+          EXPECT_EQ(code, 0);
+          std::fflush(stdout);
+          ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+        });
+        CloseOnTerminationSignals([] { CloseAppUnattended(); });
+        ::raise(SIGTERM);
+        RunEventsUntil([] { return false; }, 10000);
+        ADD_FAILURE() << "the signal did not end the program";
+      },
+      {}));
+
+  const std::vector<std::filesystem::path> rescued = RescuedFiles(programFolder());
+  ASSERT_EQ(rescued.size(), 1U);
+  const DecodedSetFile file = DecodeSetFile(ReadWholeFile(rescued[0]).value_or(""), StoredFileKind::Data);
+  EXPECT_EQ(file.Records.MessParameter.ScopeBuffer, 8);
+  ASSERT_GE(file.Cycles.size(), 8U);  // and the block average after them
+  for (size_t k = 0; k < 8; ++k) {
+    EXPECT_EQ(file.Cycles[k].CycleNumber, inTimeOrder[k]) << k;
+    EXPECT_EQ(file.Cycles[k].Curves.values(), measured[k]) << k;
+  }
 }
 
 // kill while the close's store question is up: the real message box runs its own event loop, the

@@ -478,5 +478,58 @@ TEST_F(UnattendedCloseTest, WithoutADisplayTheFilesAreWrittenAndNoWindowIsTouche
   }));
 }
 
+// The display goes in the middle of a step of a close that is under way (the step let messages run, or
+// talked to the display): its handler goes on with the steps that have not begun, without windows, so
+// the files are written and "program close" is logged before the process ends; no step runs twice.
+TEST_F(UnattendedCloseTest, ADisplayLossInsideAStepGoesOnWithTheStepsNotBegunAndRepeatsNone) {
+  struct Case {
+    const char* interruptedStep;
+    bool asking;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> cases = {
+      {"unloadLayouts", true,
+       {"unloadLayouts", "saveData(1,1)", "closeDriver", "releaseMessen", "releaseImpEx", "releasePHost",
+        "releaseAnalysisControls", "tachyxOff", "saveSensors", "back in unloadLayouts", "endProcess"}},
+      {"stopScope(2)", false,
+       {"stopScope(2)", "saveUnsavedCycles", "saveData(1,1)", "closeDriver", "releaseMessen", "releaseImpEx",
+        "releasePHost", "releaseAnalysisControls", "tachyxOff", "saveSensors", "back in stopScope(2)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.interruptedStep);
+    EXPECT_TRUE(InChild([&] {
+      Program().TachyxActive = true;
+      linkActive_ = true;
+      ShellHooks& h = ShellHook();
+      const std::string step = c.interruptedStep;
+      const auto lost = [this, step] {
+        calls_.push_back(step);
+        CloseAppWithoutDisplay();
+        calls_.push_back("back in " + step);
+      };
+      if (c.asking) {
+        UnsavedRunData();
+        ui_->answers = {MsgNo};
+        h.unloadLayouts = lost;
+        EXPECT_TRUE(CloseApp());
+      } else {
+        Running();
+        Program().DataUnsaved = true;
+        h.stopScope = [lost](int16_t) {
+          lost();
+          SetMenuState(true, false);
+        };
+        CloseAppUnattended();
+        EXPECT_EQ(ended_, 0);
+      }
+      EXPECT_EQ(calls_, c.calls);
+      const std::string log = folder_.ReadFile("$IGNOVALog.dat");
+      const size_t first = log.find("program close");
+      EXPECT_NE(first, std::string::npos);
+      EXPECT_EQ(log.find("program close", first + 1), std::string::npos) << "logged twice";
+    }));
+  }
+}
+
 }  // namespace
 }  // namespace ignova
