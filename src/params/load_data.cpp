@@ -563,7 +563,8 @@ LoadOutcome LoadData(const LoadRequest& request, const std::filesystem::path& fi
   // piece, so a file that is refused by its first records costs neither time nor memory.
   FileToRead file;
   if (IsFolder(path) || !file.Open(path)) {
-    ReportFailure(path, "Can't read the file: " + ReadFailureReason(path) + ".");
+    const std::string reason = IsFolder(path) ? ReadFailureReason(path) : SystemReasonOf(file.ErrorText());
+    ReportFailure(path, "Can't read the file: " + reason + ".");
     return LoadOutcome::Failed;
   }
   return LoadSetFile(

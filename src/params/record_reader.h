@@ -6,7 +6,9 @@
 // position and what was being read. Read into scratch records and take them over only when the whole
 // file was read, so that a damaged file leaves the live records untouched:
 //
-//   RecordReader r(*ReadWholeFile(path));
+//   FileToRead file;
+//   if (!file.Open(path)) return;  // file.ErrorText() says why
+//   RecordReader r(file, "graph-layout file");
 //   FileHeader header = r.Record<FileHeader>();
 //   std::vector<DisplayLayout> layouts;
 //   r.ArrayAlone(layouts, r.Int32() + int64_t{1});
