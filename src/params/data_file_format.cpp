@@ -93,7 +93,7 @@ void WriteCycles(RecordWriter& w, const SetFileRecords& r, const std::vector<Cyc
 
 // --- reading ---------------------------------------------------------------------------------------
 
-std::string ReadSensorDefinition(RecordReader& r, std::string_view bytes) {
+std::string ReadSensorDefinition(RecordReader& r) {
   const size_t start = r.position();
   const int16_t layout = r.Int16();
   if (layout < 1 || layout > kSensorLayoutMax) {
@@ -105,7 +105,7 @@ std::string ReadSensorDefinition(RecordReader& r, std::string_view bytes) {
   if (layout >= 3) {
     for (int i = 0; i < 3; ++i) r.Int32();
   }
-  return std::string(bytes.substr(start, r.position() - start));
+  return r.BytesSince(start);
 }
 
 // Item 5 is read when the engine data name a channel list. Some writers left it out when the list was
@@ -191,11 +191,12 @@ CycleShape ShapeOrFail(const RecordReader& r, const SetFileRecords& f) {
 
 // Reads items 11 to 13 and returns where item 14 may begin (one place, or the candidates after surplus
 // full-cycle blocks).
-std::vector<RecordReader> ReadCycles(RecordReader& r, DecodedSetFile& out) {
+std::vector<RecordReader> ReadCycles(RecordReader& r, DecodedSetFile& out, const BeforeCyclesCheck& check) {
   SetFileRecords& f = out.Records;
   const int32_t v = f.Version();
   const int32_t n = f.MessParameter.ScopeBuffer;
   if (n < 0) r.Fail("a stored cycle count of " + std::to_string(n));
+  if (check) check(f);
   if (v < fv::kGeometryAndHeader) {
     r.ArrayAlone(out.LegacyCycles, static_cast<int64_t>(n) + 1);
     return {r};
@@ -271,7 +272,7 @@ void CheckConsistent(const SetFileRecords& r) {
     throw Error(err::kInvalidProcedureCall, "The header row count does not match the rows to be stored.");
   }
   RecordReader sensor(r.SensorRecord, "sensor definition");
-  ReadSensorDefinition(sensor, r.SensorRecord);
+  ReadSensorDefinition(sensor);
   if (!sensor.AtEnd()) sensor.Fail("unexpected bytes after the sensor definition");
 }
 
@@ -323,9 +324,10 @@ int32_t CountStoredCycles(const std::vector<CycleRecord>& cycles, int32_t scopeB
   return n;
 }
 
-std::string EncodeSetFile(const SetFileRecords& r, StoredFileKind kind, const std::vector<CycleRecord>& cycles) {
+namespace {
+
+void EncodeItems(RecordWriter& w, const SetFileRecords& r, StoredFileKind kind, const std::vector<CycleRecord>& cycles) {
   CheckConsistent(r);
-  RecordWriter w;
   w.Record(r.Header);
   w.Record(r.Info);
   w.Record(r.MotorData);
@@ -345,18 +347,9 @@ std::string EncodeSetFile(const SetFileRecords& r, StoredFileKind kind, const st
   w.ArrayAlone(r.HeaderEntries);
   w.Record(r.Project);
   w.Record(r.BerechnungsParameter);
-  return w.Take();
 }
 
-FileHeader DecodeSetFileHeader(std::string_view bytes) {
-  RecordReader r(bytes, "file");
-  return r.Record<FileHeader>();
-}
-
-bool HasOwnHeaderText(const FileHeader& header) { return header.HeaderText.starts_with(kFileHeaderText); }
-
-DecodedSetFile DecodeSetFile(std::string_view bytes, StoredFileKind kind) {
-  RecordReader r(bytes, KindName(kind));
+DecodedSetFile DecodeFrom(RecordReader& r, StoredFileKind kind, const BeforeCyclesCheck& check) {
   DecodedSetFile out;
   SetFileRecords& f = out.Records;
   r.Record(f.Header);
@@ -373,10 +366,51 @@ DecodedSetFile DecodeSetFile(std::string_view bytes, StoredFileKind kind) {
     f.SensorIndex = r.Int16();
     f.SensorName = r.Value();
   }
-  if (v >= fv::kSensorDefinition) f.SensorRecord = ReadSensorDefinition(r, bytes);
-  const std::vector<RecordReader> tail = kind == StoredFileKind::Data ? ReadCycles(r, out) : std::vector{r};
+  if (v >= fv::kSensorDefinition) f.SensorRecord = ReadSensorDefinition(r);
+  const std::vector<RecordReader> tail = kind == StoredFileKind::Data ? ReadCycles(r, out, check) : std::vector{r};
   ReadTailFromCandidates(tail, f);
   return out;
+}
+
+}  // namespace
+
+std::string EncodeSetFile(const SetFileRecords& r, StoredFileKind kind, const std::vector<CycleRecord>& cycles) {
+  RecordWriter w;
+  EncodeItems(w, r, kind, cycles);
+  return w.Take();
+}
+
+bool EncodeSetFileTo(const SetFileRecords& r, StoredFileKind kind, const std::vector<CycleRecord>& cycles,
+                     const std::function<bool(std::string_view)>& sink, size_t pieceBytes) {
+  RecordWriter w(sink, pieceBytes);
+  try {
+    EncodeItems(w, r, kind, cycles);
+  } catch (const RecordWriter::SinkRefused&) {
+    return false;
+  }
+  return w.Flush();
+}
+
+FileHeader DecodeSetFileHeader(std::string_view bytes) {
+  RecordReader r(bytes, "file");
+  return r.Record<FileHeader>();
+}
+
+FileHeader DecodeSetFileHeader(const FileToRead& file) {
+  RecordReader r(file, "file");
+  return r.Record<FileHeader>();
+}
+
+bool HasOwnHeaderText(const FileHeader& header) { return header.HeaderText.starts_with(kFileHeaderText); }
+
+DecodedSetFile DecodeSetFile(std::string_view bytes, StoredFileKind kind, const BeforeCyclesCheck& check) {
+  RecordReader r(bytes, KindName(kind));
+  return DecodeFrom(r, kind, check);
+}
+
+DecodedSetFile DecodeSetFile(const FileToRead& file, StoredFileKind kind, const BeforeCyclesCheck& check) {
+  RecordReader r(file, KindName(kind));
+  return DecodeFrom(r, kind, check);
 }
 
 }  // namespace ignova

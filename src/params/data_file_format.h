@@ -23,11 +23,14 @@
 #include "params/project_record.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ignova {
+
+class FileToRead;
 
 enum class StoredFileKind { Parameter, Data };  // the autosave file is a parameter file
 
@@ -131,14 +134,29 @@ int32_t CountStoredCycles(const std::vector<CycleRecord>& cycles, int32_t scopeB
 // holds fewer than n + 1 records or a value cannot be stored.
 std::string EncodeSetFile(const SetFileRecords& records, StoredFileKind kind, const std::vector<CycleRecord>& cycles);
 
+// Runs once the records that size the cycles are read, before the cycles are: it may raise to refuse a
+// file whose set-up asks for more than can be held, before that memory is taken.
+using BeforeCyclesCheck = std::function<void(const SetFileRecords&)>;
+
 // Reads a whole file of any version up to the program's own into scratch structures. The items the
 // version lacks stay default; no per-version defaults are applied here. A file of a newer version is
 // not decoded beyond its header (check Records.Version() first). Raises FileFormatError for a file that
 // is damaged, incomplete or of another kind.
-DecodedSetFile DecodeSetFile(std::string_view bytes, StoredFileKind kind);
+DecodedSetFile DecodeSetFile(std::string_view bytes, StoredFileKind kind, const BeforeCyclesCheck& check = {});
+// The same, reading the opened file piece by piece: a file refused by its first records is read no
+// further, and nothing but the decoded records is held.
+DecodedSetFile DecodeSetFile(const FileToRead& file, StoredFileKind kind, const BeforeCyclesCheck& check = {});
 
 // The header alone (FileFormatError when the file is shorter than a header).
 FileHeader DecodeSetFileHeader(std::string_view bytes);
+FileHeader DecodeSetFileHeader(const FileToRead& file);
+
+// Streams the file's bytes to `sink` in pieces of about `pieceBytes` as EncodeSetFile makes them, so that
+// the file is never held whole; the pieces together are EncodeSetFile's bytes. A sink that returns
+// false stops the encoding (the function returns false); errors of the records raise as in
+// EncodeSetFile.
+bool EncodeSetFileTo(const SetFileRecords& records, StoredFileKind kind, const std::vector<CycleRecord>& cycles,
+                     const std::function<bool(std::string_view)>& sink, size_t pieceBytes = size_t{1} << 20);
 
 // True when the header text is the one this program's files begin with.
 bool HasOwnHeaderText(const FileHeader& header);

@@ -43,8 +43,9 @@ std::string EncodeGraphFile(const std::vector<DisplayLayout>& layouts) {
   return w.Take();
 }
 
-std::vector<DisplayLayout> DecodeGraphFile(std::string_view bytes) {
-  RecordReader r(bytes, "graph-layout file");
+namespace {
+
+std::vector<DisplayLayout> DecodeLayouts(RecordReader& r) {
   r.Record<FileHeader>();
   const int32_t top = r.Int32();
   // Every graph-layout file holds at least one record.
@@ -52,6 +53,18 @@ std::vector<DisplayLayout> DecodeGraphFile(std::string_view bytes) {
   std::vector<DisplayLayout> layouts;
   r.ArrayAlone(layouts, static_cast<int64_t>(top) + 1);
   return layouts;
+}
+
+}  // namespace
+
+std::vector<DisplayLayout> DecodeGraphFile(std::string_view bytes) {
+  RecordReader r(bytes, "graph-layout file");
+  return DecodeLayouts(r);
+}
+
+std::vector<DisplayLayout> DecodeGraphFile(const FileToRead& file) {
+  RecordReader r(file, "graph-layout file");
+  return DecodeLayouts(r);
 }
 
 void SaveGraphs() {
@@ -83,9 +96,11 @@ void LoadGraphs() {
   // The whole file is read and checked before any window is closed, so a damaged file changes nothing.
   std::optional<std::vector<DisplayLayout>> loaded;
   const StepResult read = GuardedStep(kLoadSource, [&] {
-    const std::optional<std::string> bytes = ReadWholeFile(path);
-    if (!bytes) throw Error(err::kFileNotFound, "File not found: " + path.string());
-    loaded = DecodeGraphFile(*bytes);
+    FileToRead file;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) throw Error(err::kFileNotFound, "File not found: " + path.string());
+    if (!file.Open(path)) throw Error(err::kPathFileAccess, file.ErrorText());
+    loaded = DecodeGraphFile(file);
   });
   if (read != StepResult::Done || !loaded) return;
 

@@ -13,9 +13,13 @@
 
 namespace ignova {
 
+class FileToRead;
+
 std::string EncodeGraphFile(const std::vector<DisplayLayout>& layouts);
 // Raises FileFormatError for a file that is damaged, incomplete or holds an impossible layout count.
 std::vector<DisplayLayout> DecodeGraphFile(std::string_view bytes);
+// The same, reading the opened file piece by piece.
+std::vector<DisplayLayout> DecodeGraphFile(const FileToRead& file);
 
 // "Save graph settings as": asks for a file name (starting in the setup folder) and writes the current
 // layout array to it. With a single layout record nothing is asked or written. Cancel ends silently; a
@@ -23,7 +27,7 @@ std::vector<DisplayLayout> DecodeGraphFile(std::string_view bytes);
 // ("ModCommon SaveGraphs").
 void SaveGraphs();
 
-// "Load graph settings": asks for a file name, reads the whole file, then replaces the layout array by
+// "Load graph settings": asks for a file name, reads the whole file (only a regular file, never waiting), then replaces the layout array by
 // the file's records and rebuilds and redraws all display windows. A damaged file goes to the error
 // handler ("ModCommon LoadGraphs") before any window is closed, and the layouts stay as they were.
 void LoadGraphs();

@@ -37,14 +37,27 @@ std::string EncodeHeaderFile(const GlobalHeaderRecord& record, const std::vector
   return w.Take();
 }
 
-HeaderFileContent DecodeHeaderFile(std::string_view bytes) {
-  RecordReader r(bytes, "header file");
+namespace {
+
+HeaderFileContent DecodeHeader(RecordReader& r) {
   r.Int32();  // format number: read and ignored
   HeaderFileContent content;
   r.Record(content.record);
   if (content.record.EntryCount < 1) content.record.EntryCount = 1;
   r.ArrayAlone(content.rows, content.record.EntryCount);
   return content;
+}
+
+}  // namespace
+
+HeaderFileContent DecodeHeaderFile(std::string_view bytes) {
+  RecordReader r(bytes, "header file");
+  return DecodeHeader(r);
+}
+
+HeaderFileContent DecodeHeaderFile(const FileToRead& file) {
+  RecordReader r(file, "header file");
+  return DecodeHeader(r);
 }
 
 std::optional<std::filesystem::path> ChooseHeaderFile(bool save) {
@@ -69,14 +82,14 @@ bool WriteHeaderFile(const std::filesystem::path& path, const GlobalHeaderRecord
 }
 
 bool LoadHeaderFile(const std::filesystem::path& path) {
-  const std::optional<std::string> bytes = ReadWholeFile(path);
-  if (!bytes) {
+  FileToRead file;
+  if (IsFolder(path) || !file.Open(path)) {
     ReportFailure(path, "Can't read the file: " + ReadFailureReason(path) + ".", kLoadSource);
     return false;
   }
   HeaderFileContent content;
   try {
-    content = DecodeHeaderFile(*bytes);
+    content = DecodeHeaderFile(file);
   } catch (const std::bad_alloc&) {
     ReportFailure(path, "There is not enough memory to read the file.", kLoadSource);
     return false;

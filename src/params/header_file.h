@@ -12,6 +12,8 @@
 
 namespace ignova {
 
+class FileToRead;
+
 struct HeaderFileContent {
   GlobalHeaderRecord record;
   std::vector<GlobalHeaderEntry> rows;
@@ -23,6 +25,8 @@ std::string EncodeHeaderFile(const GlobalHeaderRecord& record, const std::vector
 // Decodes a whole header file; a count below 1 reads as one row. Raises FileFormatError for a file that
 // ends early or holds impossible sizes. Bytes behind the rows are not read.
 HeaderFileContent DecodeHeaderFile(std::string_view bytes);
+// The same, reading the opened file piece by piece.
+HeaderFileContent DecodeHeaderFile(const FileToRead& file);
 
 // The file dialog of "Save ..." (save = true) and "Load ..." for header files.
 std::optional<std::filesystem::path> ChooseHeaderFile(bool save);

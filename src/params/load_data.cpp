@@ -34,9 +34,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 #include <optional>
@@ -77,12 +75,9 @@ void ReportFailure(const std::filesystem::path& path, const std::string& problem
 
 std::string ReadFailureReason(const std::filesystem::path& path) {
   if (IsFolder(path)) return "it is a folder";
-  errno = 0;
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    std::fclose(f);
-    return "reading it failed";
-  }
-  return errno != 0 ? std::strerror(errno) : "it cannot be opened";
+  // Never by opening it as it is: a named pipe would hold the program until something writes to it.
+  const std::string reason = OpenFailureReason(path);
+  return reason.empty() ? "reading it failed" : reason;
 }
 
 namespace {
@@ -109,9 +104,9 @@ struct HeaderSet {
 std::optional<HeaderSet> LiveHeaderFromAutosave() {
   const std::filesystem::path path = AutosaveReadPath();
   try {
-    const std::optional<std::string> bytes = ReadWholeFile(path);
-    if (!bytes) return std::nullopt;
-    DecodedSetFile autosave = DecodeSetFile(*bytes, StoredFileKind::Parameter);
+    FileToRead file;
+    if (!file.Open(path)) return std::nullopt;
+    DecodedSetFile autosave = DecodeSetFile(file, StoredFileKind::Parameter);
     if (autosave.Records.Version() > kProgramVersionNumber) return std::nullopt;
     HeaderSet header;
     header.reset = autosave.Records.Version() < fv::kGeometryAndHeader;
@@ -490,12 +485,18 @@ void CheckCycleBufferFits(const SetFileRecords& records, bool allCurves, int64_t
                   std::to_string(limit / kMB) + " MB can be held.");
 }
 
-LoadOutcome LoadFileBytes(const LoadRequest& request, const std::filesystem::path& path, std::string_view bytes) {
+namespace {
+
+// The load once the file can be read: `readHeader` reads its header, `decode` the whole file with the
+// check to run before its cycles.
+LoadOutcome LoadSetFile(const LoadRequest& request, const std::filesystem::path& path,
+                        const std::function<FileHeader()>& readHeader,
+                        const std::function<DecodedSetFile(const BeforeCyclesCheck&)>& decode) {
   const StoredFileKind kind = KindOf(request);
   std::optional<FileHeader> header;
   DecodedSetFile file;
   try {
-    header = DecodeSetFileHeader(bytes);
+    header = readHeader();
     if (VersionNumber(*header) > kProgramVersionNumber) {
       std::string text = GetText(5000);
       if (!HasOwnHeaderText(*header)) text += "\r" + std::string(kForeignFile);
@@ -506,7 +507,8 @@ LoadOutcome LoadFileBytes(const LoadRequest& request, const std::filesystem::pat
       }
       return LoadOutcome::Refused;
     }
-    file = DecodeSetFile(bytes, kind);
+    // A buffer larger than memory is refused before the cycles for it are read.
+    file = decode([kind](const SetFileRecords& records) { CheckCycleBufferFits(records, kind == StoredFileKind::Data); });
     // Before the defaults: they make arrays of their own for old cycle records.
     CheckCycleBufferFits(file.Records, kind == StoredFileKind::Data, VersionDefaultsBytes(file));
     ApplyVersionDefaults(file);
@@ -533,6 +535,14 @@ LoadOutcome LoadFileBytes(const LoadRequest& request, const std::filesystem::pat
   return TakeOver(file, request, path, liveHeader) ? LoadOutcome::Loaded : LoadOutcome::Failed;
 }
 
+}  // namespace
+
+LoadOutcome LoadFileBytes(const LoadRequest& request, const std::filesystem::path& path, std::string_view bytes) {
+  return LoadSetFile(
+      request, path, [bytes] { return DecodeSetFileHeader(bytes); },
+      [&](const BeforeCyclesCheck& check) { return DecodeSetFile(bytes, KindOf(request), check); });
+}
+
 LoadOutcome LoadData(const LoadRequest& request, const std::filesystem::path& fileName) {
   const std::optional<std::filesystem::path> chosen = ChooseLoadPath(request, fileName);
   if (!chosen) return LoadOutcome::Cancelled;
@@ -549,12 +559,17 @@ LoadOutcome LoadData(const LoadRequest& request, const std::filesystem::path& fi
     MsgBox(GetText(60812), MsgButtons::Ok, MsgIcon::Exclamation);
     return LoadOutcome::NotFound;
   }
-  const std::optional<std::string> bytes = IsFolder(path) ? std::nullopt : ReadWholeFile(path);
-  if (!bytes) {
-    ReportFailure(path, "Can't read the file: " + ReadFailureReason(path) + ".");
+  // Only a regular file is opened, and without waiting; it is read as far as its records go, piece by
+  // piece, so a file that is refused by its first records costs neither time nor memory.
+  FileToRead file;
+  if (IsFolder(path) || !file.Open(path)) {
+    const std::string reason = IsFolder(path) ? ReadFailureReason(path) : SystemReasonOf(file.ErrorText());
+    ReportFailure(path, "Can't read the file: " + reason + ".");
     return LoadOutcome::Failed;
   }
-  return LoadFileBytes(request, path, *bytes);
+  return LoadSetFile(
+      request, path, [&file] { return DecodeSetFileHeader(file); },
+      [&](const BeforeCyclesCheck& check) { return DecodeSetFile(file, KindOf(request), check); });
 }
 
 LoadOutcome LoadData(bool isSetup, bool isAutosave, const std::filesystem::path& fileName, bool restoreSetup,

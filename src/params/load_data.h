@@ -31,7 +31,10 @@ struct LoadRequest {
 // LoadData(IsSetup, IsAutosave, ReadLayouts, FileName, RestoreSetup, RebuildDisplays); the layouts are
 // always read. `fileName` empty: the autosave file, or the open dialog.
 //
-// The whole file is read and checked into scratch records first. Only then does anything change: the
+// Only a regular file is opened, and without waiting: a named pipe, a device, a socket or a folder is
+// refused at once with what it is. The whole file is read and checked into scratch records first, piece
+// by piece as the records need it: a file refused by its first records (sizes beyond the file's own, a
+// buffer beyond memory) is read no further and costs no memory. Only then does anything change: the
 // store question for unsaved measured cycles (text 7006), the autosave file rewritten before a data file
 // is viewed from live work, the display windows closed, and the records, cycles, header, project,
 // sensor, menus, recent-file list and caption taken over. A file that cannot be read, is damaged, of
@@ -62,7 +65,8 @@ LoadOutcome LoadFileBytes(const LoadRequest& request, const std::filesystem::pat
 // logged under `source`.
 void ReportFailure(const std::filesystem::path& path, const std::string& problem,
                    const char* source = "ModCommon LoadData");
-// Why a file could not be read: "it is a folder", or the system's reason.
+// Why a file could not be read: "it is a folder", what else it is when it is no regular file, or the
+// system's reason. Never opens the file in a way that could wait.
 std::string ReadFailureReason(const std::filesystem::path& path);
 
 // Raises Error when the cycle buffer for these records, with `extraBytes` more, would not fit in memory

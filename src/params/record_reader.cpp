@@ -2,9 +2,11 @@
 
 #include "shell/codec.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace ignova {
 
@@ -35,18 +37,44 @@ class DepthGuard {
 
 }  // namespace
 
-RecordReader::RecordReader(std::string_view bytes, std::string what) : bytes_(bytes), what_(std::move(what)) {}
+RecordReader::RecordReader(std::string_view bytes, std::string what)
+    : bytes_(bytes), size_(bytes.size()), what_(std::move(what)) {}
+
+RecordReader::RecordReader(const FileToRead& file, std::string what)
+    : size_(static_cast<size_t>(std::max<int64_t>(file.Size(), 0))), file_(&file), what_(std::move(what)) {}
 
 void RecordReader::Fail(const std::string& problem) const {
   throw FileFormatError("The " + what_ + " is damaged or incomplete: " + problem + " at byte " +
-                        std::to_string(pos_) + " of " + std::to_string(bytes_.size()) + ".");
+                        std::to_string(pos_) + " of " + std::to_string(size_) + ".");
+}
+
+void RecordReader::ReadPiece(size_t n) {
+  // Large enough that the per-value work outweighs the reads, small enough to be no memory at all.
+  constexpr size_t kPieceBytes = size_t{1} << 20;
+  const size_t count = std::min(std::max(n, kPieceBytes), remaining());
+  std::optional<std::string> piece = file_->ReadAt(static_cast<int64_t>(pos_), count);
+  if (!piece) throw Error(err::kFileIo, file_->ErrorText());
+  if (piece->size() < n) Fail("the file became shorter while it was read");
+  piece_ = std::make_shared<const std::string>(std::move(*piece));
+  bytes_ = *piece_;
+  base_ = pos_;
 }
 
 const char* RecordReader::Take(size_t n, const char* what) {
   if (n > remaining()) Fail(std::string("it ends inside ") + what);
-  const char* p = bytes_.data() + pos_;
+  if (pos_ < base_ || pos_ - base_ + n > bytes_.size()) ReadPiece(n);
+  const char* p = bytes_.data() + (pos_ - base_);
   pos_ += n;
   return p;
+}
+
+std::string RecordReader::BytesSince(size_t start) const {
+  if (start >= base_ && pos_ - base_ <= bytes_.size()) {
+    return std::string(bytes_.substr(start - base_, pos_ - start));
+  }
+  std::optional<std::string> bytes = file_ ? file_->ReadAt(static_cast<int64_t>(start), pos_ - start) : std::nullopt;
+  if (!bytes || bytes->size() != pos_ - start) Fail("the file became shorter while it was read");
+  return std::move(*bytes);
 }
 
 void RecordReader::CheckCount(int64_t count, size_t minSize, const char* what) const {

@@ -1,11 +1,14 @@
-// The one reader of the stored records, over a file's bytes in memory.
+// The one reader of the stored records, over a file's bytes in memory or over an opened file, which it
+// reads piece by piece as the records need it (only one piece is held, however large the file).
 //
 // Every count, bound and length is checked against what is left of the file before anything is
 // allocated or read; a file that ends early or holds impossible sizes raises FileFormatError with the
 // position and what was being read. Read into scratch records and take them over only when the whole
 // file was read, so that a damaged file leaves the live records untouched:
 //
-//   RecordReader r(*ReadWholeFile(path));
+//   FileToRead file;
+//   if (!file.Open(path)) return;  // file.ErrorText() says why
+//   RecordReader r(file, "graph-layout file");
 //   FileHeader header = r.Record<FileHeader>();
 //   std::vector<DisplayLayout> layouts;
 //   r.ArrayAlone(layouts, r.Int32() + int64_t{1});
@@ -20,9 +23,11 @@
 #include "params/record_fields.h"
 #include "params/variant.h"
 #include "shell/errors.h"
+#include "shell/file_io.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,10 +49,15 @@ class RecordReader {
   explicit RecordReader(std::string_view bytes, std::string what = "file");
   // The reader keeps a view of the bytes: they must outlive it.
   RecordReader(std::string&& temporary, std::string what = "file") = delete;
+  // Reads the opened file from its start, up to the size it had when opened; the file must outlive the
+  // reader and its copies. A failed read raises Error with the system's reason.
+  explicit RecordReader(const FileToRead& file, std::string what = "file");
 
   size_t position() const { return pos_; }
-  size_t remaining() const { return bytes_.size() - pos_; }
-  bool AtEnd() const { return pos_ == bytes_.size(); }
+  size_t remaining() const { return size_ - pos_; }
+  bool AtEnd() const { return pos_ == size_; }
+  // The bytes from `start` up to the current position, read again from the file when need be.
+  std::string BytesSince(size_t start) const;
 
   // Single values.
   int16_t Int16();
@@ -138,10 +148,16 @@ class RecordReader {
 
  private:
   const char* Take(size_t n, const char* what);
+  void ReadPiece(size_t n);
   std::vector<ArrayDim> ReadDims(size_t minElementSize);
   Variant ReadArrayValue(uint16_t elementCode);
 
+  // The bytes at hand: all of them in memory, or the piece of the file read last, from `base_` on.
   std::string_view bytes_;
+  size_t base_ = 0;
+  size_t size_ = 0;
+  const FileToRead* file_ = nullptr;
+  std::shared_ptr<const std::string> piece_;  // shared by copies of the reader, which may lag behind
   std::string what_;
   size_t pos_ = 0;
   int depth_ = 0;

@@ -18,12 +18,43 @@ void AppendLittleEndian(std::string& out, U v) {
 
 }  // namespace
 
-void RecordWriter::Raw(const void* p, size_t n) { bytes_.append(static_cast<const char*>(p), n); }
+bool RecordWriter::Flush() {
+  if (refused_) return false;
+  if (!sink_ || bytes_.empty()) return true;
+  if (!sink_(bytes_)) {
+    refused_ = true;
+    return false;
+  }
+  handedOn_ += bytes_.size();
+  bytes_.clear();
+  return true;
+}
 
-void RecordWriter::Int16(int16_t v) { AppendLittleEndian(bytes_, static_cast<uint16_t>(v)); }
-void RecordWriter::Int32(int32_t v) { AppendLittleEndian(bytes_, static_cast<uint32_t>(v)); }
-void RecordWriter::Float32(float v) { AppendLittleEndian(bytes_, std::bit_cast<uint32_t>(v)); }
-void RecordWriter::Float64(double v) { AppendLittleEndian(bytes_, std::bit_cast<uint64_t>(v)); }
+void RecordWriter::HandOn() {
+  if (!Flush()) throw SinkRefused{};
+}
+
+void RecordWriter::Raw(const void* p, size_t n) {
+  bytes_.append(static_cast<const char*>(p), n);
+  Grown();
+}
+
+void RecordWriter::Int16(int16_t v) {
+  AppendLittleEndian(bytes_, static_cast<uint16_t>(v));
+  Grown();
+}
+void RecordWriter::Int32(int32_t v) {
+  AppendLittleEndian(bytes_, static_cast<uint32_t>(v));
+  Grown();
+}
+void RecordWriter::Float32(float v) {
+  AppendLittleEndian(bytes_, std::bit_cast<uint32_t>(v));
+  Grown();
+}
+void RecordWriter::Float64(double v) {
+  AppendLittleEndian(bytes_, std::bit_cast<uint64_t>(v));
+  Grown();
+}
 void RecordWriter::Flag16(bool v) { Int16(v ? -1 : 0); }
 
 void RecordWriter::Text(std::string_view utf8) {
@@ -33,7 +64,7 @@ void RecordWriter::Text(std::string_view utf8) {
                                     " bytes is too long to be stored (at most 65535 bytes).");
   }
   AppendLittleEndian(bytes_, static_cast<uint16_t>(cp.size()));
-  Raw(cp.data(), cp.size());
+  Raw(cp.data(), cp.size());  // hands on for both
 }
 
 void RecordWriter::FixedText(std::string_view utf8, size_t n) {
@@ -51,6 +82,7 @@ void RecordWriter::Value(const Variant& v) {
   switch (v.Code()) {
     case vt::kEmpty:
     case vt::kNull:
+      Grown();
       return;
     case vt::kInt16:
     case vt::kBool:

@@ -8,6 +8,9 @@
 //   w.ArrayAlone(Layouts());
 //   WriteWholeFile(path, w.bytes());
 //
+// A writer given a sink hands its bytes on in pieces as they are made, so that a large file is never held
+// whole (the save writes them through WholeFileWriter as they come).
+//
 // Texts are stored in Windows-1252; a character that Windows-1252 cannot hold is stored as "?". A text
 // of more than 65,535 bytes cannot be stored and raises Error 6 (overflow); so does an array bound that
 // does not fit the stored form.
@@ -19,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,9 +31,21 @@ namespace ignova {
 
 class RecordWriter {
  public:
+  // Raised out of the writing when the sink refused a piece; whoever gave the sink catches it.
+  struct SinkRefused {};
+
+  RecordWriter() = default;
+  // Hands the bytes to `sink` whenever at least `pieceBytes` have gathered, and the rest on Flush.
+  RecordWriter(std::function<bool(std::string_view)> sink, size_t pieceBytes)
+      : sink_(std::move(sink)), pieceBytes_(pieceBytes < 1 ? 1 : pieceBytes) {}
+
+  // The bytes not yet handed to a sink (without one: all of them).
   const std::string& bytes() const { return bytes_; }
   std::string Take() { return std::move(bytes_); }
-  size_t size() const { return bytes_.size(); }
+  // All bytes written, handed on or not.
+  size_t size() const { return handedOn_ + bytes_.size(); }
+  // Hands what is gathered to the sink; false when it refused them (or an earlier piece).
+  bool Flush();
 
   // Single values.
   void Int16(int16_t v);
@@ -38,7 +54,10 @@ class RecordWriter {
   void Float64(double v);
   void Flag16(bool v);                                 // FF FF true, 00 00 false
   void Date(double days) { Float64(days); }
-  void Byte(uint8_t v) { bytes_.push_back(static_cast<char>(v)); }
+  void Byte(uint8_t v) {
+    bytes_.push_back(static_cast<char>(v));
+    Grown();
+  }
   void Text(std::string_view utf8);                    // unsigned 16-bit byte count, then the bytes
   void FixedText(std::string_view utf8, size_t n);    // exactly n bytes, filled with spaces or cut
   void Value(const Variant& v);                        // type code, then its payload
@@ -107,8 +126,16 @@ class RecordWriter {
  private:
   void Raw(const void* p, size_t n);
   void VariantArray(const Variant& v);
+  void Grown() {
+    if (sink_ && bytes_.size() >= pieceBytes_) HandOn();
+  }
+  void HandOn();  // raises SinkRefused
 
   std::string bytes_;
+  std::function<bool(std::string_view)> sink_;
+  size_t pieceBytes_ = 0;
+  size_t handedOn_ = 0;
+  bool refused_ = false;
 };
 
 // The encoded bytes of one record.

@@ -89,11 +89,31 @@ std::optional<std::filesystem::path> ChooseSavePath(StoredFileKind kind, bool is
   return std::filesystem::path(fileName);
 }
 
-std::optional<std::string> EncodeCurrentSet(StoredFileKind kind) {
-  std::optional<std::string> bytes;
-  const StepResult step = GuardedStep(kSource, [&] { bytes = EncodeSetFile(CaptureSetFile(kind), kind, Cycles()); });
-  if (step != StepResult::Done) return std::nullopt;
-  return bytes;
+// Streams the encoded records into the file as they are made: the file is never held whole in memory.
+// The bytes of `kind` go to the writer's temporary file, which replaces `path` only when complete.
+bool StreamSetFile(WholeFileWriter& writer, const SetFileRecords& records, StoredFileKind kind) {
+  return EncodeSetFileTo(records, kind, Cycles(), [&writer](std::string_view piece) { return writer.Write(piece); }) &&
+         writer.Commit();
+}
+
+enum class StreamOutcome { Written, FileFailed, RecordsFailed };
+
+// The current set written to `path`. A failure of the records goes to the error handler (Retry captures,
+// encodes and writes again from the start); a failure of the file leaves the target as it was and its
+// reason in `error`.
+StreamOutcome WriteCurrentSet(StoredFileKind kind, const std::filesystem::path& path, std::string& error) {
+  WholeFileWriter writer;
+  bool fileFailed = false;
+  const StepResult step = GuardedStep(kSource, [&] {
+    fileFailed = false;
+    const SetFileRecords records = CaptureSetFile(kind);
+    fileFailed = !writer.Open(path) || !StreamSetFile(writer, records, kind);
+  });
+  if (fileFailed) {
+    error = writer.ErrorText();
+    return StreamOutcome::FileFailed;
+  }
+  return step == StepResult::Done ? StreamOutcome::Written : StreamOutcome::RecordsFailed;
 }
 
 void ExportAfterSave(const std::filesystem::path& path) {
@@ -139,14 +159,17 @@ std::filesystem::path HomeFolder() {
 }
 
 // A new file in `folder` (created when missing); a file of the same name that appears meanwhile gets
-// the next name. Nothing when the folder cannot take it; the system's reason is logged then.
-std::optional<std::filesystem::path> WriteRescueFile(const std::filesystem::path& folder, const std::string& bytes) {
+// the next name. Nothing when the folder cannot take it; the system's reason is logged then. A failure
+// of the records raises (the partial file is removed).
+std::optional<std::filesystem::path> WriteRescueFile(const std::filesystem::path& folder, const SetFileRecords& records) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   std::string error;
   for (int attempt = 0; attempt < 3; ++attempt) {
     const std::filesystem::path path = RescueDataPath(folder);
-    if (WriteNewWholeFile(path, bytes, &error)) return path;
+    WholeFileWriter writer;
+    if (writer.OpenNew(path) && StreamSetFile(writer, records, StoredFileKind::Data)) return path;
+    error = writer.ErrorText();
     if (SystemReasonOf(error) != std::generic_category().message(EEXIST)) break;
   }
   WriteLog("Unsaved measured data could not be saved in " + folder.string() + ": " + error, kSource, -1);
@@ -238,11 +261,10 @@ SaveOutcome SaveData(bool isSetup, bool isAutosave, const std::string& fileName,
     return SaveOutcome::Failed;
   }
 
-  const std::optional<std::string> bytes = EncodeCurrentSet(kind);
-  if (!bytes) return SaveOutcome::Failed;
-
   std::string error;
-  if (path.empty() || !WriteWholeFile(path, *bytes, &error)) {
+  const StreamOutcome written = path.empty() ? StreamOutcome::FileFailed : WriteCurrentSet(kind, path, error);
+  if (written == StreamOutcome::RecordsFailed) return SaveOutcome::Failed;
+  if (written == StreamOutcome::FileFailed) {
     ReportWriteFailure(path, error, kSource);
     return SaveOutcome::Failed;
   }
@@ -309,22 +331,21 @@ std::filesystem::path RescueDataPath(const std::filesystem::path& folder) {
 
 std::optional<std::filesystem::path> SaveUnsavedCyclesForExit() {
   if (!Program().DataUnsaved) return std::nullopt;
-  std::string bytes;
   try {
-    bytes = EncodeSetFile(CaptureSetFile(StoredFileKind::Data), StoredFileKind::Data, Cycles());
+    const SetFileRecords records = CaptureSetFile(StoredFileKind::Data);
+    for (const std::filesystem::path& folder : RescueFolders()) {
+      if (const std::optional<std::filesystem::path> path = WriteRescueFile(folder, records)) {
+        Program().DataUnsaved = false;
+        WriteLog("Unsaved measured data saved to " + path->string(), kSource, 0);
+        return path;
+      }
+    }
   } catch (const std::exception& e) {
     LogRescueFailure(e.what());
     return std::nullopt;
   } catch (...) {
     LogRescueFailure("an unknown failure while the data file was built");
     return std::nullopt;
-  }
-  for (const std::filesystem::path& folder : RescueFolders()) {
-    if (const std::optional<std::filesystem::path> path = WriteRescueFile(folder, bytes)) {
-      Program().DataUnsaved = false;
-      WriteLog("Unsaved measured data saved to " + path->string(), kSource, 0);
-      return path;
-    }
   }
   LogRescueFailure("no folder could take the file");
   return std::nullopt;

@@ -20,8 +20,8 @@ enum class SaveOutcome { Saved, Cancelled, Failed };
 // folder without asking. Otherwise the save dialog asks for the path unless `noDialog` is set or a
 // `fileName` is given while automatic data file names are on (MultiFile).
 //
-// The whole file is built in memory and written to a temporary file that replaces the target only when
-// complete: a failed save leaves the previous file as it was. DataUnsaved is cleared, the title and the
+// The file is written as it is encoded (never held whole in memory) to a temporary file that replaces
+// the target only when complete: a failed save leaves the previous file as it was. DataUnsaved is cleared, the title and the
 // automatic export updated only after a data file was written and renamed into place. Cancel in the
 // dialog ends silently; a file that cannot be written gives "Can't create file ..."; other failures go to
 // the error handler ("ModCommon SaveData").

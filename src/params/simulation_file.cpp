@@ -78,12 +78,12 @@ std::optional<std::filesystem::path> LocateRecording() {
 std::optional<SimulationRecording> ReadRecording(const std::filesystem::path& path) {
   for (;;) {
     try {
-      const std::optional<std::string> bytes = ReadWholeFile(path);
-      if (!bytes) {
+      FileToRead file;
+      if (!file.Open(path)) {
         MsgBox(GetText(5012, RecordingName()), MsgButtons::Ok, MsgIcon::Information);
         return std::nullopt;
       }
-      return DecodeSimulationFile(*bytes, path.string());
+      return DecodeSimulationFile(file, path.string());
     } catch (const std::exception& e) {
       HideStatus();
       if (HandleError(kLoadSource, e) != MsgRetry) return std::nullopt;
@@ -170,8 +170,9 @@ BoundedArray<double> RawTableOf(const Variant& value, const std::string& what) {
   return table;
 }
 
-SimulationRecording DecodeSimulationFile(std::string_view bytes, const std::string& what) {
-  RecordReader r(bytes, what);
+namespace {
+
+SimulationRecording DecodeRecording(RecordReader& r, const std::string& what) {
   SimulationRecording out;
   r.Record(out.motorData);
   r.Record(out.messParameter);
@@ -191,6 +192,18 @@ SimulationRecording DecodeSimulationFile(std::string_view bytes, const std::stri
     out.cycles.push_back(std::move(cycle));
   }
   return out;
+}
+
+}  // namespace
+
+SimulationRecording DecodeSimulationFile(std::string_view bytes, const std::string& what) {
+  RecordReader r(bytes, what);
+  return DecodeRecording(r, what);
+}
+
+SimulationRecording DecodeSimulationFile(const FileToRead& file, const std::string& what) {
+  RecordReader r(file, what);
+  return DecodeRecording(r, what);
 }
 
 bool LoadBinData(bool tdcStart) {

@@ -19,6 +19,8 @@
 
 namespace ignova {
 
+class FileToRead;
+
 // One row of the playback buffer. The tables have the dimensions (channel, sample), both from 0.
 struct SimulationCycle {
   BoundedArray<double> rawData;  // the cycle's raw block
@@ -55,6 +57,8 @@ struct SimulationRecording {
 // allocated; a file that ends early, holds impossible sizes or raw data that are no table of numbers
 // raises FileFormatError (`what` names the file in its text). Bytes after the last block are ignored.
 SimulationRecording DecodeSimulationFile(std::string_view bytes, const std::string& what);
+// The same, reading the opened file piece by piece, so that only the decoded recording is held.
+SimulationRecording DecodeSimulationFile(const FileToRead& file, const std::string& what);
 
 // A table (channel, sample) of numbers as a stored value (a float64 array).
 Variant RawTableValue(const BoundedArray<double>& table);

@@ -44,6 +44,10 @@ const std::vector<BuiltinText>& AddedTexts() {
       {64906, "The simulation file $1 is damaged: a cycle and the block before it differ in size."},
       {64907, "Unable to write to $1: $2"},
       {64910, "The measured data are not saved: the header editor was open for another purpose and the save dialog was cancelled."},
+      {64970, "it is a named pipe (FIFO), not a file"},
+      {64971, "it is a device, not a file"},
+      {64972, "it is a socket, not a file"},
+      {64973, "it is no regular file"},
   };
   return texts;
 }

@@ -1,6 +1,7 @@
 #include "shell/file_io.h"
 
 #include "shell/leftover_temporaries.h"
+#include "shell/texts.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,6 +37,15 @@ std::filesystem::path ResolvedTarget(const std::filesystem::path& file) {
   return ec ? file : resolved;
 }
 
+// What stands at a name that is no regular file; the texts hold no colon, so SystemReasonOf finds them.
+std::string NotAFileReason(mode_t mode) {
+  if (S_ISDIR(mode)) return SystemReason(EISDIR);
+  if (S_ISFIFO(mode)) return GetText(64970);
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return GetText(64971);
+  if (S_ISSOCK(mode)) return GetText(64972);
+  return GetText(64973);
+}
+
 void SyncFolder(const std::filesystem::path& folder) {
   // The rename is durable once the folder is synced; the new file is in place either way, so a failure
   // here changes nothing the caller could act on.
@@ -47,28 +57,86 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::string* error) {
-  const auto fail = [&](int errorNumber) -> std::optional<std::string> {
-    if (error) *error = "Can't read " + file.string() + ": " + SystemReason(errorNumber);
-    return std::nullopt;
+FileToRead::~FileToRead() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileToRead::Open(const std::filesystem::path& file) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  size_ = 0;
+  path_ = file;
+  error_.clear();
+  const auto fail = [&](const std::string& reason) {
+    error_ = "Can't read " + file.string() + ": " + reason;
+    return false;
   };
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(errno);
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  struct stat before {};
+  if (::stat(file.c_str(), &before) != 0) return fail(SystemReason(errno));
+  if (!S_ISREG(before.st_mode)) return fail(NotAFileReason(before.st_mode));
+  // Without blocking: the name may have been given to a pipe or a device since the check.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return fail(SystemReason(errno));
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0) {
+    const int e = errno;
+    ::close(fd);
+    return fail(SystemReason(e));
+  }
+  if (!S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    return fail(NotAFileReason(opened.st_mode));
+  }
+  fd_ = fd;
+  size_ = static_cast<int64_t>(opened.st_size);
+  return true;
+}
+
+std::optional<std::string> FileToRead::ReadAt(int64_t offset, size_t count) const {
+  if (fd_ < 0) {
+    if (error_.empty()) error_ = "Can't read " + path_.string() + ": the file is not open";
+    return std::nullopt;
+  }
+  std::string bytes(count, '\0');
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::pread(fd_, bytes.data() + done, count - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      const int e = errno;  // a folder where the file should be: EISDIR
-      ::close(fd);
-      return fail(e);
+      error_ = "Can't read " + path_.string() + ": " + SystemReason(errno);
+      return std::nullopt;
     }
     if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
+    done += static_cast<size_t>(n);
   }
-  ::close(fd);
+  bytes.resize(done);
   return bytes;
+}
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::string* error) {
+  FileToRead opened;
+  if (!opened.Open(file)) {
+    if (error) *error = opened.ErrorText();
+    return std::nullopt;
+  }
+  // To the end as it is found: files of /proc give their size as 0.
+  std::string bytes;
+  constexpr size_t kPiece = 65536;
+  for (;;) {
+    std::optional<std::string> piece = opened.ReadAt(static_cast<int64_t>(bytes.size()), kPiece);
+    if (!piece) {
+      if (error) *error = opened.ErrorText();
+      return std::nullopt;
+    }
+    bytes += *piece;
+    if (piece->size() < kPiece) break;
+  }
+  return bytes;
+}
+
+std::string OpenFailureReason(const std::filesystem::path& file) {
+  FileToRead opened;
+  return opened.Open(file) ? std::string() : SystemReasonOf(opened.ErrorText());
 }
 
 std::string SystemReasonOf(std::string_view errorText) {
@@ -129,6 +197,12 @@ bool WholeFileWriter::Open(const std::filesystem::path& file) {
   const bool exists = ::stat(target_.c_str(), &existing) == 0;
   if (!exists && errno != ENOENT) return Fail("Can't open " + file.string(), errno);
   if (exists && S_ISDIR(existing.st_mode)) return Fail("Can't open " + file.string(), EISDIR);
+  // The rename would put the file in place of a pipe or a device node, which other programs use.
+  if (exists && !S_ISREG(existing.st_mode)) {
+    if (error_.empty()) error_ = "Can't open " + file.string() + ": " + NotAFileReason(existing.st_mode);
+    Cancel();
+    return false;
+  }
   // A write-protected file is not replaced behind its protection through the rename.
   if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
     return Fail("Can't open " + file.string(), errno);

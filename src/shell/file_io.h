@@ -6,6 +6,7 @@
 // succeeded. A full disk or a file-size limit therefore fails the save and keeps the old file's bytes.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,9 +14,43 @@
 
 namespace ignova {
 
-// The file's bytes, or nothing when it does not exist or cannot be read; then `error` (when given) says
-// why, as the writer's texts do ("Can't read <file>: Permission denied").
+// A file opened for reading that is a regular file, whatever the name given: a named pipe, a device, a
+// socket or a folder is refused before it is opened (opening a pipe waits for a writer, opening a
+// device may set it going), and the opened file is checked once more, so a file swapped meanwhile is
+// refused too. Opening never waits.
+class FileToRead {
+ public:
+  FileToRead() = default;
+  ~FileToRead();
+  FileToRead(const FileToRead&) = delete;
+  FileToRead& operator=(const FileToRead&) = delete;
+
+  // False when the file cannot be opened or is no regular file; then ErrorText says why, as the
+  // writer's texts do ("Can't read <file>: it is a named pipe (FIFO), not a file").
+  bool Open(const std::filesystem::path& file);
+  // The size when it was opened.
+  int64_t Size() const { return size_; }
+  // Up to `count` bytes from `offset` on; fewer only at the file's end. Nothing on a read failure (then
+  // ErrorText says why). Reads at a position of their own, so any number of readers may share the file.
+  std::optional<std::string> ReadAt(int64_t offset, size_t count) const;
+
+  const std::string& ErrorText() const { return error_; }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+  int64_t size_ = 0;
+  mutable std::string error_;
+};
+
+// The file's bytes, or nothing when it does not exist, is no regular file or cannot be read; then
+// `error` (when given) says why, as the writer's texts do ("Can't read <file>: Permission denied").
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::string* error = nullptr);
+
+// Why `file` cannot be opened with FileToRead: "it is a folder", "it is a named pipe (FIFO), not a
+// file", the system's reason; empty when it can.
+std::string OpenFailureReason(const std::filesystem::path& file);
 
 // The system's reason at the end of a text of ReadWholeFile or WholeFileWriter ("No space left on
 // device" of "Can't write <file>: No space left on device").
@@ -31,8 +66,8 @@ class WholeFileWriter {
   WholeFileWriter(const WholeFileWriter&) = delete;
   WholeFileWriter& operator=(const WholeFileWriter&) = delete;
 
-  // Creates the temporary file. False when the target cannot be replaced (a folder in its place, a
-  // write-protected file, a folder that cannot be written).
+  // Creates the temporary file. False when the target cannot be replaced (a folder, a named pipe, a
+  // device or a socket in its place, a write-protected file, a folder that cannot be written).
   bool Open(const std::filesystem::path& file);
   // As Open, for a file that must not exist yet: Commit fails rather than replace one that appeared.
   bool OpenNew(const std::filesystem::path& file);

@@ -1,6 +1,7 @@
 #include "shell/texts.h"
 
 #include "shell/codec.h"
+#include "shell/file_io.h"
 #include "shell/program.h"
 
 #include <QString>
@@ -113,12 +114,16 @@ void LoadLanguageFile(std::string_view languageFile) {
   InitDefaultTexts();
   if (languageFile == "Default") return;
   const auto path = Program().ProgramFolder / "Scripts" / (std::string(languageFile) + ".lng");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
+  // Only a regular file, opened without waiting: a pipe of that name would hold the start-up.
+  const std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!bytes) return;
   TextTable& t = Table();
   int counter = 1;
-  std::string raw;
-  while (std::getline(in, raw)) {
+  std::string_view rest = *bytes;
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    std::string raw(rest.substr(0, end));
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     const size_t eq = raw.find('=');
     if (eq != 5) continue;

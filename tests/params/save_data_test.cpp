@@ -51,6 +51,41 @@ TEST_F(SaveDataTest, AFailedSaveKeepsTheOldFileWhole) {
   EXPECT_NE(user->messages[0].text.find("ModCommon SaveData"), std::string::npos);
 }
 
+// The save writes the file as it encodes it: the file holds exactly the bytes of the encoding made in one
+// piece, and pieces of any size join to the same bytes.
+TEST_F(SaveDataTest, AStreamedSaveWritesExactlyTheWholeEncoding) {
+  for (const bool isSetup : {true, false}) {
+    SCOPED_TRACE(isSetup ? "parameter file" : "data file");
+    const std::string name = isSetup ? "streamed.cap" : "streamed.cad";
+    ASSERT_EQ(SaveData(isSetup, false, Path(name).string(), true), SaveOutcome::Saved);
+    const StoredFileKind kind = isSetup ? StoredFileKind::Parameter : StoredFileKind::Data;
+    const std::string whole = EncodeSetFile(CaptureSetFile(kind), kind, Cycles());
+    EXPECT_EQ(folder.ReadFile(name), whole);
+    for (const size_t pieceBytes : {size_t{1}, size_t{7}, size_t{1024}}) {
+      std::string joined;
+      size_t pieces = 0;
+      const auto sink = [&](std::string_view piece) {
+        EXPECT_GE(piece.size(), std::min(pieceBytes, whole.size() - joined.size()));
+        joined += piece;
+        ++pieces;
+        return true;
+      };
+      ASSERT_TRUE(EncodeSetFileTo(CaptureSetFile(kind), kind, Cycles(), sink, pieceBytes));
+      EXPECT_EQ(joined, whole) << pieceBytes;
+      ASSERT_GT(whole.size(), 2 * pieceBytes);
+      EXPECT_GE(pieces, 2U) << pieceBytes;
+    }
+  }
+}
+
+// A sink that refuses a piece stops the encoding there: nothing more is made or handed on.
+TEST_F(SaveDataTest, ARefusedPieceStopsTheEncoding) {
+  size_t pieces = 0;
+  const auto sink = [&](std::string_view) { return ++pieces < 3; };
+  EXPECT_FALSE(EncodeSetFileTo(CaptureSetFile(StoredFileKind::Data), StoredFileKind::Data, Cycles(), sink, 64));
+  EXPECT_EQ(pieces, 3U);
+}
+
 TEST_F(SaveDataTest, TheDialogOffersTheRightFolderNameAndFilter) {
   SaveData(true, false, "", false);
   ASSERT_EQ(user->fileRequests.size(), 1U);
@@ -328,6 +363,31 @@ TEST_F(SaveDataOnAFullDiskTest, TheSaveFailsAndTheOldFileKeepsItsBytes) {
     for (const auto& e : std::filesystem::directory_iterator(folder.path())) {
       EXPECT_NE(e.path().extension(), ".tmp") << "a temporary file was left: " << e.path();
     }
+  }
+}
+
+// A recording of several megabytes is written in pieces as it is encoded: the limit cuts it off in the
+// middle, after pieces were written, and the old file stays whole all the same.
+TEST_F(SaveDataOnAFullDiskTest, ALargeRecordingCutShortKeepsTheOldFile) {
+  MakeLiveSet(8, 4, 300, 300);
+  ASSERT_EQ(SaveData(false, false, Path("large.cad").string(), true), SaveOutcome::Saved);
+  const std::string old = folder.ReadFile("large.cad");
+  ASSERT_GT(old.size(), size_t{3} << 20);
+  Cycles()[5].Curves(0, 0) = 4711.0;
+  Program().DataUnsaved = true;
+  user->messages.clear();
+  EXPECT_TRUE(test::PassesInChildProcess(
+      [&] {
+        EXPECT_EQ(SaveData(false, false, Path("large.cad").string(), true), SaveOutcome::Failed);
+        ASSERT_EQ(user->messages.size(), 1U);
+        EXPECT_EQ(user->messages[0].text,
+                  "Can't create file ( " + Path("large.cad").string() + " ). It's open or write protected ?\rFile too large");
+        EXPECT_TRUE(Program().DataUnsaved);
+      },
+      test::UnderFileSizeLimit(old.size() / 2)));
+  EXPECT_EQ(folder.ReadFile("large.cad"), old);
+  for (const auto& e : std::filesystem::directory_iterator(folder.path())) {
+    EXPECT_NE(e.path().extension(), ".tmp") << "a temporary file was left: " << e.path();
   }
 }
 

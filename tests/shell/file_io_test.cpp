@@ -3,6 +3,7 @@
 #include "shell/settings.h"
 
 #include "support/child_process.h"
+#include "support/named_pipe.h"
 #include "support/temp_program_folder.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <vector>
 
 namespace ignova {
@@ -182,6 +184,73 @@ TEST(WholeFileWriter, TheProfileModuleWritesThroughIt) {
   EXPECT_EQ(folder.ReadFile("Ignova.ini"), original);
   // No temporary file is left; the log holds the line that told the failed write.
   EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"$IGNOVALog.dat", "Ignova.ini"}));
+}
+
+}  // namespace
+}  // namespace ignova
+
+namespace ignova {
+namespace {
+
+// Names that are no regular file are refused before they are opened, at once, with what they are; a
+// link is followed to what it names.
+TEST(FileToRead, NamesThatAreNoRegularFileAreRefusedWithoutWaiting) {
+  test::TempProgramFolder folder;
+  test::NamedPipe pipe(folder / "pipe");
+  ASSERT_TRUE(pipe.ok());
+  fs::create_directory(folder / "folder");
+  fs::create_symlink(folder / "pipe", folder / "link");
+  const struct {
+    fs::path path;
+    std::string reason;
+  } cases[] = {
+      {folder / "pipe", "it is a named pipe (FIFO), not a file"},
+      {folder / "link", "it is a named pipe (FIFO), not a file"},
+      {folder / "folder", "Is a directory"},
+      {"/dev/null", "it is a device, not a file"},
+      {folder / "missing", "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    const auto start = std::chrono::steady_clock::now();
+    FileToRead file;
+    EXPECT_FALSE(file.Open(c.path));
+    EXPECT_EQ(file.ErrorText(), "Can't read " + c.path.string() + ": " + c.reason);
+    std::string error;
+    EXPECT_EQ(ReadWholeFile(c.path, &error), std::nullopt);
+    EXPECT_EQ(error, "Can't read " + c.path.string() + ": " + c.reason);
+    EXPECT_EQ(SystemReasonOf(error), c.reason);
+    EXPECT_EQ(OpenFailureReason(c.path), c.reason);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  }
+}
+
+TEST(FileToRead, ReadsAnyPartOfARegularFile) {
+  test::TempProgramFolder folder;
+  folder.WriteFile("a.cad", Pattern(100000));
+  FileToRead file;
+  ASSERT_TRUE(file.Open(folder / "a.cad"));
+  EXPECT_EQ(file.Size(), 100000);
+  EXPECT_EQ(OpenFailureReason(folder / "a.cad"), "");
+  EXPECT_EQ(file.ReadAt(99990, 5), Pattern(100000).substr(99990, 5));
+  EXPECT_EQ(file.ReadAt(0, 3), "abc");
+  EXPECT_EQ(file.ReadAt(99998, 10), Pattern(100000).substr(99998)) << "shorter at the end";
+  EXPECT_EQ(file.ReadAt(200000, 10), "");
+  EXPECT_EQ(ReadWholeFile(folder / "a.cad"), Pattern(100000));
+  EXPECT_NE(ReadWholeFile("/proc/self/status").value_or("").find("VmRSS"), std::string::npos)
+      << "a file of /proc, whose size reads as 0";
+}
+
+// A save never puts its file in place of a pipe or a device node, which other programs use.
+TEST(WholeFileWriter, APipeInPlaceOfTheTargetIsNotReplaced) {
+  test::TempProgramFolder folder;
+  test::NamedPipe pipe(folder / "data.cad");
+  ASSERT_TRUE(pipe.ok());
+  std::string error;
+  EXPECT_FALSE(WriteWholeFile(pipe.path(), "bytes", &error));
+  EXPECT_EQ(error, "Can't open " + pipe.path().string() + ": it is a named pipe (FIFO), not a file");
+  EXPECT_TRUE(fs::is_fifo(pipe.path()));
+  EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"data.cad"});
 }
 
 }  // namespace
