@@ -33,6 +33,7 @@ const std::vector<BuiltinText>& AddedTexts() {
       {64720, "Host link: the line on $1 was lost ($2); the link is off until it is switched on again with Settings > Result output > Ok"},
       {64721, "the line was hung up"},
       {64722, "the line reports an error"},
+      {64723, "the line gives no more data"},
       {64750, "Data file exists, saved as $1"},
       {64751, "ClsRemote Init refused: measurement running"},
       {64752, "Automation is not available on the session bus: $1"},

@@ -6,6 +6,8 @@
 
 #include <poll.h>
 
+#include <utility>
+
 namespace ignova {
 namespace {
 
@@ -36,7 +38,6 @@ frmControls::frmControls(QObject* parent) : QObject(parent) {
 frmControls::~frmControls() {
   // The port outlives the members declared after it; its close must not reach them.
   MSComm1.disconnect(this);
-  StopWatch();
 }
 
 bool frmControls::OpenPort(QString& whyNot) {
@@ -49,15 +50,15 @@ bool frmControls::OpenPort(QString& whyNot) {
   ++opening_;
   lostTold_ = false;
   // The exception kind wakes on a hang-up and an error only; the port's own notifiers keep the data.
-  lineWatch_ = std::make_unique<QSocketNotifier>(MSComm1.handle(), QSocketNotifier::Exception);
-  connect(lineWatch_.get(), &QSocketNotifier::activated, this, &frmControls::LineEvent);
+  lineWatch_ = new QSocketNotifier(MSComm1.handle(), QSocketNotifier::Exception, this);
+  connect(lineWatch_, &QSocketNotifier::activated, this, &frmControls::LineEvent);
   return true;
 }
 
 void frmControls::StopWatch() {
   if (lineWatch_ == nullptr) return;
   lineWatch_->setEnabled(false);
-  lineWatch_.release()->deleteLater();  // it may be the sender of the running handler
+  std::exchange(lineWatch_, nullptr)->deleteLater();  // it may be the sender of the running handler
 }
 
 void frmControls::LineEvent() {
@@ -88,12 +89,14 @@ void frmControls::PortError(QSerialPort::SerialPortError error) {
   const QString reason = MSComm1.errorString();
   lastError_ = reason;
   MSComm1.clearError();
-  // A wait that timed out and a call on the closed port leave the line as it was; a resource error (the
-  // device gone) and any other error on a line that hung up or fails leave it unusable. The line's own
-  // state names the cause better than the port's text, which after a hang-up may hold an unrelated one.
+  // A wait that timed out and a call on the closed port leave the line as it was. A resource error (the
+  // device gone), a read error (the port said data waited and the read gave none, or failed) and any
+  // other error on a line that hung up or fails leave it unusable. The line's own state names the cause
+  // better than the port's text, which after a read of nothing holds an unrelated earlier one.
   if (error == QSerialPort::TimeoutError || error == QSerialPort::NotOpenError) return;
   const QString fault = LineFault(MSComm1);
   if (!fault.isEmpty()) Lost(fault);
+  else if (error == QSerialPort::ReadError) Lost(QString::fromStdString(GetText(64723)));
   else if (error == QSerialPort::ResourceError) Lost(reason);
 }
 

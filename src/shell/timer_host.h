@@ -15,7 +15,6 @@
 #include <QTimer>
 
 #include <cstdint>
-#include <memory>
 
 namespace ignova {
 
@@ -59,7 +58,7 @@ class frmControls : public QObject {
 
   QTimer Timer1;
   QTimer inputTimer_;
-  std::unique_ptr<QSocketNotifier> lineWatch_;  // hang-ups and errors of the open port's descriptor
+  QSocketNotifier* lineWatch_ = nullptr;          // hang-ups and errors of the open port's descriptor; a child
   bool lostTold_ = false;                         // OnCommLost is on its way for the open port
   QString lastError_;                             // the port's last error, which the handler clears
   uint64_t opening_ = 0;                          // counts the openings, so a late report finds its own

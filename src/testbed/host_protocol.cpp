@@ -108,7 +108,8 @@ void ClsPHost::HandleRequest(const std::string& request) {
   for (;;) {
     std::optional<std::string> telegram = overlong_ ? std::nullopt : TakeTelegram(ReceiveBuffer);
     if (!telegram) {
-      if (!overlong_ && ReceiveBuffer.size() > kReceiveLimit) {
+      // Only past one more character (a CR whose LF is still to come) is the telegram sure to be cut.
+      if (!overlong_ && ReceiveBuffer.size() > kReceiveLimit + 1) {
         WriteHostLog("receive buffer overflow: the telegram is cut after " + std::to_string(kReceiveLimit) +
                          " characters",
                      "HandleRequest");

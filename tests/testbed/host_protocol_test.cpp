@@ -72,6 +72,8 @@ TEST_F(HostLinkTest, AnOverlongTelegramInPiecesIsAnsweredAsInOnePiece) {
       // At the limit: a telegram of 1,024 characters and its CR LF is read whole.
       {"S03,OIL," + std::string(1016, 'w') + "\r\n", kNxt, kNxt},
       {"D01," + std::string(1021, 'e') + "\r\n", "NAK000005\r\n", kNxt},
+      {std::string(1023, 'x') + "\x03\r\n", kAck, kAck},
+      {std::string(1024, 'x') + "\x03\r\n", kAck, kAck},
   };
   SetHeader({{"Oil", "", "", "", "OIL"}});
   for (const bool schenck : {false, true}) {
