@@ -5,8 +5,9 @@
 // signal again while one of its handlers runs, so bytes arriving meanwhile would wait for the next ones.
 //
 // A port opened through OpenPort has its line watched: a line hung up at the other end (a pseudo
-// terminal whose other side closed, a USB adapter pulled) reads 0 bytes for ever and raises no error of
-// the port's own, so the watch asks the descriptor itself.
+// terminal whose other side closed, a USB adapter pulled) reads 0 bytes for ever, which the port reports
+// as a read error with whatever system text came before (a resource error when that text happens to be
+// "try again"), or not at all while it reads nothing; so the watch asks the descriptor itself.
 #pragma once
 
 #include <QObject>
