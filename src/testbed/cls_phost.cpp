@@ -103,7 +103,7 @@ void ClsPHost::OpenCommPort() {
   if (port.isOpen() && key == portKey_) return;  // same line: keep it and what it has received
   if (port.isOpen()) port.close();
   portKey_.clear();
-  ReceiveBuffer.clear();
+  DropReceivedText();
   if (device.empty()) return;
   port.setPortName(QString::fromStdString(device));
   const int handshake = static_cast<int>(ParseNumber(shake));
@@ -113,8 +113,9 @@ void ClsPHost::OpenCommPort() {
   port.setStopBits(ParseNumber(stop) == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
   port.setFlowControl(handshake >= 2 ? QSerialPort::HardwareControl
                                      : handshake == 1 ? QSerialPort::SoftwareControl : QSerialPort::NoFlowControl);
-  if (!port.open(QIODevice::ReadWrite)) {
-    throw Error(err::kPathFileAccess, GetText(64700, device, port.errorString().toStdString()));
+  QString whyNot;
+  if (!CommControl.OpenPort(whyNot)) {
+    throw Error(err::kPathFileAccess, GetText(64700, device, whyNot.toStdString()));
   }
   portKey_ = key;
 }
@@ -199,7 +200,10 @@ void ClsPHost::OnCommLost(const std::string& reason) {
   port.clearError();
   portKey_.clear();
   Started = false;
-  const std::string text = GetText(64710, device, reason);
+  // The poll would only go on answering into the dead line; the next DRQ on a new line starts it again.
+  SetPoll(false);
+  DropReceivedText();
+  const std::string text = GetText(64720, device, reason);
   WriteHostLog(text, "OnComm");
   WriteLog(text, "ClsPHost OnComm", err::kFileIo);
   AddMessage(text, true);

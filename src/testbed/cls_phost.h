@@ -60,6 +60,10 @@ class ClsPHost {
 
  private:
   void OnComm();
+  // Adds received text to what waits for its CR LF; of a telegram longer than the receive limit only its
+  // beginning is kept.
+  void TakeIn(const std::string& text);
+  void DropReceivedText();
   // The line failed for good: the port is closed and the link counts as stopped until the next Init.
   void OnCommLost(const std::string& reason);
   void OpenCommPort();
@@ -93,6 +97,8 @@ class ClsPHost {
   int running_ = 0;               // port and poll handlers under way
   bool waitingForReply_ = false;  // the answer's wait loop reads the port itself
   std::string portKey_;           // device and settings of the open port
+  bool overlong_ = false;         // ReceiveBuffer holds the beginning of an overlong telegram
+  std::string overlongTail_;      // the last characters of that telegram seen so far
 };
 
 // The program's host link, made on first use.

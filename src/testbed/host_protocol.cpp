@@ -31,7 +31,9 @@ namespace ignova {
 namespace {
 
 constexpr char kReset[] = "\x03\r\n";
-// Longest text kept while waiting for a line end; anything longer is noise.
+// Longest text of a telegram kept while waiting for its line end. A longer telegram keeps this much of
+// its beginning and drops the rest up to its CR LF, whether it came in one piece or in many, so that it
+// is answered the same either way and no part of it is ever read as a command of its own.
 constexpr size_t kReceiveLimit = 1024;
 
 bool EndsWith(const std::string& s, std::string_view tail) {
@@ -56,6 +58,11 @@ std::optional<std::string> TakeTelegram(std::string& buffer) {
   return t;
 }
 
+// A telegram cut to the receive limit: its beginning, and its end (a closing reset telegram or CR LF).
+std::string CutTelegram(const std::string& head, bool endsInReset) {
+  return head.substr(0, kReceiveLimit) + (endsInReset ? kReset : "\r\n");
+}
+
 bool IsGuarded(const std::string& command) {
   static const std::set<std::string> guarded = {"REM", "LOC", "EVA", "RESET", "BEG", "END", "D03", "CLC"};
   return guarded.count(command) > 0;
@@ -71,19 +78,50 @@ void BlinkHostPanel() {
 
 }  // namespace
 
+void ClsPHost::DropReceivedText() {
+  ReceiveBuffer.clear();
+  overlong_ = false;
+  overlongTail_.clear();
+}
+
+void ClsPHost::TakeIn(const std::string& text) {
+  if (!overlong_) {
+    ReceiveBuffer += text;
+    return;
+  }
+  // Only the last two characters seen are kept: they may begin the CR LF or hold a closing reset's code 3.
+  overlongTail_ += text;
+  const size_t end = overlongTail_.find("\r\n");
+  if (end == std::string::npos) {
+    overlongTail_.erase(0, overlongTail_.size() > 2 ? overlongTail_.size() - 2 : 0);
+    return;
+  }
+  const bool reset = end >= 1 && overlongTail_[end - 1] == '\x03';
+  ReceiveBuffer = CutTelegram(ReceiveBuffer, reset) + overlongTail_.substr(end + 2);
+  overlong_ = false;
+  overlongTail_.clear();
+}
+
 void ClsPHost::HandleRequest(const std::string& request) {
   if (!Program().ProgramStarted) return;
-  ReceiveBuffer += request;
+  TakeIn(request);
   for (;;) {
-    std::optional<std::string> telegram = TakeTelegram(ReceiveBuffer);
+    std::optional<std::string> telegram = overlong_ ? std::nullopt : TakeTelegram(ReceiveBuffer);
     if (!telegram) {
-      if (ReceiveBuffer.size() > kReceiveLimit) {
-        WriteHostLog("receive buffer overflow", "HandleRequest");
-        ReceiveBuffer.clear();
+      // Only past one more character (a CR whose LF is still to come) is the telegram sure to be cut.
+      if (!overlong_ && ReceiveBuffer.size() > kReceiveLimit + 1) {
+        WriteHostLog("receive buffer overflow: the telegram is cut after " + std::to_string(kReceiveLimit) +
+                         " characters",
+                     "HandleRequest");
+        overlongTail_ = ReceiveBuffer.substr(ReceiveBuffer.size() - 2);
+        ReceiveBuffer.resize(kReceiveLimit);
+        overlong_ = true;
       }
       LetMessagesRun();
       return;
     }
+    // The same telegram in one piece is cut as it would have been in pieces.
+    if (telegram->size() > kReceiveLimit + 2) *telegram = CutTelegram(*telegram, EndsWith(*telegram, kReset));
     Dispatch(*telegram);
   }
 }
@@ -173,7 +211,9 @@ void ClsPHost::ReturnToRemote(const std::string& command) {
 
 void ClsPHost::LoadParameterFile(const std::string& telegram) {
   const std::optional<std::string> rest = Rest(telegram);
-  if (!rest) {
+  // No name ("S01," or only blanks) names nothing to load: taken as a setting without its field.
+  const std::string name = rest ? NameField(*rest) : std::string();
+  if (name.empty()) {
     AnswerRequest(kNext);
     return;
   }
@@ -182,7 +222,6 @@ void ClsPHost::LoadParameterFile(const std::string& telegram) {
     AnswerRequest(kBusy);
     return;
   }
-  const std::string name = NameField(*rest);
   const std::filesystem::path path = Settings().SetupPath / (name + ".cap");
   std::error_code ec;
   const bool loaded = IsBareName(name) && std::filesystem::is_regular_file(path, ec) &&

@@ -105,6 +105,29 @@ TEST(HostLinkEndToEnd, AHostDrivesARunNamesAndSavesItsData) {
   EXPECT_EQ(ignova.state(), QProcess::Running);
 }
 
+// The host closes its end and the line goes away (as a terminal server or a USB adapter does): the
+// program logs the loss within a second, once, and spends next to no processor time afterwards.
+struct LossSeen {
+  qint64 toldAfterMs = -1;
+  double processorSeconds = -1;  // in the 5 s after the message
+};
+LossSeen CutTheLine(const ProgramCopy& copy, QProcess& ignova, int host, PtyPair& pty) {
+  LossSeen seen;
+  ::close(host);
+  const std::string lost = "Host link: the line on " + pty.a() + " was lost";
+  QElapsedTimer t;
+  t.start();
+  pty.Stop();
+  if (!copy.WaitForLog(lost, 1, 10000)) return seen;
+  seen.toldAfterMs = t.elapsed();
+  const double before = ProcessorSeconds(ignova.processId());
+  QThread::msleep(5000);
+  seen.processorSeconds = ProcessorSeconds(ignova.processId()) - before;
+  EXPECT_FALSE(copy.WaitForLog(lost, 2, 1)) << "told more than once";
+  EXPECT_TRUE(copy.WaitForLog("switched on again with Settings > Result output > Ok", 1, 1));
+  return seen;
+}
+
 TEST(HostLinkEndToEnd, TheHostClosingItsEndIsToldOnceAndTheRunGoesOn) {
   ASSERT_TRUE(kOnPrivateBus);
   ProgramCopy copy(IGNOVA_EXECUTABLE);
@@ -115,11 +138,11 @@ TEST(HostLinkEndToEnd, TheHostClosingItsEndIsToldOnceAndTheRunGoesOn) {
   int host = OpenHostEnd(pty->b());
   ASSERT_GE(host, 0);
   StartARun(host);
-  ::close(host);
-  const std::string lost = "Host link: the line on " + pty->a() + " was lost";
-  pty->Stop();
-  ASSERT_TRUE(copy.WaitForLog(lost)) << ignova.readAllStandardError().toStdString();
-  EXPECT_FALSE(copy.WaitForLog(lost, 2, 3000));  // told once, however often the poll writes meanwhile
+  const LossSeen seen = CutTheLine(copy, ignova, host, *pty);
+  ASSERT_GE(seen.toldAfterMs, 0) << "the loss went unnoticed: " << ignova.readAllStandardError().toStdString();
+  EXPECT_LT(seen.toldAfterMs, 1000);
+  EXPECT_GE(seen.processorSeconds, 0);
+  EXPECT_LT(seen.processorSeconds, 0.5);  // the demo run included
   ASSERT_EQ(ignova.state(), QProcess::Running);
   const QDBusMessage started = CallPHost("org.freedesktop.DBus.Properties", "Get", {"Ignova.ClsPHost", "Started"});
   EXPECT_FALSE(started.arguments().value(0).value<QDBusVariant>().variant().toBool());
@@ -134,6 +157,37 @@ TEST(HostLinkEndToEnd, TheHostClosingItsEndIsToldOnceAndTheRunGoesOn) {
   EXPECT_EQ(Ask(host, "S01,x\r\n"), "BSY      \r\n");
   ::close(host);
   EXPECT_EQ(ignova.state(), QProcess::Running);
+}
+
+// Idle after the host's run, and while a load asks whether to store the cycles first: the loss of the
+// line is logged within a second and the program idles afterwards.
+TEST(HostLinkEndToEnd, TheHostGoingAwayWhileIdleOrWhileAQuestionIsUpLeavesTheProgramIdle) {
+  for (const bool question : {false, true}) {
+    SCOPED_TRACE(question ? "during a question" : "idle");
+    ProgramCopy copy(IGNOVA_EXECUTABLE);
+    PtyPair pty;
+    ASSERT_TRUE(PrepareHostLinkSetUp(copy, "SeriellControl=1\r\n", pty.a()));
+    std::filesystem::create_directories(copy / "Setups");
+    ASSERT_EQ(SaveData(true, false, (copy / "Setups" / "good.cap").string(), true), SaveOutcome::Saved);
+    QProcess& ignova = copy.Start();
+    ASSERT_TRUE(copy.WaitForLog("program start")) << ignova.readAllStandardError().toStdString();
+    const int host = OpenHostEnd(pty.b());
+    ASSERT_GE(host, 0);
+    StartARun(host);
+    EXPECT_EQ(Ask(host, "EVA\r\n"), kAck);  // the recorded cycles are not stored
+    if (question) {
+      const std::string load = "S01,good\r\n";
+      ASSERT_EQ(::write(host, load.data(), load.size()), static_cast<ssize_t>(load.size()));
+      EXPECT_EQ(ReadAnswerLine(host, 1000), "");  // the question is up
+      EXPECT_EQ(Ask(host, "SYN\r\n"), kAck);
+    }
+    const LossSeen seen = CutTheLine(copy, ignova, host, pty);
+    ASSERT_GE(seen.toldAfterMs, 0) << "the loss went unnoticed";
+    EXPECT_LT(seen.toldAfterMs, 1000);
+    EXPECT_GE(seen.processorSeconds, 0);
+    EXPECT_LT(seen.processorSeconds, 0.5);
+    EXPECT_EQ(ignova.state(), QProcess::Running);
+  }
 }
 
 TEST(HostLinkEndToEnd, TelegramsWhileALoadAsksAboutUnsavedDataAreAnswered) {

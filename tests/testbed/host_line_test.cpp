@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include <sys/resource.h>
+
 namespace ignova::test {
 namespace {
 
@@ -96,6 +98,105 @@ TEST_F(HostLineTest, ALostLineIsToldOnceAndStopsTheLinkUntilTheNextInit) {
   ASSERT_GE(host, 0);
   EXPECT_EQ(Exchange("SYN\r\n"), kAck);
   EXPECT_EQ(messages.lines.size(), 1u);
+}
+
+double ProcessorSeconds() {
+  rusage use{};
+  ::getrusage(RUSAGE_SELF, &use);
+  return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+         static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+// A line whose other end goes away is noticed whatever the program is doing, even when nothing is
+// written to it (a hung-up pseudo terminal reads 0 bytes and raises no error of its own): the message
+// comes within a second, once, the port is closed, and the program idles afterwards.
+TEST_F(HostLineTest, ALostLineIsToldWithinASecondAndTheProgramIdles) {
+  enum class While { Idle, ARun, AQuestion };
+  for (const While moment : {While::Idle, While::ARun, While::AQuestion}) {
+    SCOPED_TRACE(moment == While::Idle ? "idle" : moment == While::ARun ? "during a run" : "during a question");
+    PtyPair line;
+    WriteIni("Port=" + line.a() + "\r\n");
+    ClsPHost& h = PHost();
+    h.Init();
+    ::close(host);
+    host = ::open(line.b().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(host, 0);
+    ASSERT_EQ(Exchange("SYN\r\n"), kAck);
+    messages.lines.clear();
+
+    qint64 toldAfterMs = -1;
+    double cpu = -1;
+    // Cuts the line, waits for the message, then measures what the next five seconds cost.
+    const auto cut = [&] {
+      line.Stop();
+      QElapsedTimer t;
+      t.start();
+      if (WaitFor([&] { return !messages.lines.empty(); })) toldAfterMs = t.elapsed();
+      const double before = ProcessorSeconds();
+      RunEventsFor(5000);
+      cpu = ProcessorSeconds() - before;
+    };
+    if (moment == While::AQuestion) {
+      auto slow = std::make_unique<SlowUser>();
+      SlowUser& user = *slow;
+      InstallUserInterface(std::move(slow));
+      SaveRunnableParameterFile("good");
+      Program().DataUnsaved = true;
+      user.meanwhile = cut;
+      h.HandleRequest("S01,good\r\n");
+      EXPECT_EQ(user.questions.size(), 1u);
+      Program().DataUnsaved = false;
+    } else {
+      if (moment == While::ARun) {
+        Messen().SetScopeOn(true);
+        h.RemoteCtl().MessArt = 1;
+        h.SetPoll(true);  // answers "busy" into the line every 500 ms
+      }
+      cut();
+      Messen().SetScopeOn(false);
+    }
+    EXPECT_GE(toldAfterMs, 0) << "the loss went unnoticed";
+    EXPECT_LT(toldAfterMs, 1000);
+    EXPECT_LT(cpu, 0.5) << "processor seconds in the 5 s after the loss";
+    ASSERT_EQ(messages.lines.size(), 1u);
+    EXPECT_EQ(messages.lines[0], "Host link: the line on " + line.a() + " was lost (the line was hung up); the link is "
+                                 "off until it is switched on again with Settings > Result output > Ok");
+    EXPECT_EQ(Count(folder.ReadFile("$IGNOVALog.dat"), "Host link: the line on " + line.a()), 1u);
+    EXPECT_FALSE(h.PortOpen());
+    EXPECT_FALSE(h.Started);
+    EXPECT_FALSE(h.PollRunning());
+  }
+}
+
+// The line's own watch notices a hang-up also where the port reads nothing more (its buffer is full) and
+// so raises no error of its own; it tells it once.
+TEST(LineWatch, AHangUpIsToldOnceWhereThePortNoLongerReads) {
+  InitDefaultTexts();
+  PtyPair line;
+  frmControls controls;
+  std::vector<QString> told;
+  QObject::connect(&controls, &frmControls::OnCommLost, [&](const QString& reason) {
+    told.push_back(reason);
+    controls.MSComm1.close();
+  });
+  controls.MSComm1.setPortName(QString::fromStdString(line.a()));
+  controls.MSComm1.setReadBufferSize(1);
+  QString whyNot;
+  ASSERT_TRUE(controls.OpenPort(whyNot)) << whyNot.toStdString();
+  const int host = ::open(line.b().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(host, 0);
+  ASSERT_EQ(::write(host, "abc", 3), 3);
+  RunEventsFor(200);
+  ASSERT_EQ(controls.MSComm1.bytesAvailable(), 1);  // full: the port stopped reading
+  line.Stop();
+  QElapsedTimer t;
+  t.start();
+  while (told.empty() && t.elapsed() < 5000) RunEventsFor(10);
+  EXPECT_LT(t.elapsed(), 1000);
+  RunEventsFor(300);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].toStdString(), "the line was hung up");
+  ::close(host);
 }
 
 TEST_F(HostLineTest, TelegramsDuringAQuestionAreAnsweredAtOnce) {

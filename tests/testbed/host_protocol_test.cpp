@@ -42,11 +42,75 @@ TEST_F(HostLinkTest, FramingOfSplitJoinedAndOverlongText) {
   EXPECT_EQ(Exchange("\r\n"), kAck);
   EXPECT_EQ(Exchange("SYN\r\nIDN\r\n", 2), kAck + "Ignova V" + GetVersionString() + "\r\n");
   PHost().LogOn = true;
+  // Noise without a line end: everything up to its CR LF belongs to it, a command at its end too.
   EXPECT_EQ(Exchange(std::string(2000, 'x'), 0), "");
+  EXPECT_EQ(Exchange("SYN\r\n", 0), "");
   EXPECT_EQ(Exchange("SYN\r\n"), kAck);
-  const std::string log = folder.ReadFile("$CPHost.log");
-  EXPECT_NE(log.find("receive buffer overflow"), std::string::npos);
-  EXPECT_EQ(log.find(std::string(100, 'x')), std::string::npos);
+  EXPECT_NE(folder.ReadFile("$CPHost.log").find("receive buffer overflow"), std::string::npos);
+  // A reset after noise still resets.
+  EXPECT_EQ(Exchange(std::string(2000, 'x'), 0), "");
+  EXPECT_EQ(Exchange("\x03\r\n"), kAck);
+  EXPECT_EQ(PHost().ReceiveBuffer, "");
+}
+
+// A telegram longer than the receive buffer is answered the same whether it arrives in one piece or in
+// pieces of any size, in either dialect, and nothing up to its CR LF is read as a command of its own.
+TEST_F(HostLinkTest, AnOverlongTelegramInPiecesIsAnsweredAsInOnePiece) {
+  const std::string identity = "Ignova V" + GetVersionString() + "\r\n";
+  const std::string commandAtTheEnd = std::string(1500, 'x') + "SYN\r\n";
+  const struct {
+    std::string telegram;
+    std::string standard, schenck;  // the answers
+  } cases[] = {
+      {"D01," + std::string(1500, 'd') + "\r\n", "NAK000005\r\n", kNxt},
+      {"S01," + std::string(1500, 's') + "\r\n", "NAK000017\r\n", "NAK000017\r\n"},
+      {"S03,OIL," + std::string(1500, 'v') + "\r\n", kNxt, kNxt},
+      {"IDN" + std::string(1500, ' ') + "\r\n", identity, "<identity>"},
+      {commandAtTheEnd, "", ""},
+      {commandAtTheEnd + "SYN\r\n", kAck, kAck},  // the next telegram is read again
+      {std::string(1500, 'x') + "\x03\r\n", kAck, kAck},
+      // At the limit: a telegram of 1,024 characters and its CR LF is read whole.
+      {"S03,OIL," + std::string(1016, 'w') + "\r\n", kNxt, kNxt},
+      {"D01," + std::string(1021, 'e') + "\r\n", "NAK000005\r\n", kNxt},
+      {std::string(1023, 'x') + "\x03\r\n", kAck, kAck},
+      {std::string(1024, 'x') + "\x03\r\n", kAck, kAck},
+  };
+  SetHeader({{"Oil", "", "", "", "OIL"}});
+  for (const bool schenck : {false, true}) {
+    ResultOutputFlags().SeriellControl = schenck;
+    ResultOutputFlags().SchenkControl = schenck;
+    for (const auto& c : cases) {
+      const std::string& expected = schenck ? c.schenck : c.standard;
+      const int lines = expected.empty() ? 0 : 1;
+      std::string answer[2], oil[2];
+      for (const int way : {0, 1}) {
+        SCOPED_TRACE(std::string(schenck ? "Schenck " : "standard ") + (way == 0 ? "one piece " : "pieces ") +
+                     c.telegram.substr(0, 12));
+        HeaderEntries()[0].Entry.clear();
+        if (way == 0) {
+          PHost().HandleRequest(c.telegram);
+        } else {
+          // Pieces of 7 characters: a CR LF and a reset fall across pieces too.
+          for (size_t at = 0; at < c.telegram.size(); at += 7) PHost().HandleRequest(c.telegram.substr(at, 7));
+        }
+        answer[way] = Exchange("", lines);
+        oil[way] = HeaderEntries()[0].Entry;
+        EXPECT_EQ(PHost().ReceiveBuffer, "");
+      }
+      if (expected != "<identity>") {
+        EXPECT_EQ(answer[0], expected) << c.telegram.substr(0, 12);
+      } else {
+        EXPECT_EQ(answer[0].rfind("Ignova V", 0), 0u) << answer[0];
+      }
+      EXPECT_EQ(answer[1], answer[0]) << c.telegram.substr(0, 12);
+      EXPECT_EQ(oil[1], oil[0]) << c.telegram.substr(0, 12);
+    }
+  }
+  // In pieces as the port delivers them.
+  ResultOutputFlags() = {};
+  EXPECT_EQ(Exchange("D01," + std::string(1500, 'd'), 0), "");
+  EXPECT_EQ(Exchange(std::string(500, 'd'), 0), "");
+  EXPECT_EQ(Exchange("SYN\r\n"), "NAK000005\r\n");
 }
 
 TEST_F(HostLinkTest, BeforeStartUpEndsNothingIsAnsweredOrKept) {
@@ -64,10 +128,13 @@ TEST_F(HostLinkTest, LoadingAParameterFileOnlyByABareNameThatLoads) {
     std::string answer;
   } cases[] = {{"S01,good\r\n", kNxt},           {"S01,good extra\r\n", kNxt},   {"S01,missing\r\n", "NAK000017\r\n"},
                {"S01,bad\r\n", "NAK000017\r\n"}, {"S01,../x\r\n", "NAK000017\r\n"}, {"S01,a/b\r\n", "NAK000017\r\n"},
-               {"S01,..\r\n", "NAK000017\r\n"},  {"S01,\r\n", "NAK000017\r\n"},  {"S01\r\n", kNxt}};
+               {"S01,..\r\n", "NAK000017\r\n"},  {"S01\r\n", kNxt},
+               // No name to load: taken as a setting without its field.
+               {"S01,\r\n", kNxt},              {"S01,   \r\n", kNxt},             {"S01, good\r\n", kNxt}};
   for (const auto& c : cases) EXPECT_EQ(Exchange(c.request), c.answer) << c.request;
   Messen().SetScopeOn(true);  // a load would rebuild the buffer under the run
   EXPECT_EQ(Exchange("S01,good\r\n"), kBsy);
+  EXPECT_EQ(Exchange("S01,\r\n"), kNxt);  // nothing to load
 }
 
 TEST_F(HostLinkTest, MeasurementRequests) {
@@ -258,6 +325,8 @@ TEST_F(HostLinkTest, ThePortFromTheSettings) {
   struct Lines : MessageWindows {
     std::vector<std::string>* out;
     void AddMessage(const std::string& text, bool) override { out->push_back(text); }
+    // Lines kept from before this window (earlier tests') are not this test's.
+    void AddEarlierMessage(const std::string&, bool, std::chrono::system_clock::time_point) override {}
     void ClearMessages() override {}
     void SetPerformanceRow(int, const std::string&) override {}
     std::string PerformanceRow(int) const override { return {}; }
