@@ -276,7 +276,12 @@ void MainWindow::FillWindowList() {
     QAction* entry = windowMenu_->addAction(QStringLiteral("&%1 %2").arg(number++).arg(window->windowTitle()));
     entry->setCheckable(true);
     entry->setChecked(window == mdiArea_->activeSubWindow());
+    // Chosen (a click) or ticked (a screen reader's press, which toggles without a click), the entry
+    // activates its window.
     connect(entry, &QAction::triggered, this, [this, window] { mdiArea_->setActiveSubWindow(window); });
+    connect(entry, &QAction::toggled, this, [this, window](bool ticked) {
+      if (ticked) mdiArea_->setActiveSubWindow(window);
+    });
     windowListActions_.push_back(entry);
   }
 }
