@@ -1,9 +1,10 @@
 // The display windows in the main window as the program wires them, driven as a user drives them: the
 // Windows menu's Cascade, a new window from the File menu, and the toolbar's "Average" pressed the way a
-// screen reader presses it.
+// screen reader presses it; and the rack window in front of the main window it disables.
 #include "integration/modal_user.h"
 #include "integration/program_fixture.h"
 
+#include "acquisition/acquilon_link.h"
 #include "display/display_hooks.h"
 #include "display/display_window.h"
 #include "export/ui/graph_settings_dialog.h"
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <cmath>
 #include <string>
@@ -205,6 +207,31 @@ TEST_F(DisplayWindowsRoad, AverageToggledByAScreenReaderRecalculatesAsAClickDoes
   QTest::mouseClick(average, Qt::LeftButton);
   EXPECT_FALSE(Controls().ButtonPressed("Average"));
   EXPECT_EQ(Controls().PanelText(2), cycleText);
+}
+
+// Extras > TolvConfig with the link to the acquisition software off: the rack window opens over the
+// disabled main window as a dialog window transient for it, so a window manager keeps it in front.
+using RackWindowRoad = ProgramFixture;
+
+TEST_F(RackWindowRoad, TheRackWindowOfExtrasTolvConfigIsTransientForTheMainWindow) {
+  SetProgramIni("Settings", "AQEnabled", "0");
+  ASSERT_EQ(StartProgram(), StartupOutcome::Completed);
+  ASSERT_FALSE(frmAcquilon().AQLinkActive());
+  QAction* entry = TheMainWindow()->MenuAction("TolvConfig");
+  ASSERT_NE(entry, nullptr);
+  entry->trigger();
+  QWidget* rack = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == "frmTolvConfig" && w->isVisible()) rack = w;
+  }
+  ASSERT_NE(rack, nullptr) << "the rack window did not open";
+  EXPECT_FALSE(TheMainWindow()->isEnabled());
+  EXPECT_TRUE(rack->windowType() == Qt::Dialog || rack->windowType() == Qt::Tool);
+  ASSERT_NE(rack->windowHandle(), nullptr);
+  EXPECT_EQ(rack->windowHandle()->transientParent(), TheMainWindow()->windowHandle());
+  QTest::mouseClick(rack->findChild<QAbstractButton*>("CancelButton"), Qt::LeftButton);
+  EXPECT_FALSE(rack->isVisible());
+  EXPECT_TRUE(TheMainWindow()->isEnabled());
 }
 
 }  // namespace
