@@ -14,6 +14,7 @@
 #include "display/window_geometry.h"
 #include "display_test_support.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -291,6 +292,35 @@ TEST_F(CursorInteractionTest, ZoomModeAndTheCursorButtonSwitchTheMouse) {
   EXPECT_FALSE(Button(1, "KEY3")->isChecked());
   EXPECT_EQ(plot->selectionRectMode(), QCP::srmNone);
   EXPECT_NE(plot->cursor().shape(), Qt::BitmapCursor);
+}
+
+// The zoom and cursor buttons pressed the way a screen reader presses them (the tool button toggled, no
+// click) switch the mouse as a click does, and back.
+TEST_F(CursorInteractionTest, ZoomAndCursorButtonsToggledWithoutAClickSwitchTheMouse) {
+  Activate(1);
+  ShowCursor();
+  QToolBar* toolbar = Frame(1)->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+  const auto toolButton = [&](const char* key) {
+    return qobject_cast<QAbstractButton*>(toolbar->widgetForAction(Button(1, key)));
+  };
+  QCustomPlot* plot = PlotOf(1);
+  toolButton("KEY3")->toggle();
+  FlushDisplayPaint();
+  EXPECT_TRUE(Diagram(1).ButtonPressed("KEY3"));
+  EXPECT_TRUE(Diagram(1).ButtonEnabled("KEY5"));
+  EXPECT_EQ(plot->selectionRectMode(), QCP::srmZoom);
+  toolButton("KEY6")->toggle();
+  FlushDisplayPaint();
+  EXPECT_TRUE(Diagram(1).ButtonPressed("KEY6"));
+  EXPECT_FALSE(Diagram(1).ButtonPressed("KEY3"));
+  EXPECT_FALSE(Button(1, "KEY3")->isChecked());
+  EXPECT_EQ(plot->selectionRectMode(), QCP::srmNone);
+  toolButton("KEY3")->toggle();
+  toolButton("KEY3")->toggle();
+  FlushDisplayPaint();
+  EXPECT_FALSE(Diagram(1).ButtonPressed("KEY3"));
+  EXPECT_FALSE(Button(1, "KEY3")->isChecked());
+  EXPECT_FALSE(Diagram(1).ButtonEnabled("KEY5"));
 }
 
 TEST_F(DiagramInteractionTest, TheBarChartGraphFillsItsWindowAndOpensItsSettings) {

@@ -137,9 +137,12 @@ TEST_F(ResultOutputWindow, AnUnchangedOkLeavesTheHandshakeAsTheFileHasIt) {
     const char* stored;  // nullptr: no key
     int chosen;          // button chosen by the user, -1 none
     const char* after;
-  } cases[] = {{nullptr, -1, "<absent>"}, {nullptr, 0, "0"}, {nullptr, 2, "2"}, {"1", -1, "1"}, {"3", 0, "0"}};
+    bool toggled = false;  // chosen as a screen reader presses it: toggled, no click
+  } cases[] = {{nullptr, -1, "<absent>"}, {nullptr, 0, "0"}, {nullptr, 2, "2"}, {"1", -1, "1"}, {"3", 0, "0"},
+               {nullptr, 2, "2", true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.stored ? c.stored : "absent") + " chosen " + std::to_string(c.chosen));
+    SCOPED_TRACE(std::string(c.stored ? c.stored : "absent") + " chosen " + std::to_string(c.chosen) +
+                 (c.toggled ? " toggled" : ""));
     if (c.stored != nullptr) {
       WriteIni(Program().ProgIni, "ResultsOutput", "Shake", c.stored);
     } else {
@@ -147,7 +150,8 @@ TEST_F(ResultOutputWindow, AnUnchangedOkLeavesTheHandshakeAsTheFileHasIt) {
       ASSERT_EQ(Key("Shake"), "<absent>");
     }
     Open([&](ResultOutputDialog& dialog) {
-      if (c.chosen >= 0) dialog.Group("Shake")->button(c.chosen)->click();
+      if (c.chosen >= 0 && c.toggled) dialog.Group("Shake")->button(c.chosen)->toggle();
+      if (c.chosen >= 0 && !c.toggled) dialog.Group("Shake")->button(c.chosen)->click();
       ClickOk(dialog);
     });
     EXPECT_EQ(Key("Shake"), c.after);

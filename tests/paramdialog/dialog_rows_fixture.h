@@ -7,6 +7,13 @@
 #include "acquisition/rack_setup.h"
 #include "platform/rack/rack_stand_in.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTest>
+
 #include <string>
 #include <vector>
 
@@ -65,10 +72,51 @@ class DialogRowsTest : public ParameterDialogTest {
   static MemoryRecordset& AcqChannels() { return *ParamTables().rsAcqChannels; }
   static MemoryRecordset& Injection() { return *ParamTables().rsSOI; }
 
-  // An edit of a channel-grid cell as the grid commits it.
+  // An edit of a channel-grid cell as the grid commits it: in the current cell, and what follows the edit
+  // once it is over (the move to a swapped row) done.
   static void EditChannelCell(ParameterDialog& d, int row, int column, const QVariant& value) {
     QAbstractItemModel* model = d.ChannelGrid()->model();
+    d.ChannelGrid()->setCurrentIndex(model->index(row, column));
     ASSERT_TRUE(model->setData(model->index(row, column), value, Qt::EditRole));
+    QCoreApplication::processEvents();
+  }
+
+  // The list last opened in a cell (until the grid closes it).
+  inline static QPointer<QComboBox> editor;
+
+  // The centre of a cell of the grid, in its viewport.
+  static QPoint CellCentre(DataGrid& grid, int row, int column) {
+    return grid.visualRect(grid.model()->index(row, column)).center();
+  }
+  // The drop-down list of a cell driven with the mouse: a double click opens the list in the cell, a click
+  // opens its drop-down, a click chooses the entry shown as `entry`.
+  static void PickWithTheMouse(DataGrid& grid, int row, int column, const QString& entry) {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, row, column));
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, row, column));
+    QComboBox* list = nullptr;
+    for (QComboBox* box : grid.viewport()->findChildren<QComboBox*>()) {
+      if (box->isVisible()) list = box;
+    }
+    ASSERT_NE(list, nullptr) << "no list opened in row " << row;
+    ASSERT_EQ(grid.currentIndex().row(), row);
+    QTest::mouseClick(list, Qt::LeftButton);
+    editor = list;
+    QAbstractItemView* popup = list->view();
+    ASSERT_TRUE(popup->isVisible()) << "the drop-down did not open";
+    const int at = list->findText(entry);
+    ASSERT_GE(at, 0) << entry.toStdString();
+    // A point of the entry inside the drop-down as it is shown (the entries may be wider than the list).
+    const QPoint item(popup->viewport()->width() / 2, popup->visualRect(popup->model()->index(at, 0)).center().y());
+    // The mouse moved down the list to the entry, as a hand moves it, and clicked there.
+    const QPoint global = popup->viewport()->mapToGlobal(item);
+    QMouseEvent move(QEvent::MouseMove, item, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(popup->viewport(), &move);
+    QMouseEvent press(QEvent::MouseButtonPress, item, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(popup->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, item, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(popup->viewport(), &release);
+    ASSERT_FALSE(popup->isVisible()) << "the drop-down stayed open";
+    ASSERT_EQ(list->currentText(), entry);
   }
 };
 

@@ -4,7 +4,9 @@
 // failing channel read.
 #include "dialog_rows_fixture.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QTest>
 
 namespace ignova::test {
 namespace {
@@ -158,6 +160,38 @@ TEST_F(DialogRowsTest, ACylinderNumberSwapsFromACylinderRowAndChangesOnlyItsAddi
   EXPECT_EQ(Numbers(Channels(), "60014"), (std::vector<int>{2, 1, 0, 3, 1, 1}));
   // The names stay: a cylinder number is no channel of the acquisition side.
   EXPECT_EQ(Cell(Channels(), 0, "60008"), "Chan0");
+}
+
+// The "Cyl. Nr" lists of a four-cylinder set driven with the mouse, as a user picks from them: the number
+// lands in the row that was edited, the row that held it takes the old number, and the next row's list,
+// opened by a double click that also hands the first choice over, takes the second choice.
+TEST_F(DialogRowsTest, ACylinderNumberChosenWithTheMouseLandsInItsRowAndSwaps) {
+  MakeSet(4, 0);
+  ParameterDialog& d = Open(3);
+  d.activateWindow();
+  DataGrid& grid = *d.ChannelGrid();
+  ASSERT_TRUE(grid.isVisible());
+  ASSERT_EQ(Numbers(Channels(), "60014"), (std::vector<int>{0, 1, 2, 3}));
+
+  PickWithTheMouse(grid, 0, kCylinderColumn, "3");
+  PickWithTheMouse(grid, 1, kCylinderColumn, "4");
+  EXPECT_EQ(Numbers(Channels(), "60014"), (std::vector<int>{2, 1, 0, 3})) << "the first choice, swapped with row 3";
+  // A click on the first row's type cell hands the second choice over.
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, 0, 0));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Numbers(Channels(), "60014"), (std::vector<int>{2, 3, 0, 1}));
+  EXPECT_EQ(grid.currentIndex().row(), 0) << "the row the user clicked";
+  EXPECT_EQ(grid.CellText(1, kCylinderColumn), "4");
+  EXPECT_EQ(grid.CellText(3, kCylinderColumn), "2");
+
+  // Chosen and handed over with Enter: the current cell then moves to the row that took the old number.
+  PickWithTheMouse(grid, 2, kCylinderColumn, "2");
+  ASSERT_FALSE(editor.isNull());
+  QTest::keyClick(editor.data(), Qt::Key_Return);
+  // The grid hands the edit over from its event loop, and the move follows once the edit is over.
+  for (int i = 0; i < 20 && grid.currentIndex().row() != 3; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(Numbers(Channels(), "60014"), (std::vector<int>{2, 3, 1, 0}));
+  EXPECT_EQ(grid.currentIndex().row(), 3);
 }
 
 TEST_F(DialogRowsTest, SetupInSimulationOrAnalyzeModeOnlyTellsTheUser) {

@@ -1,6 +1,6 @@
 // What a user does to a program's windows on a virtual X display without a window manager: find its
-// top-level windows on the screen and press a window's close box (the WM_DELETE_WINDOW request a window
-// manager sends). For end-to-end tests on an XvfbServer; link X11::X11.
+// top-level windows on the screen, read the window a window is transient for, and press a window's close
+// box (the WM_DELETE_WINDOW request a window manager sends). For tests on an XvfbServer; link X11::X11.
 #pragma once
 
 #include <X11/Xatom.h>
@@ -50,6 +50,14 @@ class XDisplayConnection {
     }
     if (children != nullptr) XFree(children);
     return shown;
+  }
+
+  // The window `window` is transient for (WM_TRANSIENT_FOR, which a window manager keeps it above); 0
+  // when it names none.
+  Window TransientFor(Window window) const {
+    Window owner = 0;
+    if (XGetTransientForHint(display_, window, &owner) == 0) return 0;
+    return owner;
   }
 
   // The close box of `window`.

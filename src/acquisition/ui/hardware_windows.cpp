@@ -80,7 +80,9 @@ HardwareSettingsDialog::HardwareSettingsDialog(QWidget* parent) : QDialog(parent
     action->setData(QString(b.key));
     action->setCheckable(true);
     const std::string key = b.key;
-    connect(action, &QAction::triggered, this, [this, key] { OnBoardButton(key); });
+    // On every change of the button's state, not only a mouse click: a screen reader's press toggles it.
+    // The dialog showing the board in force is silent (RefreshBoardButtons).
+    connect(action, &QAction::toggled, this, [this, key] { OnBoardButton(key); });
   }
 
   boardName_ = Label(this, "BoardNameLabel", "");
@@ -138,6 +140,7 @@ HardwareSettingsDialog::HardwareSettingsDialog(QWidget* parent) : QDialog(parent
 
 void HardwareSettingsDialog::RefreshBoardButtons() {
   for (QAction* action : toolbar_->actions()) {
+    const QSignalBlocker quiet(action);
     action->setChecked(action->data().toString().toStdString() == Settings().ADType);
   }
 }
@@ -232,9 +235,11 @@ void ComPortDialog::done(int result) {
 
 // The rack window is a window of its own rather than a child of the main window: it disables the main
 // window while it is open, and Qt disables every child of a disabled widget, windows included. The
-// owner still outlives it (the window goes with it) and stays the window it is kept above.
+// owner still outlives it (the window goes with it) and stays the window it is kept above. It is a
+// dialog window: the X11 platform writes WM_TRANSIENT_FOR only for dialog and tool windows, and
+// without it a click on the disabled main window would bury the rack window behind it.
 RackWindow::RackWindow(FrmTolvConfig& logic, QWidget* owner)
-    : QWidget(nullptr, Qt::Window), logic_(logic), owner_(owner) {
+    : QWidget(nullptr, Qt::Dialog), logic_(logic), owner_(owner) {
   setObjectName("frmTolvConfig");
   if (owner != nullptr) connect(owner, &QObject::destroyed, this, [this] { delete this; });
   setWindowTitle("TolvConfig");

@@ -94,6 +94,16 @@ class MdiWindow : public QMdiSubWindow, public Logic {
     show();
     if (s & Qt::WindowMaximized) showMaximized();
     if (s & Qt::WindowMinimized) showMinimized();
+    if (shownBefore_) return;
+    // A window shown for the first time opens on top and active, as a new child window of the main
+    // window does (over a maximised window it is maximised too); otherwise a new window could open
+    // behind the one the user was working in.
+    shownBefore_ = true;
+    if (QMdiArea* area = mdiArea(); area != nullptr && !(s & Qt::WindowMinimized)) area->setActiveSubWindow(this);
+    raise();
+    // The focus too: a dialog that built the window gives the focus back to the main window's focus
+    // widget when it closes, which would make the window holding it the active one again.
+    setFocus();
   }
   void Unload() override {
     if (unloading_) return;
@@ -124,6 +134,7 @@ class MdiWindow : public QMdiSubWindow, public Logic {
 
  private:
   bool unloading_ = false;
+  bool shownBefore_ = false;
 };
 
 // The pictures of the grid and zoom-type buttons, drawn: lines as the button's state shows them.
@@ -218,9 +229,18 @@ class ScopeWindow final : public MdiWindow<DiagramWindow>, public Paintable {
     });
     for (QAction* action : content_->Toolbar()->actions()) {
       const std::string key = action->objectName().toStdString();
-      QObject::connect(action, &QAction::triggered, this, [this, key] {
+      const auto click = [this, key] {
         GuardedStep("frmScopeCommon Toolbar1_ButtonClick", [&] { ClickDiagramButton(*this, key); });
         ToolbarChanged();
+      };
+      if (!action->isCheckable()) {
+        QObject::connect(action, &QAction::triggered, this, click);
+        continue;
+      }
+      // The zoom and cursor buttons act on every change of their state (a screen reader's press toggles
+      // without a click); the toolbar showing the window's own state changes nothing.
+      QObject::connect(action, &QAction::toggled, this, [this, key, click](bool checked) {
+        if (checked != ButtonPressed(key)) click();
       });
     }
     GraphEvents events;

@@ -149,15 +149,17 @@ void ClockSensorView::Build() {
       ApplyPulseCountEdit(page_);
     });
   });
+  // The check boxes act on every change of their state (a screen reader's press toggles without a click);
+  // the page shown again by Refresh is no change (Handle).
   for (size_t i = 0; i < trigger_.size(); ++i) {
-    connect(trigger_[i], &QCheckBox::clicked, this, [this, i](bool checked) {
+    connect(trigger_[i], &QCheckBox::toggled, this, [this, i](bool checked) {
       Handle([this, i, checked] {
         page_.chkTrgPulsType[i] = checked;
         TrgPulsTypeClick(page_, static_cast<int>(i));
       });
     });
   }
-  connect(bothEdges_, &QCheckBox::clicked, this, [this](bool checked) {
+  connect(bothEdges_, &QCheckBox::toggled, this, [this](bool checked) {
     Handle([this, checked] {
       page_.chkCDMBothEdges = checked;
       BothEdgesClick(page_);

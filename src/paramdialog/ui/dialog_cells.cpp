@@ -12,6 +12,7 @@
 #include "shell/prompt.h"
 #include "shell/ui/data_grid.h"
 
+#include <QPointer>
 #include <QPushButton>
 
 #include <array>
@@ -39,6 +40,26 @@ class SetupRunning {
   }
   ParameterDialog& dialog_;
 };
+
+// The grid hands an edit over while its editor is still open (on Enter, when the cell is left, when the
+// user clicks into another row). Moving the current cell there would close the editor under the grid and
+// let the edit go on in another row, so the move to the row that took the old value follows once the edit
+// is over; it is left out when the user has gone to another row meanwhile or is editing again.
+void MoveToSwappedRow(DataGrid& grid, int editedRow, int otherRow, int column) {
+  if (grid.currentIndex().row() != editedRow) return;
+  QPointer<DataGrid> g(&grid);
+  QMetaObject::invokeMethod(
+      &grid,
+      [g, editedRow, otherRow, column] {
+        if (g == nullptr || g->currentIndex().row() != editedRow) return;
+        // An open editor is the one visible child of the viewport (closed ones are hidden until deleted).
+        for (const QWidget* child : g->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+          if (child->isVisible()) return;
+        }
+        g->setCurrentIndex(g->model()->index(otherRow, column));
+      },
+      Qt::QueuedConnection);
+}
 
 }  // namespace
 
@@ -72,7 +93,7 @@ void ParameterDialog::DataGrid_AfterColEdit(int row, int column, const QVariant&
   WriteChannelRow(table, row, edited);
   if (other) {
     WriteChannelRow(table, static_cast<int>(*other), rows[*other]);
-    ChannelGrid()->setCurrentIndex(ChannelGrid()->model()->index(static_cast<int>(*other), column));
+    MoveToSwappedRow(*ChannelGrid(), row, static_cast<int>(*other), column);
   }
   if (field != kChannelField) return;
   UpdateSOIRows();

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -45,6 +46,12 @@ template <typename W>
 W* Named(W* widget, const char* name) {
   widget->setObjectName(QString::fromLatin1(name));
   return widget;
+}
+
+// A check box set by the naming rules: no change of the user's.
+void SetSilently(QCheckBox* box, bool checked) {
+  const QSignalBlocker quiet(box);
+  box->setChecked(checked);
 }
 
 }  // namespace
@@ -148,13 +155,19 @@ void frmEditGlobalHeader::BuildControls() {
     menu.exec(grid_->horizontalHeader()->mapToGlobal(at));
   });
   connect(cmbHeaderRows_, &QComboBox::currentIndexChanged, this, [this] { RowCountChosen(); });
-  connect(chkMutiFile_, &QCheckBox::clicked, this, [this] { UpdateFileNameExample(); });
-  connect(chkUseDate_, &QCheckBox::clicked, this, [this] { UpdateFileNameExample(); });
+  // The naming check boxes act on every change of their state, not only on a click (a screen reader's
+  // press toggles them); the window's own settings of them are silent or come while it loads.
+  connect(chkMutiFile_, &QCheckBox::toggled, this, [this] { UpdateFileNameExample(); });
+  connect(chkUseDate_, &QCheckBox::toggled, this, [this] { UpdateFileNameExample(); });
   connect(cmbUseDate_, &QComboBox::activated, this, [this] { UpdateFileNameExample(); });
   connect(cmbUseTime_, &QComboBox::activated, this, [this] { UpdateFileNameExample(); });
   connect(txtBaseFileName_, &QLineEdit::textChanged, this, [this] { UpdateFileNameExample(); });
-  connect(chkUseTime_, &QCheckBox::clicked, this, [this] { TimeClickedByUser(); });
-  connect(chkUseRunningNr_, &QCheckBox::clicked, this, [this] { RunningNrClickedByUser(); });
+  connect(chkUseTime_, &QCheckBox::toggled, this, [this] {
+    if (!loading_) TimeClickedByUser();
+  });
+  connect(chkUseRunningNr_, &QCheckBox::toggled, this, [this] {
+    if (!loading_) RunningNrClickedByUser();
+  });
   connect(Timer1_, &QTimer::timeout, this, [this] { TimerTick(); });
   connect(cmdGetDefSetup_, &QPushButton::clicked, this, [this] { ChooseFolder(txtBasePath_, "dummy.cad", ".cad", true); });
   connect(cmdGetDefExport_, &QPushButton::clicked, this,
@@ -289,7 +302,7 @@ void frmEditGlobalHeader::UpdateFileNameExample() {
   if (loading_) return;
   NamingChecks checks = Checks();
   const NamingEnables e = ApplyNamingRules(checks);
-  chkUseRunningNr_->setChecked(checks.useRunningNr);
+  SetSilently(chkUseRunningNr_, checks.useRunningNr);
   for (QWidget* w : std::initializer_list<QWidget*>{frameMultiFile_, txtBaseFileName_, lblBaseFileName_,
                                                     lblMultiDefinition_, chkUseDate_, chkUseTime_, chkUseRunningNr_,
                                                     lblExampleName_}) {
@@ -339,14 +352,14 @@ void frmEditGlobalHeader::RowCountChosen() {
 void frmEditGlobalHeader::TimeClickedByUser() {
   NamingChecks checks = Checks();
   TimeClicked(checks);
-  chkUseRunningNr_->setChecked(checks.useRunningNr);
+  SetSilently(chkUseRunningNr_, checks.useRunningNr);
   UpdateFileNameExample();
 }
 
 void frmEditGlobalHeader::RunningNrClickedByUser() {
   NamingChecks checks = Checks();
   RunningNrClicked(checks);
-  chkUseTime_->setChecked(checks.useTime);
+  SetSilently(chkUseTime_, checks.useTime);
   UpdateFileNameExample();
 }
 

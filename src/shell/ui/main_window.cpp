@@ -15,6 +15,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -50,6 +52,18 @@ void SetEnabledFlag(QAction& a, bool enabled) {
 int PlaceholderPixels(int twips) { return std::max(3, twips / 15); }
 
 constexpr int kPanelMinimumWidths[kStatusPanelCount] = {150, 150, 120, 110, 70, 90, 200};
+
+// The smallest size at which a display window still shows its graph or table.
+constexpr QSize kUsableChildSize(200, 100);
+
+// The height of a child window's title bar as it is drawn (the frame's top included).
+int TitleBarHeight(const QMdiSubWindow& w) {
+  const int drawn = w.contentsRect().top();
+  if (drawn > 0) return drawn;
+  QStyleOptionTitleBar option;
+  option.initFrom(&w);
+  return w.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &w);
+}
 
 }  // namespace
 
@@ -144,8 +158,14 @@ void MainWindow::BuildToolbar() {
     action->setCheckable(def.style == ButtonStyle::Check);
     action->setToolTip(Q(def.tooltip));
     const std::string key = def.key;
-    connect(action, &QAction::triggered, this,
-            [this, key] { RunCommand("mdi Toolbar1_ButtonClick", [key] { RunToolbarCommand(key); }); });
+    const auto click = [this, key] { RunCommand("mdi Toolbar1_ButtonClick", [key] { RunToolbarCommand(key); }); };
+    // A check button acts on every change of its state, not only on a mouse click: a screen reader's
+    // press toggles it without a click. The program's own changes (SetButtonPressed) are silent.
+    if (action->isCheckable()) {
+      connect(action, &QAction::toggled, this, click);
+    } else {
+      connect(action, &QAction::triggered, this, click);
+    }
     if (def.style == ButtonStyle::DropDown) {
       auto* menu = new QMenu(this);
       menu->setObjectName(Q(def.key + "_Menu"));
@@ -256,14 +276,37 @@ void MainWindow::FillWindowList() {
     QAction* entry = windowMenu_->addAction(QStringLiteral("&%1 %2").arg(number++).arg(window->windowTitle()));
     entry->setCheckable(true);
     entry->setChecked(window == mdiArea_->activeSubWindow());
+    // Chosen (a click) or ticked (a screen reader's press, which toggles without a click), the entry
+    // activates its window.
     connect(entry, &QAction::triggered, this, [this, window] { mdiArea_->setActiveSubWindow(window); });
+    connect(entry, &QAction::toggled, this, [this, window](bool ticked) {
+      if (ticked) mdiArea_->setActiveSubWindow(window);
+    });
     windowListActions_.push_back(entry);
+  }
+}
+
+// Qt's own cascade gives every window its size hint, a sliver for a display window whose content has no
+// layout. Here each window keeps its size, at least a usable one, and they stand one title bar apart in
+// their stacking order, so the window that was on top stays on top, last in the row.
+void MainWindow::Cascade() {
+  QList<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* w : mdiArea_->subWindowList(QMdiArea::StackingOrder)) {
+    if (!w->isHidden() && !w->isMinimized()) windows.push_back(w);
+  }
+  int offset = 0;
+  for (QMdiSubWindow* w : windows) {
+    if (w->isMaximized()) w->showNormal();
+    const QSize size = w->size().expandedTo(w->minimumSizeHint()).expandedTo(kUsableChildSize);
+    w->setGeometry(QRect(QPoint(offset, offset), size));
+    w->raise();
+    offset += TitleBarHeight(*w);
   }
 }
 
 void MainWindow::Arrange(ArrangeKind kind) {
   if (kind == ArrangeKind::Cascade) {
-    mdiArea_->cascadeSubWindows();
+    Cascade();
     return;
   }
   const QSize area = mdiArea_->viewport()->size();

@@ -92,6 +92,7 @@ class MainWindow : public QMainWindow, public MainControls {
   void BuildStatusBar();
   void SetLoadTooltips();
   void FillWindowList();
+  void Cascade();
   void OnStatusMouseMove(int x);
   // Runs a command under the central error handler: a failure of an operation it calls is shown with
   // Abort, Retry and Ignore instead of ending the program.

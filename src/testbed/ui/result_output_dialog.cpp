@@ -176,6 +176,10 @@ void ResultOutputDialog::BuildSerialPage(QWidget* page) {
   QButtonGroup* shake =
       AddGroup(groups, 0, 3, "Shake", 40611, {{"0", "Keine"}, {"1", "Xon/Xoff"}, {"2", "RTS"}, {"3", "Xon/RTS"}});
   connect(shake, &QButtonGroup::idClicked, this, [this] { shakeChosen_ = true; });
+  // A screen reader's press toggles the button without a click: a choice of the user's all the same.
+  connect(shake, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+    if (checked && !filling_) shakeChosen_ = true;
+  });
   AddGroup(groups, 1, 0, "Data", 40606, {{"7", "7"}, {"8", "8"}});
   AddGroup(groups, 1, 1, "StopBits", 40607, {{"1", "1"}, {"2", "2"}});
   AddGroup(groups, 1, 2, "Echo", 40608, {{"1", GetText(40620)}, {"0", GetText(40621)}});

@@ -5,6 +5,7 @@
 #include "platform/norn/demo_source.h"
 #include "shell/profile.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -13,12 +14,19 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QToolBar>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+
+// Last: the X11 headers define names that other headers use.
+#include "support/xvfb_server.h"
+#include "support/x_windows.h"
 
 namespace ignova::test {
 namespace {
@@ -189,6 +197,28 @@ TEST_F(HardwareWindowsTest, TheKorvinBoxIsShownOnlyWithTheLinkWantedAndSwitchesT
   EXPECT_TRUE(Child<QCheckBox>(&dialog, "chkKorvinInterface")->isHidden());
   dialog.accept();
   EXPECT_EQ(Setup6("Hardware", "UseSLM"), "<missing>");
+}
+
+// A board button pressed the way a screen reader presses it (the tool button toggled, no click) chooses the
+// board as a click does, and the buttons then show the board in force; the other buttons' check marks
+// shown by the dialog choose nothing.
+TEST_F(HardwareWindowsTest, ABoardButtonToggledWithoutAClickChoosesTheBoard) {
+  Detect("DEMO");
+  HardwareSettingsDialog dialog;
+  EXPECT_EQ(detections, 0);
+  auto* toolbar = Child<QToolBar>(&dialog, "Toolbar11");
+  QAbstractButton* spectrum = nullptr;
+  for (QAction* a : toolbar->actions()) {
+    if (a->objectName() == "SPECTRUM") spectrum = qobject_cast<QAbstractButton*>(toolbar->widgetForAction(a));
+  }
+  ASSERT_NE(spectrum, nullptr);
+  spectrum->toggle();
+  EXPECT_EQ(Settings().ADType, "SPECTRUM");
+  EXPECT_EQ(detections, 1);
+  EXPECT_EQ(Text(&dialog, "BoardNameLabel"), "not found");
+  for (QAction* a : toolbar->actions()) EXPECT_EQ(a->isChecked(), a->objectName() == "SPECTRUM") << a->objectName().toStdString();
+  dialog.reject();
+  EXPECT_EQ(Settings().ADType, "DEMO");
 }
 
 TEST_F(HardwareWindowsTest, CancelUndoesBoardClicksAndDemoSelections) {
@@ -538,6 +568,51 @@ TEST_F(RackWindowTest, TheCloseBoxDuringAScanClosesOnceTheScanHasReturned) {
   EXPECT_EQ(RackLog().Ids(), (std::vector<int32_t>{33, 25, 18}));  // the reload follows the whole scan
   EXPECT_FALSE(window->isVisible());
   EXPECT_TRUE(mainEnabled);
+}
+
+// The rack window stays in front of the main window it disables: it is a dialog window transient for the
+// main window, so that a window manager keeps it above when the user clicks the main window.
+TEST_F(RackWindowTest, IsTransientForTheMainWindow) {
+  frmTolvConfig().Init();
+  ASSERT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->windowType() == Qt::Dialog || window->windowType() == Qt::Tool);
+  ASSERT_NE(window->windowHandle(), nullptr);
+  EXPECT_EQ(window->windowHandle()->transientParent(), mainWindow->windowHandle());
+  Click("CancelButton");
+  frmTolvConfig().Init();  // opened again: still transient for the main window
+  EXPECT_EQ(window->windowHandle()->transientParent(), mainWindow->windowHandle());
+}
+
+// On an X server the property a window manager reads: the rack window's WM_TRANSIENT_FOR names the main
+// window. The test runs itself again on a virtual X display of its own, where the windows are real X
+// windows.
+constexpr char kOnXServer[] = "IGNOVA_RACK_WINDOW_ON_X";
+
+TEST_F(RackWindowTest, OnAnXServerTheRackWindowIsTransientForTheMainWindow) {
+  if (std::getenv(kOnXServer) != nullptr) {
+    frmTolvConfig().Init();
+    ASSERT_TRUE(window->isVisible());
+    QGuiApplication::sync();
+    XDisplayConnection x(std::getenv("DISPLAY"));
+    ASSERT_TRUE(x.open());
+    EXPECT_EQ(x.TransientFor(static_cast<Window>(window->winId())), static_cast<Window>(mainWindow->winId()));
+    return;
+  }
+  XvfbServer server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  QProcess self;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("DISPLAY", QString::fromStdString(server.display()));
+  env.insert(kOnXServer, "1");
+  self.setProcessEnvironment(env);
+  self.setProcessChannelMode(QProcess::MergedChannels);
+  self.start(QCoreApplication::applicationFilePath(),
+             {"--gtest_filter=RackWindowTest.OnAnXServerTheRackWindowIsTransientForTheMainWindow"});
+  ASSERT_TRUE(self.waitForFinished(60000));
+  const std::string output = self.readAll().toStdString();
+  EXPECT_EQ(self.exitCode(), 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
 }  // namespace

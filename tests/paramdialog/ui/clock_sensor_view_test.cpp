@@ -99,6 +99,12 @@ TEST_F(ClockSensorViewTest, WithoutTheModuleTheTypeDrivesTheResolution) {
   EXPECT_TRUE(Find<QCheckBox>("chkTrgPulsType1")->isChecked());
   Find<QCheckBox>("chkTrgPulsType1")->click();  // the checked box stays checked
   EXPECT_TRUE(Find<QCheckBox>("chkTrgPulsType1")->isChecked());
+  // Pressed the way a screen reader presses it (toggled, no click): the pair follows as for a click.
+  Find<QCheckBox>("chkTrgPulsType0")->toggle();
+  EXPECT_TRUE(Find<QCheckBox>("chkTrgPulsType0")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>("chkTrgPulsType1")->isChecked());
+  Find<QCheckBox>("chkTrgPulsType0")->toggle();  // the checked box stays checked
+  EXPECT_TRUE(Find<QCheckBox>("chkTrgPulsType0")->isChecked());
 }
 
 TEST_F(ClockSensorViewTest, WithTheModuleTheSensorListDrivesTheRows) {

@@ -122,6 +122,25 @@ TEST_F(HeaderEditorWindowTest, TimeAndRunningNumberExcludeEachOtherAndTheTimerFo
   EXPECT_EQ(Example(w), "Run_0001.cad");
 }
 
+// The naming check boxes pressed the way a screen reader presses them (toggled, no click) follow the same
+// rules as a click: time and running number exclude each other, and the example follows.
+TEST_F(HeaderEditorWindowTest, NamingBoxesToggledWithoutAClickFollowTheRules) {
+  GlobalHeader().MultiFile = true;
+  GlobalHeader().UseDate = true;
+  GlobalHeader().DateFormatIndex = 8;
+  GlobalHeader().TimeFormatIndex = 1;
+  frmEditGlobalHeader& w = Open(HeaderEditorMode::Definition);
+  Check(w, "chkUseTime")->toggle();
+  EXPECT_TRUE(Find<QTimer>(w, "Timer1")->isActive());
+  EXPECT_EQ(Example(w), "Data_20261214_10_22_33.cad");
+  Check(w, "chkUseRunningNr")->toggle();
+  EXPECT_FALSE(Check(w, "chkUseTime")->isChecked());
+  EXPECT_EQ(Example(w), "Data_20261214_0001.cad");
+  Check(w, "chkMutiFile")->toggle();
+  EXPECT_EQ(Example(w), "Data.cad");
+  EXPECT_FALSE(Find<QGroupBox>(w, "frameMultiFile")->isEnabled());
+}
+
 TEST_F(HeaderEditorWindowTest, AHeaderHoldingTimeAndRunningNumberOpensWithTheRunningNumberOnly) {
   GlobalHeader().MultiFile = true;
   GlobalHeader().UseTime = true;

@@ -484,6 +484,12 @@ TEST_F(MainWindowChildren, WindowsMenuListsTheOpenChildWindows) {
   window_->MdiArea()->setActiveSubWindow(window_->MdiArea()->subWindowList().first());
   secondEntry->trigger();
   EXPECT_EQ(window_->MdiArea()->activeSubWindow(), second);
+  // Ticked as a screen reader presses it (toggled, not triggered), the entry activates its window too.
+  emit menu->aboutToShow();
+  for (QAction* a : menu->actions()) {
+    if (a->text() == "&1 Diagram 1") a->toggle();
+  }
+  EXPECT_EQ(window_->MdiArea()->activeSubWindow(), window_->MdiArea()->subWindowList().first());
 }
 
 // Both open above the main window and inside its work area: the menu bar, the toolbar and the status
