@@ -34,6 +34,12 @@
 namespace ignova {
 namespace {
 
+// A start-up of this process has shown the main window.
+bool& MainWindowShownBefore() {
+  static bool shown = false;
+  return shown;
+}
+
 constexpr const char* kSource = "ModCommon Main";
 
 // A hook the application left empty does nothing and answers `fallback`.
@@ -261,6 +267,7 @@ std::vector<std::function<void()>> StartupOperations(bool& mainWindowShown) {
   add([&mainWindowShown] {
     Call(Startup().ShowMainWindow);
     mainWindowShown = true;
+    MainWindowShownBefore() = true;
   });
   // The user starts from an enabled toolbar, whatever the steps before did with it.
   add([] { Call(Startup().EnableToolbar); });
@@ -312,8 +319,9 @@ StartupOutcome Main() {
     } catch (...) {
     }
     // Without a visible window the program would run on unseen: end it, without the close procedure
-    // and without writing the autosave file.
-    if (!mainWindowShown) TerminateProgram(EXIT_FAILURE);
+    // and without writing the autosave file. A start-up run again by an automation client finds the
+    // window of the first one: a failure there ends the client's call, not the program.
+    if (!mainWindowShown && !MainWindowShownBefore()) TerminateProgram(EXIT_FAILURE);
     return StartupOutcome::LeftAfterShow;
   }
   return StartupOutcome::Completed;

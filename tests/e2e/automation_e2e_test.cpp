@@ -153,5 +153,50 @@ TEST(AutomationEndToEnd, RefusedValuesAndCrowdedCallsLeaveTheProgramUp) {
   EXPECT_EQ(ignova.state(), QProcess::Running);
 }
 
+// One client's run left measured cycles unsaved when another client's Init runs the start-up again: the
+// start-up's "not yet stored" question asks nobody (a box would hold the call until the bus gave up); the
+// cycles go to a new data file and the call replies.
+TEST(AutomationEndToEnd, AnInitOverUnsavedCyclesKeepsThemAndReplies) {
+  ASSERT_TRUE(kOnPrivateBus);
+  ProgramCopy copy(IGNOVA_EXECUTABLE);
+  QProcess& ignova = copy.Start();
+  ASSERT_TRUE(copy.WaitForLog("program start")) << ignova.readAllStandardError().toStdString();
+  QDBusConnection observer = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "init-observer");
+  for (int i = 0; i < 300 && !observer.interface()->isServiceRegistered(kService); ++i) QThread::msleep(50);
+  ASSERT_TRUE(observer.interface()->isServiceRegistered(kService));
+  {
+    QDBusConnection measuring = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "measuring");
+    QDBusConnection starting = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "starting");
+    const QString run =
+        Call(measuring, "/", "Ignova.Automation", "CreateClsRemote").arguments().value(0).value<QDBusObjectPath>().path();
+    const QString init =
+        Call(starting, "/", "Ignova.Automation", "CreateClsRemote").arguments().value(0).value<QDBusObjectPath>().path();
+    ASSERT_FALSE(run.isEmpty());
+    Call(measuring, run, kProperties, "Set",
+         {"Ignova.ClsRemote", "MessArt", QVariant::fromValue(QDBusVariant(QVariant::fromValue<short>(0)))});
+    ASSERT_EQ(Call(measuring, run, "Ignova.ClsRemote", "StartScope").type(), QDBusMessage::ReplyMessage);
+    QThread::msleep(1500);  // the demo records cycles meanwhile
+    ASSERT_EQ(Call(measuring, run, "Ignova.ClsRemote", "StopScope", {QVariant::fromValue<short>(0)}).type(),
+              QDBusMessage::ReplyMessage);
+
+    QDBusMessage m = QDBusMessage::createMethodCall(kService, init, "Ignova.ClsRemote", "Init");
+    m.setArguments({QString()});
+    const QDBusMessage r = starting.call(m, QDBus::Block, 25000);
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorName().toStdString() << " " << r.errorMessage().toStdString();
+  }
+  EXPECT_TRUE(copy.WaitForLog("Unsaved measured data saved to", 1, 5000));
+  bool kept = false;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(copy / "")) {
+    if (e.path().filename().string().rfind("Unsaved measurement", 0) == 0 && e.path().extension() == ".cad") {
+      kept = std::filesystem::file_size(e.path()) > 0;
+    }
+  }
+  EXPECT_TRUE(kept);
+  QDBusConnection::disconnectFromBus("measuring");
+  QDBusConnection::disconnectFromBus("starting");
+  EXPECT_EQ(Call(observer, "/PHost", "Ignova.ClsPHost", "GetAverageNumber").type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(ignova.state(), QProcess::Running);
+}
+
 }  // namespace
 }  // namespace ignova::test
