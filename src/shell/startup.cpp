@@ -34,12 +34,6 @@
 namespace ignova {
 namespace {
 
-// A start-up of this process has shown the main window.
-bool& MainWindowShownBefore() {
-  static bool shown = false;
-  return shown;
-}
-
 constexpr const char* kSource = "ModCommon Main";
 
 // A hook the application left empty does nothing and answers `fallback`.
@@ -267,7 +261,6 @@ std::vector<std::function<void()>> StartupOperations(bool& mainWindowShown) {
   add([&mainWindowShown] {
     Call(Startup().ShowMainWindow);
     mainWindowShown = true;
-    MainWindowShownBefore() = true;
   });
   // The user starts from an enabled toolbar, whatever the steps before did with it.
   add([] { Call(Startup().EnableToolbar); });
@@ -305,6 +298,7 @@ std::string BuildVersionString() {
 
 StartupOutcome Main() {
   bool mainWindowShown = false;
+  const bool runningBefore = Program().ProgramStarted;
   if (Program().ProgramFolder.empty()) SetProgramFolder(ExecutableFolder());
   UI().SetBusyPointer(true);
   // Before the handler shows a failure: the normal pointer, and no prepared About window in the way.
@@ -319,9 +313,10 @@ StartupOutcome Main() {
     } catch (...) {
     }
     // Without a visible window the program would run on unseen: end it, without the close procedure
-    // and without writing the autosave file. A start-up run again by an automation client finds the
-    // window of the first one: a failure there ends the client's call, not the program.
-    if (!mainWindowShown && !MainWindowShownBefore()) TerminateProgram(EXIT_FAILURE);
+    // and without writing the autosave file. A start-up run again by an automation client (the program
+    // runs, nobody is asked) finds the window of the first one: a failure there ends the client's call,
+    // not the program.
+    if (!mainWindowShown && !runningBefore && !Unattended()) TerminateProgram(EXIT_FAILURE);
     return StartupOutcome::LeftAfterShow;
   }
   return StartupOutcome::Completed;
