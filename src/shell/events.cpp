@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
 #include <chrono>
 
 namespace ignova {
@@ -47,11 +46,6 @@ ReplyDeadlineScope::ReplyDeadlineScope(int32_t milliseconds) : previous_(Deadlin
   if (!previous_ || mine < *previous_) Deadline() = mine;
 }
 ReplyDeadlineScope::~ReplyDeadlineScope() { Deadline() = previous_; }
-
-std::optional<int64_t> MillisecondsToReplyDeadline() {
-  if (!Deadline()) return std::nullopt;
-  return std::max<int64_t>(0, *Deadline() - NowMs());
-}
 
 bool ReplyDeadlinePassed() { return Deadline() && NowMs() >= *Deadline(); }
 

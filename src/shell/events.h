@@ -30,8 +30,7 @@ class ReplyDeadlineScope {
  private:
   std::optional<int64_t> previous_;
 };
-// Milliseconds left until the running calls' deadline (0 once it has passed); nothing while none runs.
-std::optional<int64_t> MillisecondsToReplyDeadline();
+// A running call's deadline has passed (false while no call runs).
 bool ReplyDeadlinePassed();
 
 // After the display connection is gone, processing events would only meet the broken connection again:

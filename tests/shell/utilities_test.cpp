@@ -341,23 +341,20 @@ TEST(WaitMs, WaitsAtLeastOnePassAndLetsTicksRun) {
 TEST(WaitMs, EndsWithARunningCallsReplyDeadline) {
   WaitTimer().Calibrieren();
   using Clock = std::chrono::steady_clock;
-  EXPECT_FALSE(MillisecondsToReplyDeadline());
   EXPECT_FALSE(ReplyDeadlinePassed());
   {
     const ReplyDeadlineScope outer(150);
     {
       const ReplyDeadlineScope inner(20000);
-      ASSERT_TRUE(MillisecondsToReplyDeadline());
-      EXPECT_LE(*MillisecondsToReplyDeadline(), 150);
+      EXPECT_FALSE(ReplyDeadlinePassed());
       const auto start = Clock::now();
       WaitMs(5000);
       EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
       EXPECT_TRUE(ReplyDeadlinePassed());
-      EXPECT_EQ(MillisecondsToReplyDeadline(), 0);
     }
     EXPECT_TRUE(ReplyDeadlinePassed());
   }
-  EXPECT_FALSE(MillisecondsToReplyDeadline());
+  EXPECT_FALSE(ReplyDeadlinePassed());
   {
     const ReplyDeadlineScope later(20000);
     const auto start = Clock::now();
