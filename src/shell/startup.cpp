@@ -264,8 +264,9 @@ std::vector<std::function<void()>> StartupOperations(bool& mainWindowShown) {
   });
   // The user starts from an enabled toolbar, whatever the steps before did with it.
   add([] { Call(Startup().EnableToolbar); });
+  // The hardware dialog waits for a person: a start-up an automation client runs again goes on without it.
   add([] {
-    if (!Call(Startup().HardwarePresent, false)) Call(Startup().ShowHardwareSettings);
+    if (!Call(Startup().HardwarePresent, false) && !Unattended()) Call(Startup().ShowHardwareSettings);
   });
   // The status bar names the board in force, which the hardware dialog may just have changed.
   add([] { UpdateStatusBar(); });
