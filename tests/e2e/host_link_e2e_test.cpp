@@ -136,7 +136,9 @@ TEST(HostLinkEndToEnd, TheHostClosingItsEndIsToldOnceAndTheRunGoesOn) {
   EXPECT_EQ(ignova.state(), QProcess::Running);
 }
 
-TEST(HostLinkEndToEnd, TelegramsWhileALoadAsksAboutUnsavedDataAreAnswered) {
+// A host's load over measured cycles not yet stored asks nobody (a question box would hold the host): the
+// cycles go to a new data file first, the load is answered, and so is everything after it.
+TEST(HostLinkEndToEnd, AHostsLoadOverUnsavedDataKeepsThemAndIsAnsweredWithoutAQuestion) {
   ProgramCopy copy(IGNOVA_EXECUTABLE);
   PtyPair pty;
   ASSERT_TRUE(PrepareHostLinkSetUp(copy, "SeriellControl=1\r\n", pty.a()));
@@ -148,10 +150,14 @@ TEST(HostLinkEndToEnd, TelegramsWhileALoadAsksAboutUnsavedDataAreAnswered) {
   ASSERT_GE(host, 0);
   StartARun(host);
   EXPECT_EQ(Ask(host, "EVA\r\n"), kAck);  // the recorded cycles are not stored
-  // The load asks whether to store them first; the question stays up, and the host is still answered.
-  const std::string load = "S01,good\r\n";
-  ASSERT_EQ(::write(host, load.data(), load.size()), static_cast<ssize_t>(load.size()));
-  EXPECT_EQ(ReadAnswerLine(host, 2000), "");
+  EXPECT_EQ(Ask(host, "S01,good\r\n"), "NXT\r\n");
+  EXPECT_TRUE(copy.WaitForLog("Unsaved measured data saved to", 1, 5000));
+  bool kept = false;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(copy / "")) {
+    const bool rescued = e.path().filename().string().rfind("Unsaved measurement", 0) == 0;
+    if (rescued) kept = std::filesystem::file_size(e.path()) > 0;
+  }
+  EXPECT_TRUE(kept);
   EXPECT_EQ(Ask(host, "SYN\r\n"), kAck);
   EXPECT_EQ(Ask(host, "IDN\r\n"), "Ignova V" + GetVersionString() + "\r\n");
   EXPECT_EQ(Ask(host, "SET\r\n"), "NXT\r\n");

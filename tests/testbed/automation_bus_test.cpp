@@ -11,6 +11,7 @@
 #include "params/parameter_records.h"
 #include "platform/samplehub/samplehub_data.h"
 #include "shell/errors.h"
+#include "shell/events.h"
 #include "shell/main_controls.h"
 #include "shell/program.h"
 #include "shell/program_settings.h"
@@ -771,6 +772,31 @@ TEST_F(AutomationBusTest, PlainCallsAreNeverRefusedForNesting) {
     EXPECT_EQ(call->reply().arguments().value(0).toInt(), 100);
   }
   Disconnect(idle);
+}
+
+// Once the deadline of the calls beneath has passed, a call that would let messages run (and so hold them
+// up further) is refused at once; a plain one is still served.
+TEST_F(AutomationBusTest, ACallArrivingAfterTheDeadlineOfTheCallsBeneathIsRefused) {
+  const QString host = CreatePHost();
+  const QString remote = CreateRemote();
+  std::unique_ptr<QDBusPendingCallWatcher> wait;
+  std::unique_ptr<QDBusPendingCallWatcher> plain;
+  MessenHooks().stopScope = [&](ClsMessen& engine, int16_t) {
+    const ReplyDeadlineScope passed(0);  // as when the stop has taken all of the call's time
+    wait = Send(host, "Ignova.ClsPHost", "AnswerRequest", {"ACK", "NXT", 300});
+    plain = Send(host, "Ignova.ClsPHost", "GetAverageNumber");
+    ServeUntil([&] { return wait->isFinished() && plain->isFinished(); });
+    engine.SetScopeOn(false);
+  };
+  ASSERT_EQ(Call(remote, "Ignova.ClsRemote", "StopScope", {QVariant::fromValue<short>(0)}).type(),
+            QDBusMessage::ReplyMessage);
+  ASSERT_EQ(wait->reply().type(), QDBusMessage::ErrorMessage);
+  EXPECT_EQ(wait->reply().errorMessage(),
+            "AnswerRequest refused: the automation call it arrived inside must reply now; try again");
+  EXPECT_EQ(plain->reply().arguments().value(0).toInt(), 100);
+  // The deadline went with the call.
+  EXPECT_EQ(Call(host, "Ignova.ClsPHost", "AnswerRequest", {"ACK", "NXT", 300}).arguments().value(0).toString(),
+            "TIMEOUT");
 }
 
 // No box holds an automation call: what a box would say (the error handler's "Program error", any other
