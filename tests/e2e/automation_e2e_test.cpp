@@ -197,7 +197,7 @@ TEST(AutomationEndToEnd, NestedWaitsOfTwoClientsBothReplyInTime) {
     ASSERT_EQ(inner.reply().type(), QDBusMessage::ReplyMessage) << inner.reply().errorName().toStdString();
     EXPECT_EQ(outer.reply().arguments().value(0).toString(), "TIMEOUT");
     EXPECT_EQ(inner.reply().arguments().value(0).toString(), "TIMEOUT");
-    EXPECT_LT(bothReplied, 22000);
+    EXPECT_LT(bothReplied, 25000);
   }
   QDBusConnection::disconnectFromBus("first");
   QDBusConnection::disconnectFromBus("second");

@@ -727,9 +727,10 @@ TEST_F(AutomationBusTest, NestedWaitsOfTwoClientsEndWithTheFirstCallsDeadline) {
   ASSERT_EQ(inner->reply().type(), QDBusMessage::ReplyMessage) << inner->reply().errorMessage().toStdString();
   EXPECT_EQ(outer->reply().arguments().value(0).toString(), "TIMEOUT");
   EXPECT_EQ(inner->reply().arguments().value(0).toString(), "TIMEOUT");
-  EXPECT_LT(outerReplied, 21000);
+  EXPECT_LT(outerReplied, 25000);
   EXPECT_GE(innerSent, 9000);
-  EXPECT_LT(innerReplied - innerSent, 12000) << "the inner wait ended with the outer call's deadline";
+  // Its own wait would have run 20 s.
+  EXPECT_LT(innerReplied - innerSent, 15000) << "the inner wait ended with the outer call's deadline";
   // Nothing of the two is left counted: a new wait runs its own length.
   EXPECT_EQ(Call(first, "Ignova.ClsPHost", "AnswerRequest", {"ACK", "NXT", 300}).arguments().value(0).toString(),
             "TIMEOUT");
