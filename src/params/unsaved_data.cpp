@@ -3,11 +3,14 @@
 #include "params/cycle_records.h"
 #include "params/save_data.h"
 #include "shell/main_controls.h"
+#include "shell/messages.h"
 #include "shell/program.h"
 #include "shell/prompt.h"
 #include "shell/texts.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
 namespace ignova {
 namespace {
@@ -24,6 +27,16 @@ bool RingHoldsCycles() {
 
 bool OfferToStoreUnsavedData() {
   if (!Program().DataUnsaved || ReturnEnabled() || !RingHoldsCycles()) return true;
+  if (Unattended()) {
+    // Nobody may be asked (an automation call, a host telegram): the answer that loses nothing keeps the
+    // cycles in a new data file of their own, as an unattended close does, and the load goes on.
+    if (const std::optional<std::filesystem::path> kept = SaveUnsavedCyclesForExit()) {
+      AddMessage(GetText(64960, kept->string()), true);
+      return true;
+    }
+    AddMessage(GetText(64961), true);
+    return false;
+  }
   switch (MsgBox(GetText(7006), MsgButtons::YesNoCancel, MsgIcon::None)) {
     case MsgNo: return true;
     case MsgYes: return SaveData(false, false, std::string(), false) == SaveOutcome::Saved;

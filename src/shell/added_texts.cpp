@@ -47,6 +47,8 @@ const std::vector<BuiltinText>& AddedTexts() {
       {64906, "The simulation file $1 is damaged: a cycle and the block before it differ in size."},
       {64907, "Unable to write to $1: $2"},
       {64910, "The measured data are not saved: the header editor was open for another purpose and the save dialog was cancelled."},
+      {64960, "The measured cycles not yet stored were kept in $1"},
+      {64961, "The measured cycles not yet stored could not be kept in a file: they stay in the cycle buffer, and nothing was loaded over them"},
       {64970, "it is a named pipe (FIFO), not a file"},
       {64971, "it is a device, not a file"},
       {64972, "it is a socket, not a file"},

@@ -60,7 +60,11 @@ int16_t HandleError(std::string_view source, int32_t number, std::string_view de
   const std::string errorText = "Programmfehler: \r" + std::string(description);
 
   LastErrorInfo& last = Last();
-  if (description == last.LastErrorText) {
+  // Unattended, every failure ends its step (no Retry can loop), and failing requests of a host or a
+  // client in a row must not end the program: the guard counts only what a person answered.
+  if (Unattended()) {
+    last = LastErrorInfo{};
+  } else if (description == last.LastErrorText) {
     ++last.RepeatCount;
   } else {
     last.RepeatCount = 0;
@@ -76,7 +80,7 @@ int16_t HandleError(std::string_view source, int32_t number, std::string_view de
     }
     TerminateProgram(EXIT_FAILURE);
   }
-  last.LastErrorText = std::string(description);
+  if (!Unattended()) last.LastErrorText = std::string(description);
 
   const std::string message = "Unvorhergesehener Fehler in Abschnitt: " + std::string(source) + "\r" +
                               std::to_string(number) + "\t" + errorText + "\r\r";

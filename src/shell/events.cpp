@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
+
 namespace ignova {
 namespace {
 
@@ -15,17 +17,37 @@ int& QtOwnHandlingDepth() {
   return depth;
 }
 
+// The running calls' deadline on the steady clock, in milliseconds.
+std::optional<int64_t>& Deadline() {
+  static std::optional<int64_t> deadline;
+  return deadline;
+}
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 bool MessagesMayRun() { return !Suspended() && !InsideQtOwnHandling() && QCoreApplication::instance() != nullptr; }
 
 }  // namespace
 
 void LetMessagesRun() {
-  if (MessagesMayRun()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (!MessagesMayRun()) return;
+  QCoreApplication::processEvents(Deadline() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
 }
 
 void LetMessagesRunWithoutUserInput() {
   if (MessagesMayRun()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
+
+ReplyDeadlineScope::ReplyDeadlineScope(int32_t milliseconds) : previous_(Deadline()) {
+  const int64_t mine = NowMs() + milliseconds;
+  if (!previous_ || mine < *previous_) Deadline() = mine;
+}
+ReplyDeadlineScope::~ReplyDeadlineScope() { Deadline() = previous_; }
+
+bool ReplyDeadlinePassed() { return Deadline() && NowMs() >= *Deadline(); }
 
 void SuspendEventProcessing() { Suspended() = true; }
 bool EventProcessingSuspended() { return Suspended(); }

@@ -1,15 +1,37 @@
 // Letting waiting window messages, timer ticks and automation calls run in the middle of a procedure.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 namespace ignova {
 
 // Processes every event that is waiting, then returns. Ticks of the timer hosts, user input and
-// automation calls run inside it, as they do between the steps of a long procedure.
+// automation calls run inside it, as they do between the steps of a long procedure. While an automation
+// call runs (a reply deadline is set), user input waits: a dialog the user opened inside the call's wait
+// would hold the call until it is closed.
 void LetMessagesRun();
 
 // The same without user input: timers, repaints and automation calls run, clicks and keys wait. For
 // long procedures that must not be started a second time from the window meanwhile.
 void LetMessagesRunWithoutUserInput();
+
+// An automation call must reply in time however calls nest: a call that arrives inside another's wait
+// holds that wait until it returns itself, so waits of their own lengths would add up. While one lives,
+// every wait that lets messages run (the host link's reply wait, WaitMs) ends no later than the deadline of
+// the outermost one: its creation plus `milliseconds`. A nested one keeps the earlier deadline.
+class ReplyDeadlineScope {
+ public:
+  explicit ReplyDeadlineScope(int32_t milliseconds);
+  ~ReplyDeadlineScope();
+  ReplyDeadlineScope(const ReplyDeadlineScope&) = delete;
+  ReplyDeadlineScope& operator=(const ReplyDeadlineScope&) = delete;
+
+ private:
+  std::optional<int64_t> previous_;
+};
+// A running call's deadline has passed (false while no call runs).
+bool ReplyDeadlinePassed();
 
 // After the display connection is gone, processing events would only meet the broken connection again:
 // from this call on LetMessagesRun does nothing (waits still wait) and the busy pointer is not set.

@@ -50,6 +50,7 @@ std::string OneLine(std::string text) {
   for (char& c : text) {
     if (c == '\r' || c == '\n') c = ' ';
   }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
 
@@ -60,6 +61,7 @@ class UnattendedUserInterface : public UserInterface {
     try {
       WriteLog(OneLine(request.text), "Unattended", answer);
       if (UnattendedToMessageWindow()) AddMessage(OneLine(request.text), true);
+      if (UnattendedCall* call = UnattendedCall::Innermost()) call->NoteBox(OneLine(request.text));
     } catch (...) {
     }
     return answer;
@@ -82,6 +84,17 @@ UnattendedMessages::~UnattendedMessages() {
   UnattendedToMessageWindow() = previousToMessageWindow_;
 }
 bool Unattended() { return UnattendedFlag(); }
+
+namespace {
+UnattendedCall*& InnermostCall() {
+  static UnattendedCall* call = nullptr;
+  return call;
+}
+}  // namespace
+
+UnattendedCall::UnattendedCall() : unattended_(true), outer_(InnermostCall()) { InnermostCall() = this; }
+UnattendedCall::~UnattendedCall() { InnermostCall() = outer_; }
+UnattendedCall* UnattendedCall::Innermost() { return InnermostCall(); }
 
 MsgAnswer DefaultAnswer(const MsgRequest& request) {
   static const std::vector<MsgAnswer> kOk{MsgOk}, kOkCancel{MsgOk, MsgCancel},

@@ -72,6 +72,28 @@ class UnattendedMessages {
 };
 bool Unattended();
 
+// An automation call or a host telegram being carried out: no box may hold it, and whoever sent it should
+// learn what went wrong. Boxes go unattended to the log and the message window (as UnattendedMessages(true)),
+// and the texts of those given while this is the innermost such call are kept for its reply.
+class UnattendedCall {
+ public:
+  UnattendedCall();
+  ~UnattendedCall();
+  UnattendedCall(const UnattendedCall&) = delete;
+  UnattendedCall& operator=(const UnattendedCall&) = delete;
+
+  // The boxes' texts, each on one line, in the order they were given.
+  const std::vector<std::string>& BoxTexts() const { return texts_; }
+  // The innermost call now running, or nullptr.
+  static UnattendedCall* Innermost();
+  void NoteBox(const std::string& text) { texts_.push_back(text); }
+
+ private:
+  UnattendedMessages unattended_;
+  UnattendedCall* outer_;
+  std::vector<std::string> texts_;
+};
+
 // A scripted user for tests: records every request and answers from queues. An empty queue answers the
 // default button (message boxes) or cancel (file dialogs).
 class ScriptedUserInterface : public UserInterface {

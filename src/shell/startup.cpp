@@ -264,8 +264,9 @@ std::vector<std::function<void()>> StartupOperations(bool& mainWindowShown) {
   });
   // The user starts from an enabled toolbar, whatever the steps before did with it.
   add([] { Call(Startup().EnableToolbar); });
+  // The hardware dialog waits for a person: a start-up an automation client runs again goes on without it.
   add([] {
-    if (!Call(Startup().HardwarePresent, false)) Call(Startup().ShowHardwareSettings);
+    if (!Call(Startup().HardwarePresent, false) && !Unattended()) Call(Startup().ShowHardwareSettings);
   });
   // The status bar names the board in force, which the hardware dialog may just have changed.
   add([] { UpdateStatusBar(); });
@@ -298,6 +299,7 @@ std::string BuildVersionString() {
 
 StartupOutcome Main() {
   bool mainWindowShown = false;
+  const bool runningBefore = Program().ProgramStarted;
   if (Program().ProgramFolder.empty()) SetProgramFolder(ExecutableFolder());
   UI().SetBusyPointer(true);
   // Before the handler shows a failure: the normal pointer, and no prepared About window in the way.
@@ -312,8 +314,10 @@ StartupOutcome Main() {
     } catch (...) {
     }
     // Without a visible window the program would run on unseen: end it, without the close procedure
-    // and without writing the autosave file.
-    if (!mainWindowShown) TerminateProgram(EXIT_FAILURE);
+    // and without writing the autosave file. A start-up run again by an automation client (the program
+    // runs, nobody is asked) finds the window of the first one: a failure there ends the client's call,
+    // not the program.
+    if (!mainWindowShown && !runningBefore && !Unattended()) TerminateProgram(EXIT_FAILURE);
     return StartupOutcome::LeftAfterShow;
   }
   return StartupOutcome::Completed;

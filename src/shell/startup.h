@@ -84,7 +84,8 @@ enum class StartupOutcome {
 
 // Runs start-up. The one-copy test comes before (InstanceLock, in the application's main). An Abort
 // before the main window is shown ends the process at once (TerminateProgram), without the close
-// procedure and without the autosave file.
+// procedure and without the autosave file; not so in a later start-up (an automation client's Init),
+// which finds the window of the first.
 StartupOutcome Main();
 
 }  // namespace ignova

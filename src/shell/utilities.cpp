@@ -375,6 +375,7 @@ std::string WithoutAccessKeys(std::string_view caption) {
 void WaitMs(int32_t milliseconds) {
   double total = 0;
   CTimer& timer = WaitTimer();
+  // A running automation call's deadline ends the wait early: the call must reply in time.
   do {
     timer.Start();
     LetMessagesRun();
@@ -383,7 +384,7 @@ void WaitMs(int32_t milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     timer.Halt();
     total = static_cast<double>(RoundHalfEven(total + timer.RunTime()));
-  } while (total < milliseconds);
+  } while (total < milliseconds && !ReplyDeadlinePassed());
 }
 
 std::string SpacedNumber(int64_t value) { return (value >= 0 ? " " : "") + std::to_string(value); }

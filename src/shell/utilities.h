@@ -64,7 +64,8 @@ std::string SpacedNumber(int64_t value);
 inline int32_t MaxLong(int32_t a, int32_t b) { return a > b ? a : b; }
 inline int32_t MinLong(int32_t a, int32_t b) { return a < b ? a : b; }
 
-// Waits at least one pass of 2 ms, letting ticks, input and automation calls run meanwhile.
+// Waits at least one pass of 2 ms, letting ticks, input and automation calls run meanwhile; no longer than
+// a running automation call's deadline (ReplyDeadlineScope).
 void WaitMs(int32_t milliseconds);
 
 // Rounds halves to the even neighbour, as the whole-number conversions of the system do.

@@ -164,7 +164,9 @@ std::string ClsPHost::AnswerRequest(const std::string& answer, const std::option
         result = got.compare(0, n, *waitFor) == 0 ? std::string() : got;
         break;
       }
-      if (clock.elapsed() > timeout) {
+      // A wait nested in an automation call's ends with that call's deadline: the call beneath cannot
+      // reply before this wait is over.
+      if (clock.elapsed() > timeout || ReplyDeadlinePassed()) {
         result = "TIMEOUT";
         WriteHostLog("Timeout: " + answer + " (" + *waitFor + ")", "AnswerRequest");
         SetPoll(false);

@@ -4,6 +4,7 @@
 #include "engine/run_hooks.h"
 #include "params/cycle_records.h"
 #include "params/parameter_records.h"
+#include "params/unsaved_data.h"
 #include "platform/samplehub/samplehub_data.h"
 #include "shell/events.h"
 #include "shell/main_controls.h"
@@ -53,6 +54,9 @@ bool ClsRemote::Init(const std::string& samplehubHost) {
     AddMessage(GetText(64751), false);
     return false;
   }
+  // The start-up begins afresh and forgets that cycles were not stored: they are kept first (asked, or
+  // in a new data file when nobody may be asked, as under an automation call).
+  if (!OfferToStoreUnsavedData()) return false;
   const bool blank = samplehubHost.find_first_not_of(' ') == std::string::npos;
   Messen().SetSamplehub(std::make_shared<SamplehubData>(blank ? std::string() : samplehubHost));
   Main();

@@ -31,7 +31,8 @@ class ClsRemote {
   void StartScope();
   void StopScope(int16_t mode);
   // Hands the engine a data server on `samplehubHost` (this computer when it is blank) and runs the
-  // program start-up again. During a run it only says that it refused. Returns false.
+  // program start-up again. During a run it only says that it refused. Measured cycles not yet stored are
+  // kept first (OfferToStoreUnsavedData); when they cannot be, nothing is started. Returns false.
   bool Init(const std::string& samplehubHost);
 
   bool TimerRunning() const { return timer_.TimerEnabled(); }

@@ -13,6 +13,7 @@
 #include "shell/messages.h"
 #include "shell/program.h"
 #include "shell/program_settings.h"
+#include "shell/prompt.h"
 #include "shell/startup.h"
 #include "shell/texts.h"
 #include "shell/utilities.h"
@@ -127,6 +128,8 @@ void ClsPHost::HandleRequest(const std::string& request) {
 }
 
 void ClsPHost::Dispatch(const std::string& telegram) {
+  // No box may hold the host: what one would say goes to the message window and the log.
+  const UnattendedCall unattended;
   if (Settings().DebugMode) {
     AddMessage("HandleRequest: " + (telegram.size() > 2 ? telegram.substr(0, telegram.size() - 2) : telegram), false);
   }

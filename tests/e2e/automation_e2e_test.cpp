@@ -15,6 +15,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 
@@ -150,6 +151,109 @@ TEST(AutomationEndToEnd, RefusedValuesAndCrowdedCallsLeaveTheProgramUp) {
   QDBusConnection::disconnectFromBus("crowd");
   EXPECT_EQ(Call(observer, "/PHost", kProperties, "Get", {"Ignova.ClsPHost", "Started"}).type(),
             QDBusMessage::ReplyMessage);
+  EXPECT_EQ(ignova.state(), QProcess::Running);
+}
+
+// Two clients wait 20 s each for their hosts, the second from 10 s into the first: the second wait holds
+// the first, so it ends with the first call's deadline, and both calls reply before the bus gives up
+// (25 s). An idle client's plain calls are served all along and afterwards.
+TEST(AutomationEndToEnd, NestedWaitsOfTwoClientsBothReplyInTime) {
+  ASSERT_TRUE(kOnPrivateBus);
+  ProgramCopy copy(IGNOVA_EXECUTABLE);
+  QProcess& ignova = copy.Start();
+  ASSERT_TRUE(copy.WaitForLog("program start")) << ignova.readAllStandardError().toStdString();
+  QDBusConnection idle = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "idle");
+  for (int i = 0; i < 300 && !idle.interface()->isServiceRegistered(kService); ++i) QThread::msleep(50);
+  ASSERT_TRUE(idle.interface()->isServiceRegistered(kService));
+  {
+    QDBusConnection first = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "first");
+    QDBusConnection second = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "second");
+    const QString firstLink =
+        Call(first, "/", "Ignova.Automation", "CreateClsPHost").arguments().value(0).value<QDBusObjectPath>().path();
+    const QString secondLink =
+        Call(second, "/", "Ignova.Automation", "CreateClsPHost").arguments().value(0).value<QDBusObjectPath>().path();
+    ASSERT_FALSE(firstLink.isEmpty());
+    ASSERT_FALSE(secondLink.isEmpty());
+    const auto wait = [](QDBusConnection& bus, const QString& path) {
+      QDBusMessage m = QDBusMessage::createMethodCall(kService, path, "Ignova.ClsPHost", "AnswerRequest");
+      m.setArguments({"ACK", "NXT", 20000});
+      return bus.asyncCall(m, 25000);
+    };
+    QElapsedTimer clock;
+    clock.start();
+    QDBusPendingCall outer = wait(first, firstLink);
+    QThread::msleep(10000);
+    QDBusPendingCall inner = wait(second, secondLink);
+    int served = 0;
+    for (int i = 0; i < 20; ++i) {
+      const QDBusMessage r = Call(idle, "/PHost", "Ignova.ClsPHost", "GetAverageNumber");
+      served += r.type() == QDBusMessage::ReplyMessage ? 1 : 0;
+    }
+    EXPECT_EQ(served, 20);
+    inner.waitForFinished();
+    outer.waitForFinished();
+    const qint64 bothReplied = clock.elapsed();
+    ASSERT_EQ(outer.reply().type(), QDBusMessage::ReplyMessage) << outer.reply().errorName().toStdString();
+    ASSERT_EQ(inner.reply().type(), QDBusMessage::ReplyMessage) << inner.reply().errorName().toStdString();
+    EXPECT_EQ(outer.reply().arguments().value(0).toString(), "TIMEOUT");
+    EXPECT_EQ(inner.reply().arguments().value(0).toString(), "TIMEOUT");
+    EXPECT_LT(bothReplied, 25000);
+  }
+  QDBusConnection::disconnectFromBus("first");
+  QDBusConnection::disconnectFromBus("second");
+  for (int i = 0; i < 50; ++i) {
+    const QDBusMessage r = Call(idle, "/PHost", "Ignova.ClsPHost", "GetAverageNumber");
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+  }
+  EXPECT_EQ(ignova.state(), QProcess::Running);
+  QDBusConnection::disconnectFromBus("idle");
+}
+
+// One client's run left measured cycles unsaved when another client's Init runs the start-up again: the
+// start-up's "not yet stored" question asks nobody (a box would hold the call until the bus gave up); the
+// cycles go to a new data file and the call replies.
+TEST(AutomationEndToEnd, AnInitOverUnsavedCyclesKeepsThemAndReplies) {
+  ASSERT_TRUE(kOnPrivateBus);
+  ProgramCopy copy(IGNOVA_EXECUTABLE);
+  QProcess& ignova = copy.Start();
+  ASSERT_TRUE(copy.WaitForLog("program start")) << ignova.readAllStandardError().toStdString();
+  QDBusConnection observer = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "init-observer");
+  for (int i = 0; i < 300 && !observer.interface()->isServiceRegistered(kService); ++i) QThread::msleep(50);
+  ASSERT_TRUE(observer.interface()->isServiceRegistered(kService));
+  {
+    QDBusConnection measuring = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "measuring");
+    QDBusConnection starting = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "starting");
+    const auto create = [](QDBusConnection& bus) {
+      const QDBusMessage created = Call(bus, "/", "Ignova.Automation", "CreateClsRemote");
+      return created.arguments().value(0).value<QDBusObjectPath>().path();
+    };
+    const QString run = create(measuring);
+    const QString init = create(starting);
+    ASSERT_FALSE(run.isEmpty());
+    Call(measuring, run, kProperties, "Set",
+         {"Ignova.ClsRemote", "MessArt", QVariant::fromValue(QDBusVariant(QVariant::fromValue<short>(0)))});
+    ASSERT_EQ(Call(measuring, run, "Ignova.ClsRemote", "StartScope").type(), QDBusMessage::ReplyMessage);
+    QThread::msleep(1500);  // the demo records cycles meanwhile
+    ASSERT_EQ(Call(measuring, run, "Ignova.ClsRemote", "StopScope", {QVariant::fromValue<short>(0)}).type(),
+              QDBusMessage::ReplyMessage);
+
+    QDBusMessage m = QDBusMessage::createMethodCall(kService, init, "Ignova.ClsRemote", "Init");
+    m.setArguments({QString()});
+    const QDBusMessage r = starting.call(m, QDBus::Block, 25000);
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage)
+        << r.errorName().toStdString() << " " << r.errorMessage().toStdString();
+  }
+  EXPECT_TRUE(copy.WaitForLog("Unsaved measured data saved to", 1, 5000));
+  bool kept = false;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(copy / "")) {
+    if (e.path().filename().string().rfind("Unsaved measurement", 0) == 0 && e.path().extension() == ".cad") {
+      kept = std::filesystem::file_size(e.path()) > 0;
+    }
+  }
+  EXPECT_TRUE(kept);
+  QDBusConnection::disconnectFromBus("measuring");
+  QDBusConnection::disconnectFromBus("starting");
+  EXPECT_EQ(Call(observer, "/PHost", "Ignova.ClsPHost", "GetAverageNumber").type(), QDBusMessage::ReplyMessage);
   EXPECT_EQ(ignova.state(), QProcess::Running);
 }
 

@@ -159,38 +159,30 @@ TEST(HostLinkEndToEnd, TheHostClosingItsEndIsToldOnceAndTheRunGoesOn) {
   EXPECT_EQ(ignova.state(), QProcess::Running);
 }
 
-// Idle after the host's run, and while a load asks whether to store the cycles first: the loss of the
-// line is logged within a second and the program idles afterwards.
-TEST(HostLinkEndToEnd, TheHostGoingAwayWhileIdleOrWhileAQuestionIsUpLeavesTheProgramIdle) {
-  for (const bool question : {false, true}) {
-    SCOPED_TRACE(question ? "during a question" : "idle");
-    ProgramCopy copy(IGNOVA_EXECUTABLE);
-    PtyPair pty;
-    ASSERT_TRUE(PrepareHostLinkSetUp(copy, "SeriellControl=1\r\n", pty.a()));
-    std::filesystem::create_directories(copy / "Setups");
-    ASSERT_EQ(SaveData(true, false, (copy / "Setups" / "good.cap").string(), true), SaveOutcome::Saved);
-    QProcess& ignova = copy.Start();
-    ASSERT_TRUE(copy.WaitForLog("program start")) << ignova.readAllStandardError().toStdString();
-    const int host = OpenHostEnd(pty.b());
-    ASSERT_GE(host, 0);
-    StartARun(host);
-    EXPECT_EQ(Ask(host, "EVA\r\n"), kAck);  // the recorded cycles are not stored
-    if (question) {
-      const std::string load = "S01,good\r\n";
-      ASSERT_EQ(::write(host, load.data(), load.size()), static_cast<ssize_t>(load.size()));
-      EXPECT_EQ(ReadAnswerLine(host, 1000), "");  // the question is up
-      EXPECT_EQ(Ask(host, "SYN\r\n"), kAck);
-    }
-    const LossSeen seen = CutTheLine(copy, ignova, host, pty);
-    ASSERT_GE(seen.toldAfterMs, 0) << "the loss went unnoticed";
-    EXPECT_LT(seen.toldAfterMs, 1000);
-    EXPECT_GE(seen.processorSeconds, 0);
-    EXPECT_LT(seen.processorSeconds, 0.5);
-    EXPECT_EQ(ignova.state(), QProcess::Running);
-  }
+// Idle after the host's run, with the recorded cycles not yet stored: the loss of the line is logged
+// within a second and the program idles afterwards. (A question box under a lost line is covered in
+// process: a host's own load no longer asks.)
+TEST(HostLinkEndToEnd, TheHostGoingAwayWhileIdleLeavesTheProgramIdle) {
+  ProgramCopy copy(IGNOVA_EXECUTABLE);
+  PtyPair pty;
+  ASSERT_TRUE(PrepareHostLinkSetUp(copy, "SeriellControl=1\r\n", pty.a()));
+  QProcess& ignova = copy.Start();
+  ASSERT_TRUE(copy.WaitForLog("program start")) << ignova.readAllStandardError().toStdString();
+  const int host = OpenHostEnd(pty.b());
+  ASSERT_GE(host, 0);
+  StartARun(host);
+  EXPECT_EQ(Ask(host, "EVA\r\n"), kAck);  // the recorded cycles are not stored
+  const LossSeen seen = CutTheLine(copy, ignova, host, pty);
+  ASSERT_GE(seen.toldAfterMs, 0) << "the loss went unnoticed";
+  EXPECT_LT(seen.toldAfterMs, 1000);
+  EXPECT_GE(seen.processorSeconds, 0);
+  EXPECT_LT(seen.processorSeconds, 0.5);
+  EXPECT_EQ(ignova.state(), QProcess::Running);
 }
 
-TEST(HostLinkEndToEnd, TelegramsWhileALoadAsksAboutUnsavedDataAreAnswered) {
+// A host's load over measured cycles not yet stored asks nobody (a question box would hold the host): the
+// cycles go to a new data file first, the load is answered, and so is everything after it.
+TEST(HostLinkEndToEnd, AHostsLoadOverUnsavedDataKeepsThemAndIsAnsweredWithoutAQuestion) {
   ProgramCopy copy(IGNOVA_EXECUTABLE);
   PtyPair pty;
   ASSERT_TRUE(PrepareHostLinkSetUp(copy, "SeriellControl=1\r\n", pty.a()));
@@ -202,10 +194,14 @@ TEST(HostLinkEndToEnd, TelegramsWhileALoadAsksAboutUnsavedDataAreAnswered) {
   ASSERT_GE(host, 0);
   StartARun(host);
   EXPECT_EQ(Ask(host, "EVA\r\n"), kAck);  // the recorded cycles are not stored
-  // The load asks whether to store them first; the question stays up, and the host is still answered.
-  const std::string load = "S01,good\r\n";
-  ASSERT_EQ(::write(host, load.data(), load.size()), static_cast<ssize_t>(load.size()));
-  EXPECT_EQ(ReadAnswerLine(host, 2000), "");
+  EXPECT_EQ(Ask(host, "S01,good\r\n"), "NXT\r\n");
+  EXPECT_TRUE(copy.WaitForLog("Unsaved measured data saved to", 1, 5000));
+  bool kept = false;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(copy / "")) {
+    const bool rescued = e.path().filename().string().rfind("Unsaved measurement", 0) == 0;
+    if (rescued) kept = std::filesystem::file_size(e.path()) > 0;
+  }
+  EXPECT_TRUE(kept);
   EXPECT_EQ(Ask(host, "SYN\r\n"), kAck);
   EXPECT_EQ(Ask(host, "IDN\r\n"), "Ignova V" + GetVersionString() + "\r\n");
   EXPECT_EQ(Ask(host, "SET\r\n"), "NXT\r\n");

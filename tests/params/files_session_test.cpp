@@ -7,6 +7,7 @@
 #include "shell/shell_hooks.h"
 #include "shell/settings.h"
 #include "shell/texts.h"
+#include "support/collected_messages.h"
 #include "support/environment_variable_set.h"
 #include "support/small_tmpfs.h"
 
@@ -309,6 +310,47 @@ TEST_F(FilesSessionTest, ARescueSaveThatCannotBuildTheFileLogsWhy) {
   const std::string log = folder.ReadFile("$IGNOVALog.dat");
   EXPECT_NE(log.find("Unsaved measured data could not be saved: "), std::string::npos) << log;
   EXPECT_NE(log.find("sensor definition"), std::string::npos) << log;
+}
+
+// A load over unsaved cycles that nobody may be asked about (an automation call, a host telegram): the
+// cycles go to a new data file named in the message window and the load goes on; when that file cannot be
+// written the load stops and the cycles stay unsaved in the buffer. No box either way.
+TEST_F(FilesSessionTest, ALoadNobodyMayBeAskedAboutKeepsUnsavedCyclesInANewFileFirst) {
+  test::CollectedMessages messages;
+  InstallMessageWindows(&messages);
+  SaveDataFile("other.cad", "other");
+  const auto sensorRecord = FileHooks().sensorRecord;
+  for (const bool writable : {false, true}) {
+    SCOPED_TRACE(writable);
+    messages.lines.clear();
+    MakeLiveSet(2, 1, 6, 4);
+    MotorData().Designation = "live";
+    if (!writable) FileHooks().sensorRecord = [] { return std::string("\x7F"); };
+    LoadOutcome outcome;
+    {
+      const UnattendedCall call;
+      outcome = LoadData(false, false, Path("other.cad"), true, true);
+    }
+    FileHooks().sensorRecord = sensorRecord;
+    EXPECT_TRUE(user->messages.empty()) << user->messages.front().text;
+    ASSERT_EQ(messages.lines.size(), 1u);
+    if (writable) {
+      EXPECT_EQ(outcome, LoadOutcome::Loaded);
+      EXPECT_EQ(MotorData().Designation, "other");
+      const std::string kept = "The measured cycles not yet stored were kept in ";
+      ASSERT_EQ(messages.lines[0].rfind(kept, 0), 0u) << messages.lines[0];
+      const std::filesystem::path file = messages.lines[0].substr(kept.size());
+      const DecodedSetFile saved = DecodeSetFile(*ReadWholeFile(file), StoredFileKind::Data);
+      EXPECT_EQ(saved.Records.MotorData.Designation, "live");
+      EXPECT_EQ(saved.Records.MessParameter.ScopeBuffer, 4) << "the stored cycles";
+    } else {
+      EXPECT_EQ(outcome, LoadOutcome::Cancelled);
+      EXPECT_EQ(MotorData().Designation, "live");
+      EXPECT_TRUE(Program().DataUnsaved);
+      EXPECT_EQ(messages.lines[0], GetText(64961));
+    }
+  }
+  InstallMessageWindows(nullptr);
 }
 
 TEST_F(FilesSessionTest, TheFileMenuKeepsTheLastFourDataFiles) {

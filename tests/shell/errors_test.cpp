@@ -144,6 +144,35 @@ TEST_F(ErrorHandler, RunsOfRepeatsThatDoNotEndTheProgram) {
   for (int i = 0; i < 4; ++i) EXPECT_NO_THROW(HandleError("A", 5, "x"));
 }
 
+// Inside an automation call or a host telegram nobody is asked: the handler answers Abort (the failing
+// step ends), the box's text goes to the log and to the innermost call, and the same failure again and
+// again does not end the program.
+TEST_F(ErrorHandler, UnattendedCallsEndTheStepWithoutABoxAndAreNotCountedAsRepeats) {
+  {
+    UnattendedCall outer;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(HandleError("ClsRemote StartScope", 9, "Subscript out of range"), MsgAbort);
+    EXPECT_EQ(GuardedStep("ClsRemote StartScope", [] { throw Error(9, "Subscript out of range"); }),
+              StepResult::Leave);
+    {
+      UnattendedCall inner;
+      MsgBox("Inner", MsgButtons::YesNo);
+      ASSERT_EQ(inner.BoxTexts().size(), 1u);
+      EXPECT_EQ(inner.BoxTexts()[0], "Inner");
+    }
+    ASSERT_EQ(outer.BoxTexts().size(), 7u);
+    EXPECT_EQ(outer.BoxTexts()[0],
+              "Unvorhergesehener Fehler in Abschnitt: ClsRemote StartScope 9\tProgrammfehler:  Subscript out of range");
+    EXPECT_TRUE(Unattended());
+  }
+  EXPECT_FALSE(Unattended());
+  EXPECT_EQ(UnattendedCall::Innermost(), nullptr);
+  EXPECT_TRUE(user->messages.empty());
+  EXPECT_NE(Log().find("Subscript out of range"), std::string::npos);
+  // A person's answers are counted afresh afterwards.
+  for (int i = 0; i < 4; ++i) EXPECT_NO_THROW(HandleError("A", 5, "Subscript out of range"));
+  EXPECT_THROW(HandleError("A", 5, "Subscript out of range"), ProgramEnded);
+}
+
 TEST_F(ErrorHandler, AnEmptyFirstDescriptionCountsAsARepeat) {
   // The memory starts empty, so the first empty description is already the second in a row.
   for (int i = 0; i < 3; ++i) EXPECT_NO_THROW(HandleError("A", 5, ""));

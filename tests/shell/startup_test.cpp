@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -476,6 +477,21 @@ TEST_F(StartupTest, RetryRunsTheFailedReadAgain) {
   EXPECT_EQ(Main(), StartupOutcome::Completed);
   EXPECT_EQ(user->messages.size(), 1u);
   EXPECT_TRUE(Settings().AutoSaveScope);
+}
+
+// A start-up run again for an automation client asks nobody: no hardware dialog, and a failure before the
+// main window ends the client's call (the step), not the program.
+TEST_F(StartupTest, AStartUpNobodyMayBeAskedInShowsNoHardwareDialogAndDoesNotEndTheProgram) {
+  hardwarePresent = false;
+  {
+    const UnattendedCall call;
+    EXPECT_EQ(Main(), StartupOutcome::Completed);
+    Startup().ResetZELProject = [] { throw Error(5, "project failed"); };
+    EXPECT_EQ(Main(), StartupOutcome::LeftAfterShow);
+    EXPECT_EQ(call.BoxTexts().size(), 1u);
+  }
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "ShowHardwareSettings"), 0);
+  EXPECT_TRUE(user->messages.empty());
 }
 
 TEST_F(StartupTest, AbortBeforeTheMainWindowEndsTheProcess) {

@@ -1,3 +1,4 @@
+#include "shell/events.h"
 #include "shell/stopwatch.h"
 #include "shell/utilities.h"
 
@@ -333,6 +334,34 @@ TEST(WaitMs, WaitsAtLeastOnePassAndLetsTicksRun) {
   WaitMs(200);
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(200));
   EXPECT_GE(ticks, 2);  // the timer ticked during the wait
+}
+
+// Inside an automation call a wait ends with the outermost call's deadline, whatever it asked for; a call
+// nested inside keeps that earlier deadline, and without a call there is none.
+TEST(WaitMs, EndsWithARunningCallsReplyDeadline) {
+  WaitTimer().Calibrieren();
+  using Clock = std::chrono::steady_clock;
+  EXPECT_FALSE(ReplyDeadlinePassed());
+  {
+    const ReplyDeadlineScope outer(150);
+    {
+      const ReplyDeadlineScope inner(20000);
+      EXPECT_FALSE(ReplyDeadlinePassed());
+      const auto start = Clock::now();
+      WaitMs(5000);
+      EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+      EXPECT_TRUE(ReplyDeadlinePassed());
+    }
+    EXPECT_TRUE(ReplyDeadlinePassed());
+  }
+  EXPECT_FALSE(ReplyDeadlinePassed());
+  {
+    const ReplyDeadlineScope later(20000);
+    const auto start = Clock::now();
+    WaitMs(100);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_FALSE(ReplyDeadlinePassed());
+  }
 }
 
 }  // namespace

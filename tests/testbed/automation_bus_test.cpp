@@ -6,8 +6,12 @@
 
 #include "engine/engine_hooks.h"
 #include "engine/messen.h"
+#include "params/cycle_records.h"
+#include "params/load_data.h"
 #include "params/parameter_records.h"
 #include "platform/samplehub/samplehub_data.h"
+#include "shell/errors.h"
+#include "shell/events.h"
 #include "shell/main_controls.h"
 #include "shell/program.h"
 #include "shell/program_settings.h"
@@ -120,9 +124,15 @@ class AutomationBusTest : public ::testing::Test {
   // Sends a call as the client without waiting for its reply.
   std::unique_ptr<QDBusPendingCallWatcher> Send(const QString& path, const QString& interface, const QString& method,
                                                 const QList<QVariant>& args = {}) {
+    return SendAs(*client, path, interface, method, args);
+  }
+  // The same from `bus`, which gives up on the reply after `timeoutMs` (25 s: the bus's default).
+  static std::unique_ptr<QDBusPendingCallWatcher> SendAs(QDBusConnection& bus, const QString& path,
+                                                         const QString& interface, const QString& method,
+                                                         const QList<QVariant>& args = {}, int timeoutMs = 20000) {
     QDBusMessage m = QDBusMessage::createMethodCall(kAutomationService, path, interface, method);
     m.setArguments(args);
-    return std::make_unique<QDBusPendingCallWatcher>(client->asyncCall(m, 20000));
+    return std::make_unique<QDBusPendingCallWatcher>(bus.asyncCall(m, timeoutMs));
   }
   std::unique_ptr<QDBusPendingCallWatcher> SendRelease(const QString& path) {
     return Send("/", "Ignova.Automation", "Release", {QVariant::fromValue(QDBusObjectPath(path))});
@@ -140,11 +150,11 @@ class AutomationBusTest : public ::testing::Test {
     connection.reset();
     QDBusConnection::disconnectFromBus(name);
   }
-  // Lets the program serve the bus until `done` or ten seconds have passed.
-  static bool ServeUntil(const std::function<bool()>& done) {
+  // Lets the program serve the bus until `done` or `limitMs` have passed.
+  static bool ServeUntil(const std::function<bool()>& done, int limitMs = 10000) {
     QElapsedTimer waited;
     waited.start();
-    while (!done() && waited.elapsed() < 10000) {
+    while (!done() && waited.elapsed() < limitMs) {
       QEventLoop wait;
       QTimer::singleShot(10, &wait, &QEventLoop::quit);
       wait.exec();
@@ -443,6 +453,9 @@ TEST_F(AutomationBusTest, PropertyValuesOutOfRangeAreRefusedWithAnErrorReply) {
       {host, "Ignova.ClsPHost", "Started", QString("true"), false, "true"},
       {host, "Ignova.ClsPHost", "LogOn", 2.5, false, "2.5"},
       {host, "", "LogOn", true, true, ""},  // no interface named: the object's own
+      // Bytes are named by their numbers, never as the control characters they would be as text.
+      {remote, "Ignova.ClsRemote", "ISAlive", QVariant::fromValue<uchar>(7), false, "7"},
+      {remote, "Ignova.ClsRemote", "filename", QByteArray("\x01\x02" "A"), false, "[1 2 65]"},
   };
   for (const auto& c : cases) {
     const QVariant before = Get(c.path, c.interface, c.property);
@@ -466,6 +479,13 @@ TEST_F(AutomationBusTest, PropertyValuesOutOfRangeAreRefusedWithAnErrorReply) {
   const QVariantMap values = qdbus_cast<QVariantMap>(all.arguments().value(0));
   EXPECT_EQ(values.value("Updateintervall").toInt(), 65535);
   EXPECT_EQ(values.value("MessArt").toInt(), -2);
+  // An interface the object does not have holds no properties of it.
+  for (const char* foreign : {"Ignova.ClsPHost", "org.freedesktop.DBus.Introspectable", "No.Such.Interface"}) {
+    const QDBusMessage none = Call(remote, kProperties, "GetAll", {foreign});
+    ASSERT_EQ(none.type(), QDBusMessage::ReplyMessage) << foreign << " " << none.errorMessage().toStdString();
+    EXPECT_TRUE(qdbus_cast<QVariantMap>(none.arguments().value(0)).isEmpty()) << foreign;
+  }
+  EXPECT_EQ(qdbus_cast<QVariantMap>(Call(host, kProperties, "GetAll", {""}).arguments().value(0)).size(), 3);
   EXPECT_EQ(Set(remote, "Ignova.ClsRemote", "NoSuchProperty", 1).type(), QDBusMessage::ErrorMessage);
   EXPECT_EQ(Set(remote, "Ignova.ClsPHost", "LogOn", true).type(), QDBusMessage::ErrorMessage);
 }
@@ -678,6 +698,180 @@ TEST_F(AutomationBusTest, AnOuterWaitStillGetsTheReplyAfterAnInnerOneGaveUp) {
   EXPECT_EQ(outer->reply().arguments().value(0).toString(), "") << "the awaited reply came";
   ::close(hostEnd);
   Program().ProgramStarted = false;
+}
+
+// Two clients' reply waits, the second arriving 10 s into the first: the inner wait cannot return before
+// the outer one, so it ends with the outer call's deadline and both reply in the bus's time (25 s).
+TEST_F(AutomationBusTest, NestedWaitsOfTwoClientsEndWithTheFirstCallsDeadline) {
+  const QString first = CreatePHost();
+  std::unique_ptr<QDBusConnection> other = ConnectOther();
+  const QString second =
+      CallAs(*other, "/", "Ignova.Automation", "CreateClsPHost").arguments().value(0).value<QDBusObjectPath>().path();
+  ASSERT_FALSE(second.isEmpty());
+  QElapsedTimer clock;
+  clock.start();
+  const QList<QVariant> args{"ACK", "NXT", kLongestReplyWaitMs};
+  const auto outer = SendAs(*client, first, "Ignova.ClsPHost", "AnswerRequest", args, 25000);
+  std::unique_ptr<QDBusPendingCallWatcher> inner;
+  qint64 innerSent = -1;
+  qint64 innerReplied = -1;
+  qint64 outerReplied = -1;
+  QObject::connect(outer.get(), &QDBusPendingCallWatcher::finished, [&] { outerReplied = clock.elapsed(); });
+  QTimer::singleShot(10000, [&] {
+    innerSent = clock.elapsed();
+    inner = SendAs(*other, second, "Ignova.ClsPHost", "AnswerRequest", args, 25000);
+    QObject::connect(inner.get(), &QDBusPendingCallWatcher::finished, [&] { innerReplied = clock.elapsed(); });
+  });
+  ASSERT_TRUE(ServeUntil([&] { return outer->isFinished() && inner && inner->isFinished(); }, 30000));
+  ASSERT_EQ(outer->reply().type(), QDBusMessage::ReplyMessage) << outer->reply().errorMessage().toStdString();
+  ASSERT_EQ(inner->reply().type(), QDBusMessage::ReplyMessage) << inner->reply().errorMessage().toStdString();
+  EXPECT_EQ(outer->reply().arguments().value(0).toString(), "TIMEOUT");
+  EXPECT_EQ(inner->reply().arguments().value(0).toString(), "TIMEOUT");
+  EXPECT_LT(outerReplied, 25000);
+  EXPECT_GE(innerSent, 9000);
+  // Its own wait would have run 20 s.
+  EXPECT_LT(innerReplied - innerSent, 15000) << "the inner wait ended with the outer call's deadline";
+  // Nothing of the two is left counted: a new wait runs its own length.
+  EXPECT_EQ(Call(first, "Ignova.ClsPHost", "AnswerRequest", {"ACK", "NXT", 300}).arguments().value(0).toString(),
+            "TIMEOUT");
+  Disconnect(other);
+}
+
+// A call that failed inside a wait nested in it gives its nesting level back; plain calls (no wait, no
+// message loop) are served even while waits fill the nesting to its limit.
+TEST_F(AutomationBusTest, PlainCallsAreNeverRefusedForNesting) {
+  const QString host = CreatePHost();
+  const QString remote = CreateRemote();
+  std::unique_ptr<QDBusPendingCallWatcher> nestedWait;
+  MessenHooks().stopScope = [&](ClsMessen&, int16_t) {
+    nestedWait = Send(host, "Ignova.ClsPHost", "AnswerRequest", {"ACK", "NXT", 200});
+    ServeUntil([&] { return nestedWait->isFinished(); });
+    throw Error(err::kSubscriptOutOfRange, "Subscript out of range");
+  };
+  const QDBusMessage failed = Call(remote, "Ignova.ClsRemote", "StopScope", {QVariant::fromValue<short>(0)});
+  ASSERT_EQ(failed.type(), QDBusMessage::ErrorMessage);
+  EXPECT_EQ(failed.errorMessage(), "StopScope refused: Subscript out of range");
+  EXPECT_EQ(nestedWait->reply().arguments().value(0).toString(), "TIMEOUT");
+
+  std::unique_ptr<QDBusConnection> idle = ConnectOther();
+  constexpr int kWaits = kDeepestCallNesting + 4;
+  std::vector<std::unique_ptr<QDBusPendingCallWatcher>> waits;
+  std::vector<std::unique_ptr<QDBusPendingCallWatcher>> plain;
+  for (int i = 0; i < kWaits; ++i) {
+    waits.push_back(Send(host, "Ignova.ClsPHost", "AnswerRequest", {"ACK", "NXT", 1000}));
+    for (int k = 0; k < 3; ++k) plain.push_back(SendAs(*idle, "/PHost", "Ignova.ClsPHost", "GetAverageNumber"));
+  }
+  ASSERT_TRUE(ServeUntil([&] {
+    return std::all_of(waits.begin(), waits.end(), [](const auto& c) { return c->isFinished(); }) &&
+           std::all_of(plain.begin(), plain.end(), [](const auto& c) { return c->isFinished(); });
+  }));
+  int timeouts = 0;
+  for (const auto& wait : waits) timeouts += wait->reply().arguments().value(0).toString() == "TIMEOUT" ? 1 : 0;
+  EXPECT_EQ(timeouts, kDeepestCallNesting);
+  for (const auto& call : plain) {
+    ASSERT_EQ(call->reply().type(), QDBusMessage::ReplyMessage) << call->reply().errorMessage().toStdString();
+    EXPECT_EQ(call->reply().arguments().value(0).toInt(), 100);
+  }
+  Disconnect(idle);
+}
+
+// Once the deadline of the calls beneath has passed, a call that would let messages run (and so hold them
+// up further) is refused at once; a plain one is still served.
+TEST_F(AutomationBusTest, ACallArrivingAfterTheDeadlineOfTheCallsBeneathIsRefused) {
+  const QString host = CreatePHost();
+  const QString remote = CreateRemote();
+  std::unique_ptr<QDBusPendingCallWatcher> wait;
+  std::unique_ptr<QDBusPendingCallWatcher> plain;
+  MessenHooks().stopScope = [&](ClsMessen& engine, int16_t) {
+    const ReplyDeadlineScope passed(0);  // as when the stop has taken all of the call's time
+    wait = Send(host, "Ignova.ClsPHost", "AnswerRequest", {"ACK", "NXT", 300});
+    plain = Send(host, "Ignova.ClsPHost", "GetAverageNumber");
+    ServeUntil([&] { return wait->isFinished() && plain->isFinished(); });
+    engine.SetScopeOn(false);
+  };
+  ASSERT_EQ(Call(remote, "Ignova.ClsRemote", "StopScope", {QVariant::fromValue<short>(0)}).type(),
+            QDBusMessage::ReplyMessage);
+  ASSERT_EQ(wait->reply().type(), QDBusMessage::ErrorMessage);
+  EXPECT_EQ(wait->reply().errorMessage(),
+            "AnswerRequest refused: the automation call it arrived inside must reply now; try again");
+  EXPECT_EQ(plain->reply().arguments().value(0).toInt(), 100);
+  // The deadline went with the call.
+  EXPECT_EQ(Call(host, "Ignova.ClsPHost", "AnswerRequest", {"ACK", "NXT", 300}).arguments().value(0).toString(),
+            "TIMEOUT");
+}
+
+// No box holds an automation call: what a box would say (the error handler's "Program error", any other
+// message) goes to the message window and the log, and the call gets it as its error reply. The same
+// failure again and again does not end the program as the repeat guard ends a person's session.
+class UnattendedCallTest : public RemoteInitTest {};
+
+TEST_F(UnattendedCallTest, ABoxInsideACallBecomesItsErrorReply) {
+  bool terminated = false;
+  SetProgramTerminator([&](int) { terminated = true; });
+  const QString remote = CreateRemote();
+  const struct {
+    std::function<void()> fail;
+    const char* said;  // what the reply and the message window say
+  } cases[] = {
+      {[] {
+         GuardedStep("ClsMessen StartScope", [] { throw Error(err::kSubscriptOutOfRange, "Subscript out of range"); });
+       },
+       "Programmfehler:  Subscript out of range"},
+      {[] { MsgBox("The board does not answer", MsgButtons::Ok, MsgIcon::Exclamation); }, "The board does not answer"},
+  };
+  for (const auto& c : cases) {
+    MessenHooks().startScope = [&](ClsMessen& engine, const Variant&) {
+      c.fail();
+      engine.SetScopeOn(true);
+    };
+    for (int i = 0; i < 6; ++i) {
+      Messen().SetScopeOn(false);
+      messages.lines.clear();
+      const QDBusMessage r = Call(remote, "Ignova.ClsRemote", "StartScope");
+      ASSERT_EQ(r.type(), QDBusMessage::ErrorMessage) << c.said;
+      EXPECT_EQ(r.errorName(), kAutomationError);
+      EXPECT_TRUE(r.errorMessage().startsWith("StartScope refused: ")) << r.errorMessage().toStdString();
+      EXPECT_TRUE(r.errorMessage().contains(c.said)) << r.errorMessage().toStdString();
+      ASSERT_EQ(messages.lines.size(), 1u) << c.said;
+      EXPECT_NE(messages.lines[0].find(c.said), std::string::npos) << messages.lines[0];
+    }
+    EXPECT_NE(folder.ReadFile("$IGNOVALog.dat").find(c.said), std::string::npos) << c.said;
+  }
+  EXPECT_TRUE(user->messages.empty()) << user->messages.front().text;
+  EXPECT_FALSE(terminated);
+  EXPECT_FALSE(Unattended());
+  // Outside a call the box is shown again.
+  MsgBox("asked", MsgButtons::Ok);
+  EXPECT_EQ(user->messages.size(), 1u);
+  SetProgramTerminator({});
+  ResetRepeatGuard();
+}
+
+// A start-up run by Init while another client's stop left measured cycles unsaved: instead of the
+// question the cycles go to a new data file of their own, named in the message window, and the start-up
+// goes on.
+TEST_F(UnattendedCallTest, InitOverUnsavedCyclesKeepsThemInANewDataFile) {
+  Startup().LoadAutosave = [this] {
+    ++startUps;
+    LoadAutosave();
+  };
+  MessParameter().ScopeBuffer = 1;
+  Cycles() = std::vector<CycleRecord>(2);
+  Program().DataUnsaved = true;
+  const QString remote = CreateRemote();
+  const QDBusMessage r = Init(remote, "");
+  ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+  EXPECT_EQ(startUps, 1);
+  EXPECT_TRUE(user->messages.empty()) << user->messages.front().text;
+  EXPECT_FALSE(Program().DataUnsaved);
+  const std::string kept = "The measured cycles not yet stored were kept in ";
+  const auto line = std::find_if(messages.lines.begin(), messages.lines.end(),
+                                 [&](const std::string& l) { return l.rfind(kept, 0) == 0; });
+  ASSERT_NE(line, messages.lines.end());
+  const std::filesystem::path file = line->substr(kept.size());
+  EXPECT_EQ(file.extension(), ".cad");
+  EXPECT_GT(std::filesystem::file_size(file), 0u);
+  EXPECT_TRUE(Program().ProgramStarted);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "host_link_fixture.h"
 
 #include "params/cycle_records.h"
+#include "params/load_data.h"
 #include "shell/main_caption.h"
 #include "support/collected_messages.h"
 #include "testbed/host_fields.h"
@@ -59,15 +60,15 @@ class HostLineTest : public HostLinkTest {
     for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
     return n;
   }
-  // Starts a load the user is asked about (measured data not stored yet); `meanwhile` runs while the
-  // question is up. Returns what the host heard after the question.
-  std::string WhileALoadAsks(SlowUser& user, const std::function<void()>& meanwhile) {
+  // Starts a load from the window that the user is asked about (measured data not stored yet; a host's
+  // own load asks nobody); `meanwhile` runs while the question is up. True when the load went through.
+  bool WhileALoadAsks(SlowUser& user, const std::function<void()>& meanwhile) {
     SaveRunnableParameterFile("good");
     Program().DataUnsaved = true;
     Cycles() = std::vector<CycleRecord>(2);
     Cycles()[0].SampleStep = 1;  // a measured cycle in the buffer
     user.meanwhile = meanwhile;
-    return Exchange("S01,good\r\n");
+    return LoadData(true, false, Settings().SetupPath / "good.cap", true, true) == LoadOutcome::Loaded;
   }
 
   CollectedMessages messages;
@@ -204,12 +205,12 @@ TEST_F(HostLineTest, TelegramsDuringAQuestionAreAnsweredAtOnce) {
   SlowUser& user = *slow;
   InstallUserInterface(std::move(slow));
   std::string during;
-  EXPECT_EQ(WhileALoadAsks(user, [&] { during = Exchange("SYN\r\nIDN\r\n", 2); }), "NAK000017\r\n");
+  EXPECT_FALSE(WhileALoadAsks(user, [&] { during = Exchange("SYN\r\nIDN\r\n", 2); }));
   ASSERT_EQ(user.questions.size(), 1u);
   EXPECT_EQ(during, kAck + Identity());
   // Inside a guarded command the guard refuses its own kind with "busy" and still answers the others.
   PHost().Busy = true;
-  EXPECT_EQ(WhileALoadAsks(user, [&] { during = Exchange("REM\r\n") + Exchange("SYN\r\n"); }), "NAK000017\r\n");
+  EXPECT_FALSE(WhileALoadAsks(user, [&] { during = Exchange("REM\r\n") + Exchange("SYN\r\n"); }));
   EXPECT_EQ(during, kBsy + kAck);
   EXPECT_TRUE(PHost().Busy);
 }
@@ -222,7 +223,7 @@ TEST_F(HostLineTest, SchenckTelegramsDuringAQuestionAreAnsweredAtOnce) {
   InstallUserInterface(std::move(slow));
   PHost().Busy = true;  // as inside a command that holds the guard
   std::string during;
-  EXPECT_EQ(WhileALoadAsks(user, [&] { during = Exchange("\x03\r\n") + Exchange("IDN\r\n"); }), "NAK000017\r\n");
+  EXPECT_FALSE(WhileALoadAsks(user, [&] { during = Exchange("\x03\r\n") + Exchange("IDN\r\n"); }));
   EXPECT_EQ(during.substr(0, kBsy.size()), kBsy);
   EXPECT_EQ(during.substr(kBsy.size()).rfind("Ignova V", 0), 0u) << during;
 }
@@ -307,6 +308,26 @@ TEST_F(HostLineTest, ASaveThatCannotBeWrittenIsToldWithoutABoxAndAnsweredAsTheCo
   EXPECT_TRUE(std::filesystem::exists(Settings().DataPath / "x.cad"));
   EXPECT_FALSE(Program().DataUnsaved);
   EXPECT_EQ(messages.lines.size(), 1u);
+  Cycles().clear();
+}
+
+// A host's load over measured cycles not yet stored asks nobody: the cycles go to a new data file of
+// their own, named in the message window, and the load goes on.
+TEST_F(HostLineTest, AHostsLoadOverUnsavedCyclesKeepsThemInANewFileWithoutABox) {
+  SaveRunnableParameterFile("good");
+  MessParameter().ScopeBuffer = 1;
+  Cycles() = std::vector<CycleRecord>(2);
+  Program().DataUnsaved = true;
+  EXPECT_EQ(Exchange("S01,good\r\n"), kNxt);
+  EXPECT_TRUE(user->messages.empty()) << user->messages.front().text;
+  EXPECT_FALSE(Program().DataUnsaved);
+  const std::string kept = "The measured cycles not yet stored were kept in ";
+  ASSERT_FALSE(messages.lines.empty());
+  ASSERT_EQ(messages.lines[0].rfind(kept, 0), 0u) << messages.lines[0];
+  const std::filesystem::path file = messages.lines[0].substr(kept.size());
+  EXPECT_EQ(file.extension(), ".cad");
+  EXPECT_GT(std::filesystem::file_size(file), 0u);
+  EXPECT_FALSE(Unattended());
   Cycles().clear();
 }
 

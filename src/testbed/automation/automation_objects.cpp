@@ -1,6 +1,8 @@
 #include "testbed/automation/automation_objects.h"
 
 #include "shell/errors.h"
+#include "shell/events.h"
+#include "shell/prompt.h"
 #include "shell/utilities.h"
 #include "testbed/host_text.h"
 
@@ -12,6 +14,7 @@
 #include <exception>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 namespace ignova {
 namespace {
@@ -63,10 +66,23 @@ std::optional<QVariant> AsPropertyType(QVariant value, QMetaType type) {
   return value;
 }
 
-// A value as the refusal names it.
+// A value as the refusal names it: a byte and a byte array as numbers (as text they would be control
+// characters or nothing at all).
 QString Shown(const QVariant& value) {
-  const QString text = value.metaType() == QMetaType::fromType<QStringList>() ? value.toStringList().join(", ")
-                                                                              : value.toString();
+  QString text;
+  switch (value.metaType().id()) {
+    case QMetaType::UChar: text = QString::number(value.value<uchar>()); break;
+    case QMetaType::SChar: text = QString::number(value.value<signed char>()); break;
+    case QMetaType::Char: text = QString::number(static_cast<int>(value.value<char>())); break;
+    case QMetaType::QByteArray: {
+      QStringList bytes;
+      for (const char b : value.toByteArray()) bytes << QString::number(static_cast<uchar>(b));
+      text = "[" + bytes.join(' ') + "]";
+      break;
+    }
+    case QMetaType::QStringList: text = value.toStringList().join(", "); break;
+    default: text = value.toString(); break;
+  }
   return text.size() > 80 ? text.left(80) + "..." : text;
 }
 
@@ -163,8 +179,11 @@ QDBusMessage AutomationObject::Set(const QDBusMessage& message) {
 
 QDBusMessage AutomationObject::GetAll(const QDBusMessage& message) {
   const QString interface = message.arguments().value(0).toString();
-  if (!interface.isEmpty() && interface != InterfaceOf(metaObject())) return {};
   if (retired_) return message.createErrorReply(kAutomationError, "GetAll refused: " + Released(message));
+  // An interface the object does not have has no properties here.
+  if (!interface.isEmpty() && interface != InterfaceOf(metaObject())) {
+    return message.createReply(QVariant::fromValue(QVariantMap()));
+  }
   QVariantMap all;
   for (int i = staticMetaObject.propertyCount(); i < metaObject()->propertyCount(); ++i) {
     const QMetaProperty property = metaObject()->property(i);
@@ -180,7 +199,7 @@ QDBusMessage AutomationObject::GetAll(const QDBusMessage& message) {
 }
 
 template <typename F>
-auto AutomationObject::Guarded(const char* member, F&& call) -> decltype(call()) {
+auto AutomationObject::Guarded(const char* member, Waits waits, F&& call) -> decltype(call()) {
   using Result = decltype(call());
   const bool fromBus = calledFromDBus();
   auto refuse = [&](const QString& why) {
@@ -193,17 +212,46 @@ auto AutomationObject::Guarded(const char* member, F&& call) -> decltype(call())
     refuse(Released(message()));
     return Result();
   }
-  if (CallDepth() >= kDeepestCallNesting) {
+  // Only a call that lets messages run can hold up the calls beneath it; a plain one is always served.
+  const bool letsMessagesRun = waits == Waits::LetsMessagesRun;
+  if (letsMessagesRun && CallDepth() >= kDeepestCallNesting) {
     refuse(QStringLiteral("%1 automation calls are already running inside one another").arg(kDeepestCallNesting));
     return Result();
   }
+  if (letsMessagesRun && ReplyDeadlinePassed()) {
+    refuse(QStringLiteral("the automation call it arrived inside must reply now; try again"));
+    return Result();
+  }
   const ScopedCount running(calls_);
-  const ScopedCount nested(CallDepth());
+  std::optional<ScopedCount> nested;
+  std::optional<ReplyDeadlineScope> deadline;
+  if (letsMessagesRun) {
+    nested.emplace(CallDepth());
+    deadline.emplace(kLongestReplyWaitMs);
+  }
+  // No box may hold a call: what one would have said becomes the error reply.
+  UnattendedCall unattended;
+  const auto boxes = [&unattended] {
+    QStringList texts;
+    for (const std::string& text : unattended.BoxTexts()) texts << QString::fromStdString(text);
+    return texts.join(" / ");
+  };
   try {
-    return call();
+    if constexpr (std::is_void_v<Result>) {
+      call();
+      if (!unattended.BoxTexts().empty()) refuse(boxes());
+    } else {
+      Result result = call();
+      if (!unattended.BoxTexts().empty()) {
+        refuse(boxes());
+        return Result();
+      }
+      return result;
+    }
   } catch (...) {
     if (!fromBus) throw;
-    refuse(ThrownText(std::current_exception()));
+    const QString thrown = ThrownText(std::current_exception());
+    refuse(unattended.BoxTexts().empty() ? thrown : boxes() + " / " + thrown);
   }
   return Result();
 }
@@ -242,15 +290,15 @@ bool RemoteObject::ISAlive() const { return remote_->ISAlive; }
 void RemoteObject::SetISAlive(bool v) { remote_->ISAlive = v; }
 
 bool RemoteObject::Init(const QString& SamplehubHost) {
-  return Guarded("Init", [&] { return remote_->Init(SamplehubHost.toStdString()); });
+  return Guarded("Init", Waits::LetsMessagesRun, [&] { return remote_->Init(SamplehubHost.toStdString()); });
 }
 
 void RemoteObject::StartScope() {
-  Guarded("StartScope", [&] { remote_->StartScope(); });
+  Guarded("StartScope", Waits::LetsMessagesRun, [&] { remote_->StartScope(); });
 }
 
 void RemoteObject::StopScope(short Mode) {
-  Guarded("StopScope", [&] { remote_->StopScope(Mode); });
+  Guarded("StopScope", Waits::LetsMessagesRun, [&] { remote_->StopScope(Mode); });
 }
 
 PHostObject::PHostObject(bool programLink, QObject* parent)
@@ -280,11 +328,11 @@ bool PHostObject::LogOn() const { return Accessing([&] { return Host().LogOn; })
 void PHostObject::SetLogOn(bool v) { Accessing([&] { Host().LogOn = v; }); }
 
 void PHostObject::Kill() {
-  Guarded("Kill", [&] { Host().Kill(); });
+  Guarded("Kill", Waits::Plain, [&] { Host().Kill(); });
 }
 
 QString PHostObject::AnswerRequest(const QString& AnswerString, const QString& WaitForString, int WaitTimeOut_ms) {
-  return Guarded("AnswerRequest", [&] {
+  return Guarded("AnswerRequest", Waits::LetsMessagesRun, [&] {
     if (WaitTimeOut_ms > kLongestReplyWaitMs) {
       throw Error(err::kInvalidProcedureCall, QStringLiteral("WaitTimeOut_ms %1 is above the longest wait of %2 ms")
                                                   .arg(WaitTimeOut_ms)
@@ -300,35 +348,36 @@ QString PHostObject::AnswerRequest(const QString& AnswerString, const QString& W
 }
 
 void PHostObject::HandleRequest(const QString& RequestString) {
-  Guarded("HandleRequest", [&] { Host().HandleRequest(RequestString.toStdString()); });
+  Guarded("HandleRequest", Waits::LetsMessagesRun, [&] { Host().HandleRequest(RequestString.toStdString()); });
 }
 
 bool PHostObject::CheckFileNameOk(const QString& InputStr) {
-  return Guarded("CheckFileNameOk", [&] { return Host().CheckFileNameOk(InputStr.toStdString()); });
+  return Guarded("CheckFileNameOk", Waits::Plain, [&] { return Host().CheckFileNameOk(InputStr.toStdString()); });
 }
 
 bool PHostObject::Init() {
-  return Guarded("Init", [&] { return Host().Init(); });
+  return Guarded("Init", Waits::LetsMessagesRun, [&] { return Host().Init(); });
 }
 
 bool PHostObject::ClearTransferList() {
-  return Guarded("ClearTransferList", [&] { return Host().ClearTransferList(); });
+  return Guarded("ClearTransferList", Waits::Plain, [&] { return Host().ClearTransferList(); });
 }
 
 QString PHostObject::CalcPUMACRC(const QString& InString) {
-  return Guarded("CalcPUMACRC", [&] { return QString::fromStdString(ignova::CalcPUMACRC(InString.toStdString())); });
+  return Guarded("CalcPUMACRC", Waits::Plain,
+                 [&] { return QString::fromStdString(ignova::CalcPUMACRC(InString.toStdString())); });
 }
 
 bool PHostObject::OnlineTransferWanted() {
-  return Guarded("OnlineTransferWanted", [&] { return Host().OnlineTransferWanted(); });
+  return Guarded("OnlineTransferWanted", Waits::Plain, [&] { return Host().OnlineTransferWanted(); });
 }
 
 int PHostObject::GetAverageNumber() {
-  return Guarded("GetAverageNumber", [&] { return Host().GetAverageNumber(); });
+  return Guarded("GetAverageNumber", Waits::Plain, [&] { return Host().GetAverageNumber(); });
 }
 
 void PHostObject::MakeList() {
-  Guarded("MakeList", [&] { Host().MakeList(); });
+  Guarded("MakeList", Waits::LetsMessagesRun, [&] { Host().MakeList(); });
 }
 
 }  // namespace ignova

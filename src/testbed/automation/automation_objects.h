@@ -56,9 +56,15 @@ class AutomationObject : public QDBusVirtualObject, protected QDBusContext {
   explicit AutomationObject(QObject* parent = nullptr) : QDBusVirtualObject(parent) {}
   virtual bool Working() const { return false; }
 
-  // Runs a member called over the bus, guarded as above.
+  // Whether a member may let messages run (a wait, a command, a run start, a start-up): only such a call
+  // nests other calls, counts towards kDeepestCallNesting and holds the reply deadline of the calls beneath.
+  enum class Waits { Plain, LetsMessagesRun };
+  // Runs a member called over the bus, guarded as above. No box is shown meanwhile (UnattendedCall): the
+  // text of one that would have been is the error reply. A call that lets messages run sets the reply
+  // deadline for every wait inside it (ReplyDeadlineScope), and one that arrives after the deadline of the
+  // calls beneath it has passed is refused.
   template <typename F>
-  auto Guarded(const char* member, F&& call) -> decltype(call());
+  auto Guarded(const char* member, Waits waits, F&& call) -> decltype(call());
   // Runs a property's read or write; a failure is kept for the reply and the default value returned.
   template <typename F>
   auto Accessing(F&& access) const -> decltype(access());
