@@ -156,6 +156,7 @@ std::string ClsPHost::AnswerRequest(const std::string& answer, const std::option
     QSerialPort& port = CommControl.MSComm1;
     const size_t n = waitFor->size();
     const int32_t timeout = timeoutMs.value_or(kDefaultReplyTimeout);
+    const bool openAtStart = port.isOpen();
     QElapsedTimer clock;
     clock.start();
     for (;;) {
@@ -166,7 +167,8 @@ std::string ClsPHost::AnswerRequest(const std::string& answer, const std::option
       }
       // A wait nested in an automation call's ends with that call's deadline: the call beneath cannot
       // reply before this wait is over.
-      if (clock.elapsed() > timeout || ReplyDeadlinePassed()) {
+      // A line lost meanwhile brings no reply any more: the wait ends at once rather than at its timeout.
+      if (clock.elapsed() > timeout || ReplyDeadlinePassed() || (openAtStart && !port.isOpen())) {
         result = "TIMEOUT";
         WriteHostLog("Timeout: " + answer + " (" + *waitFor + ")", "AnswerRequest");
         SetPoll(false);

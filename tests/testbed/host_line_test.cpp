@@ -9,6 +9,9 @@
 #include "support/collected_messages.h"
 #include "testbed/host_fields.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include <functional>
 
 #include <sys/resource.h>
@@ -141,10 +144,7 @@ TEST_F(HostLineTest, ALostLineIsToldWithinASecondAndTheProgramIdles) {
       auto slow = std::make_unique<SlowUser>();
       SlowUser& user = *slow;
       InstallUserInterface(std::move(slow));
-      SaveRunnableParameterFile("good");
-      Program().DataUnsaved = true;
-      user.meanwhile = cut;
-      h.HandleRequest("S01,good\r\n");
+      WhileALoadAsks(user, cut);
       EXPECT_EQ(user.questions.size(), 1u);
       Program().DataUnsaved = false;
     } else {
@@ -233,6 +233,17 @@ TEST_F(HostLineTest, ATelegramThatCameDuringAnAwaitedReplyIsReadAfterIt) {
   ASSERT_EQ(::write(host, "SYN\r\n", 5), 5);
   EXPECT_EQ(PHost().AnswerRequest("X", std::string("NXT NXT"), 300), "TIMEOUT");
   EXPECT_EQ(Exchange("", 2), "X\r\n" + kAck);
+}
+
+// The reply cannot come over a line that is gone: the wait ends with the loss, not with its timeout.
+TEST_F(HostLineTest, AWaitForAReplyEndsWhenTheLineIsLost) {
+  QTimer::singleShot(200, [&] { pty.Stop(); });
+  QElapsedTimer t;
+  t.start();
+  EXPECT_EQ(PHost().AnswerRequest("X", std::string("NXT"), 15000), "TIMEOUT");
+  EXPECT_LT(t.elapsed(), 3000);
+  EXPECT_FALSE(PHost().PortOpen());
+  EXPECT_EQ(messages.lines.size(), 1u);
 }
 
 TEST_F(HostLineTest, APortValueThatNamesNoPortIsRefusedWithItsValue) {
