@@ -857,6 +857,7 @@ TEST_F(UnattendedCallTest, InitOverUnsavedCyclesKeepsThemInANewDataFile) {
   };
   MessParameter().ScopeBuffer = 1;
   Cycles() = std::vector<CycleRecord>(2);
+  Cycles()[0].SampleStep = 1;  // a measured cycle
   Program().DataUnsaved = true;
   const QString remote = CreateRemote();
   const QDBusMessage r = Init(remote, "");

@@ -328,6 +328,7 @@ TEST_F(HostLineTest, AHostsLoadOverUnsavedCyclesKeepsThemInANewFileWithoutABox) 
   SaveRunnableParameterFile("good");
   MessParameter().ScopeBuffer = 1;
   Cycles() = std::vector<CycleRecord>(2);
+  Cycles()[0].SampleStep = 1;  // a measured cycle
   Program().DataUnsaved = true;
   EXPECT_EQ(Exchange("S01,good\r\n"), kNxt);
   EXPECT_TRUE(user->messages.empty()) << user->messages.front().text;
