@@ -44,6 +44,16 @@ const std::vector<BuiltinText>& AddedTexts() {
       {64906, "The simulation file $1 is damaged: a cycle and the block before it differ in size."},
       {64907, "Unable to write to $1: $2"},
       {64910, "The measured data are not saved: the header editor was open for another purpose and the save dialog was cancelled."},
+      {64950, "$1 is running; no other start, stop, recalculation, load or save of the measured data is taken meanwhile."},
+      {64951, "The start of a measurement"},
+      {64952, "The stop of a measurement"},
+      {64953, "A recalculation"},
+      {64954, "The loading of a file"},
+      {64955, "The saving of a file"},
+      {64956, "The program start-up"},
+      {64957, "The end of a stream recording"},
+      {64958, "A new parameter set"},
+      {64959, "$1 refused: $2"},
   };
   return texts;
 }

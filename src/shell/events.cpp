@@ -15,16 +15,25 @@ int& QtOwnHandlingDepth() {
   return depth;
 }
 
+int& HandlingDepth() {
+  static int depth = 0;
+  return depth;
+}
+
 bool MessagesMayRun() { return !Suspended() && !InsideQtOwnHandling() && QCoreApplication::instance() != nullptr; }
 
 }  // namespace
 
 void LetMessagesRun() {
-  if (MessagesMayRun()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (!MessagesMayRun()) return;
+  const MessageHandlingScope handling;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void LetMessagesRunWithoutUserInput() {
-  if (MessagesMayRun()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (!MessagesMayRun()) return;
+  const MessageHandlingScope handling;
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void SuspendEventProcessing() { Suspended() = true; }
@@ -33,5 +42,9 @@ bool EventProcessingSuspended() { return Suspended(); }
 QtOwnHandlingScope::QtOwnHandlingScope() { ++QtOwnHandlingDepth(); }
 QtOwnHandlingScope::~QtOwnHandlingScope() { --QtOwnHandlingDepth(); }
 bool InsideQtOwnHandling() { return QtOwnHandlingDepth() > 0; }
+
+MessageHandlingScope::MessageHandlingScope() { ++HandlingDepth(); }
+MessageHandlingScope::~MessageHandlingScope() { --HandlingDepth(); }
+int MessageHandlingDepth() { return HandlingDepth(); }
 
 }  // namespace ignova
