@@ -117,16 +117,23 @@ class BufferOperations : public RunFixture {
     ASSERT_EQ(Cycles().size(), 51U);
   }
 
-  // The second operation, as a message during the stop's recalculation; its failure text, if any.
-  void DuringTheStop(const std::function<void()>& second) {
-    progress->second = [this, second] {
-      try {
-        second();
-      } catch (const std::exception& e) {
-        refusals.push_back(e.what());
+  // Client A's stop; `seconds`, each a message of its own, arrive during its recalculation. What they
+  // raise goes to `refusals`.
+  void DuringTheStop(const std::vector<std::function<void()>>& seconds) {
+    progress->second = [this, seconds] {
+      for (const std::function<void()>& second : seconds) {
+        try {
+          second();
+        } catch (const std::exception& e) {
+          refusals.push_back(e.what());
+        }
+        LetMessagesRun();
       }
     };
+    progress->secondRan = false;
+    progress->passSteps = 0;
     first.StopScope(0);
+    progress->second = nullptr;
     ASSERT_TRUE(progress->secondRan) << "the recalculation let no message run";
     EXPECT_EQ(progress->runningWhenPosted, StopOperationName());
   }
@@ -139,6 +146,8 @@ class BufferOperations : public RunFixture {
     for (const MsgRequest& m : ui().messages) ADD_FAILURE() << "a box was shown: " << m.text;
   }
 
+
+ public:
   TempProgramFolder folder;
   PtyPair pty;
   int host = -1;
@@ -150,18 +159,20 @@ class BufferOperations : public RunFixture {
   std::vector<std::string> guiCalls;
 };
 
-// The fault as a test-bed computer with two clients met it: B's start, with a smaller buffer, came while
-// A's stop recalculated the buffer and shrank it under the recalculation.
+// The fault as a test-bed computer with two clients met it: A asked for the stop twice, and B's start,
+// with a smaller buffer, came while A's first stop recalculated the buffer. The second stop ended the run
+// inside the first, so B's start found no run and shrank the buffer under the recalculation.
 TEST_F(BufferOperations, AStartOfAnotherClientDuringTheStopsRecalculationIsRefused) {
   RunFilledScope();
-  DuringTheStop([this] {
-    second.MessArt = 0;
-    second.Zyklenzahl = 5;
-    second.StartScope();
-  });
-  ASSERT_EQ(refusals.size(), 1U);
-  EXPECT_EQ(refusals[0], GetText(64950, StopOperationName()));
-  EXPECT_NE(refusals[0].find("The stop of a measurement is running"), std::string::npos) << refusals[0];
+  DuringTheStop({[this] { first.StopScope(0); },
+                 [this] {
+                   second.MessArt = 0;
+                   second.Zyklenzahl = 5;
+                   second.StartScope();
+                 }});
+  const std::string refusal = GetText(64950, StopOperationName());
+  EXPECT_EQ(refusals, (std::vector<std::string>{refusal, refusal}));
+  EXPECT_EQ(GetText(64950, StopOperationName()).rfind("The stop of a measurement is running", 0), 0U);
   ExpectTheStopWalkedItsBufferUndisturbed();
   EXPECT_EQ(MessParameter().ScopeBuffer, 50);
 
@@ -208,16 +219,14 @@ TEST_F(BufferOperations, EverySecondOperationDuringTheRecalculationIsRefusedAndA
     refusals.clear();
     guiCalls.clear();
     messages_.lines.clear();
-    DuringTheStop([this, &c] { c.second(*this); });
-    if (c.refusedByError) {
-      ASSERT_EQ(refusals.size(), 1U);
-      EXPECT_EQ(refusals[0], GetText(64950, StopOperationName()));
-    } else {
-      EXPECT_TRUE(refusals.empty()) << refusals.front();
+    DuringTheStop({[this, &c] { c.second(*this); }});
+    const std::vector<std::string> refused{GetText(64950, StopOperationName())};
+    EXPECT_EQ(refusals, c.refusedByError ? refused : std::vector<std::string>{});
+    if (!c.hostAnswer.empty()) {
+      EXPECT_EQ(HostReads(), c.hostAnswer);
     }
-    if (!c.hostAnswer.empty()) EXPECT_EQ(HostReads(), c.hostAnswer);
-    if (*c.guiCall) {
-      EXPECT_TRUE(guiCalls.empty()) << guiCalls.front();
+    if (!c.guiCall.empty()) {
+      EXPECT_EQ(guiCalls, std::vector<std::string>{});
       bool told = false;
       for (const std::string& line : messages_.lines) told = told || line.find(" refused: The stop of a measurement is running") != std::string::npos;
       EXPECT_TRUE(told);
