@@ -17,6 +17,7 @@
 #include "shell/texts.h"
 #include "testbed/cls_phost.h"
 #include "testbed/cls_remote.h"
+#include "testbed/result_output_flags.h"
 
 #include <QTimer>
 
@@ -204,6 +205,13 @@ TEST_F(BufferOperations, EverySecondOperationDuringTheRecalculationIsRefusedAndA
       {"D03", [](BufferOperations&) { PHost().HandleRequest("D03\r\n"); }, false, "BSY      \r\n", ""},
       {"CLC", [](BufferOperations&) { PHost().HandleRequest("CLC\r\n"); }, false, "BSY      \r\n", ""},
       {"END", [](BufferOperations&) { PHost().HandleRequest("END\r\n"); }, false, "BSY      \r\n", ""},
+      {"Schenck END",
+       [](BufferOperations&) {
+         ResultOutputFlags().SchenkControl = true;
+         PHost().HandleRequest("END\r\n");
+         ResultOutputFlags().SchenkControl = false;
+       },
+       false, "BSY      \r\n", ""},
       // Naming the data file changes no buffer: it is answered as always.
       {"D01", [](BufferOperations&) { PHost().HandleRequest("D01,run1\r\n"); }, false, "NXT\r\n", ""},
       {"F5", [](BufferOperations&) { RunMenuCommand("m_Scope", 0); }, false, "", "startScope"},
