@@ -337,6 +337,13 @@ void RunStatusPanelClick(int panel) {
 bool RequestMainWindowClose() {
   // The TDC dialog's run works on the program's records and the driver: the program closes after it.
   if (StateInputs().tdcDialogVisible()) return false;
+  // Nor inside an operation on the cycle buffer that lets messages run: the close would stop, save and
+  // release under it.
+  const std::string refusal = BufferOperationRefusal();
+  if (!refusal.empty()) {
+    AddMessage(RefusedOperationText("Close", refusal), false);
+    return false;
+  }
   return Hooks().closeApp();
 }
 

@@ -89,7 +89,7 @@ bool HeldDuringBufferOperation(std::string_view control) {
   static const char* const kHeld[] = {
       // menu entries
       "m_NewParameter", "m_Parameterladen", "m_ParameterSpeichern", "m_LoadData", "m_SaveData", "mnudbmru",
-      "mnudbmruData", "m_DatenExport", "m_Messablauf", "m_Berechnungen", "m_Motorparameter", "m_ChannelSetup",
+      "mnudbmruData", "m_DatenExport", "m_End", "m_Messablauf", "m_Berechnungen", "m_Motorparameter", "m_ChannelSetup",
       "m_Acquilon", "m_Scope", "m_Messen", "m_Stop", "m_ReCalculate", "m_Return", "OTBestimmung",
       "m_DatenAufzeichnen", "m_firstcycle", "m_previous10", "m_prevcycle", "m_lastcycle", "m_next10",
       "m_nextcycle", "m_averagecylce",

@@ -282,6 +282,7 @@ TEST_F(MainWindowTest, EntriesThatWorkOnTheCycleBufferAreNotOfferedDuringARecalc
     std::map<std::string, bool> shown;
     std::map<std::string, bool> programState;
     std::vector<std::string> callsFromKeys;
+    bool closeAllowed = true;
     bool ran = false;
   } seen;
   const char* menus[] = {"m_ReCalculate", "m_LoadData", "m_Parameterladen", "m_SaveData", "m_Return",
@@ -305,6 +306,7 @@ TEST_F(MainWindowTest, EntriesThatWorkOnTheCycleBufferAreNotOfferedDuringARecalc
       // A command that still comes (queued before the entry went grey) is refused.
       RunMenuCommand("m_LoadData", 0);
       RunToolbarCommand("savedata");
+      seen.closeAllowed = RequestMainWindowClose();
       seen.callsFromKeys = hooks_.calls;
       seen.ran = true;
     });
@@ -313,6 +315,7 @@ TEST_F(MainWindowTest, EntriesThatWorkOnTheCycleBufferAreNotOfferedDuringARecalc
   Menu("m_ReCalculate")->trigger();
   ASSERT_TRUE(seen.ran);
   EXPECT_TRUE(seen.callsFromKeys.empty()) << ::testing::PrintToString(seen.callsFromKeys);
+  EXPECT_FALSE(seen.closeAllowed) << "the close would stop, save and release under the recalculation";
   for (const char* held : {"m_ReCalculate", "m_LoadData", "m_Parameterladen", "m_SaveData", "m_Return", "m_firstcycle",
                            "m_nextcycle", "m_averagecylce", "LoadData", "ParameterLaden", "SaveData", "Return", "Vor",
                            "Average"}) {
