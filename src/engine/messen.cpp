@@ -11,6 +11,7 @@
 #include "params/structures.h"
 #include "params/volume.h"
 #include "platform/norn/norn_factory.h"
+#include "shell/buffer_operation.h"
 #include "shell/errors.h"
 #include "shell/prompt.h"
 #include "shell/startup.h"
@@ -166,6 +167,9 @@ void ClsMessen::ResetRunWarnings() {
 
 void ClsMessen::TimeControl_OnTime() {
   if (inTick_) return;
+  // A tick that arrives inside an operation on the cycle buffer (its progress window, its waits) waits
+  // for the next one: neither a queued job nor the acquisition runs under that operation.
+  if (!BufferOperationInTheWay().empty()) return;
   // Keeps this engine alive to the end of the tick even when the program's close releases it meanwhile.
   const std::shared_ptr<ClsMessen> keep = weak_from_this().lock();
   inTick_ = true;

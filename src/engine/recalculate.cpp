@@ -8,6 +8,7 @@
 #include "calc/berechnungen.h"
 #include "calc/result_statistics.h"
 #include "params/cycle_records.h"
+#include "shell/buffer_operation.h"
 #include "shell/errors.h"
 #include "shell/main_controls.h"
 #include "shell/messages.h"
@@ -24,7 +25,10 @@ namespace {
 constexpr char kSource[] = "ClsMessen ReCalculate";
 constexpr char kNothingToRecalculate[] = "Recalculate: the cycle buffer holds no cycle.";
 
-bool HoldsCycle(int32_t i) { return Cycles()[static_cast<size_t>(i)].SampleStep >= 1; }
+// The progress window lets messages run between records: the bounds are read afresh for every record.
+bool WithinRing(int32_t i) { return i >= 0 && static_cast<size_t>(i) + 1 < Cycles().size(); }
+
+bool HoldsCycle(int32_t i) { return WithinRing(i) && Cycles()[static_cast<size_t>(i)].SampleStep >= 1; }
 
 std::string ProgressText(int16_t mode, bool averageDue) {
   if (mode == 0) return "Recalculate Cycle ";
@@ -106,6 +110,7 @@ void Pass(int16_t mode, int32_t count, PassState& state) {
       quiet = false;
     }
     LetMessagesRunWhenDue();
+    if (!WithinRing(i)) break;
     if (!HoldsCycle(i)) continue;
     CurrentCycle() = i;
     CyclesRecorded() = i;
@@ -121,25 +126,26 @@ void Pass(int16_t mode, int32_t count, PassState& state) {
     ++valid;
   }
 
-  if (valid == 0) {
+  if (valid == 0 || Cycles().empty()) {
     state.GiveBack();
     Controls().SetPanelText(2, GetText(7017));
     AddMessage(kNothingToRecalculate, false);
     EngineState().BlockAverageDue = true;
     return;
   }
+  const auto ring = static_cast<int32_t>(Cycles().size() - 1);
   if (averageDue) {
     BlockAverageDivide(valid);
-    Berechnungen(n);
+    Berechnungen(ring);
   }
 
-  const int32_t shown = averageShown ? n : CyclesRecorded();
+  const int32_t shown = averageShown ? ring : CyclesRecorded();
   Controls().SetPanelText(2, RecalculatedCycleText(shown));
   RunHook().showLayoutsAfterRecalculation();
   state.windowsHidden = false;
   RunHook().rePlotData(shown, 2, "", 4, false);
   state.GiveBack();
-  SetNavigationButtons(n);
+  SetNavigationButtons(ring);
   EngineState().BlockAverageDue = !averageDue;
 }
 
@@ -163,6 +169,11 @@ std::string RecalculatedCycleText(int32_t shown) {
 }
 
 void ReCalculate(int16_t mode, int32_t count) {
+  const BufferOperation operation(RecalculationOperationName());
+  if (operation.Refused()) {
+    AddMessage(RefusedOperationText("ReCalculate", operation.Refusal()), false);
+    return;
+  }
   PassState state;
   try {
     Pass(mode, count, state);

@@ -11,6 +11,7 @@
 #include "params/cycle_records.h"
 #include "params/parameter_records.h"
 #include "params/simulation_file.h"
+#include "shell/buffer_operation.h"
 #include "shell/errors.h"
 #include "shell/main_controls.h"
 #include "shell/menu_state.h"
@@ -293,6 +294,11 @@ std::vector<std::function<Flow()>> StartSteps(StartContext& c) {
 
 void StartScopeRun(ClsMessen& engine, const Variant& mode, const Variant& tdcChannel, const Variant& tdcLossAngle,
                    int32_t* tdcCycles) {
+  const BufferOperation operation(StartOperationName());
+  if (operation.Refused()) {
+    AddMessage(RefusedOperationText("StartScope", operation.Refusal()), false);
+    return;
+  }
   EngineState().TickCounter = 0;
   EngineState().DataLostCount = 0;
   engine.Run().Armed = false;

@@ -11,6 +11,7 @@
 #include "params/cycle_records.h"
 #include "params/global_header.h"
 #include "params/parameter_records.h"
+#include "shell/buffer_operation.h"
 #include "shell/events.h"
 #include "shell/main_controls.h"
 #include "shell/menu_state.h"
@@ -53,8 +54,11 @@ Variant NowAsDate() {
 bool HoldsCycle(const CycleRecord& rec) { return rec.SampleStep >= 1; }
 
 // Moves the elements 0..n-1 of `a` so that position p gets the element that was at order[p].
+// A vector that no longer holds every position of the order (the buffer was rebuilt meanwhile) is left
+// as it is.
 template <typename T>
 void Permute(std::vector<T>& a, const std::vector<size_t>& order) {
+  if (a.size() < order.size()) return;
   std::vector<T> moved;
   moved.reserve(a.size());
   for (size_t p = 0; p < order.size(); ++p) moved.push_back(std::move(a[order[p]]));
@@ -104,12 +108,16 @@ bool OrderRing(ClsMessen& engine, bool showProgress) {
   if (std::is_sorted(order.begin(), order.end())) return false;
 
   QObject* owner = RunHook().mainWindow();
+  // The progress window lets messages run: each step reads the buffer's size afresh.
+  const auto unchanged = [&] { return Cycles().size() == ring + 1; };
   if (showProgress) ShowStatus(GetText(5003), 0, owner);
+  if (!unchanged()) return false;
   Permute(Cycles(), order);
   if (showProgress) ShowStatus("", 40, owner);
+  if (!unchanged()) return false;
   if (CycleSummaries().size() >= ring) Permute(CycleSummaries(), order);
   PermuteSlots(order);
-  if (byWriteOrder) Permute(run.WriteOrder, order);
+  if (byWriteOrder && run.WriteOrder.size() == ring) Permute(run.WriteOrder, order);
   if (showProgress) ShowStatus("", 100, owner);
   ResetResultStatistics();
   return true;
@@ -127,6 +135,11 @@ void SortCycleBuffer(ClsMessen& engine) {
 }
 
 void StopScopeRun(ClsMessen& engine, int16_t mode) {
+  const BufferOperation operation(StopOperationName());
+  if (operation.Refused()) {
+    AddMessage(RefusedOperationText("StopScope", operation.Refusal()), false);
+    return;
+  }
   UI().SetBusyPointer(true);
   Quietly([&] { engine.TimeControl().StopTimer(); });
   Quietly([] { RunTimer().Halt(); });
@@ -161,6 +174,11 @@ void StopScopeRun(ClsMessen& engine, int16_t mode) {
 }
 
 void ChangeToStreamRun(ClsMessen& engine) {
+  const BufferOperation operation(StartOperationName());
+  if (operation.Refused()) {
+    AddMessage(RefusedOperationText("ChangeToStream", operation.Refusal()), false);
+    return;
+  }
   Controls().SetMenuEnabled("m_Messen", false);
   Controls().SetButtonEnabled("Measure", false);
   if (!SimulationMode()) {

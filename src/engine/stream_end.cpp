@@ -10,6 +10,7 @@
 #include "params/cycle_records.h"
 #include "params/engine_cycle.h"
 #include "params/parameter_records.h"
+#include "shell/buffer_operation.h"
 #include "shell/errors.h"
 #include "shell/main_controls.h"
 #include "shell/messages.h"
@@ -113,7 +114,8 @@ void FetchRecording(ClsMessen& engine) {
       const int16_t status = std::min(info.status, group.info[p - 1].status);
       EngineState().DriverStatus = info.count;
       if (status <= 0) continue;
-      if (CurrentCycle() + 1 >= ring) return;
+      // The progress window let messages run: the ring's size is read afresh.
+      if (CurrentCycle() + 1 >= std::min(ring, static_cast<int32_t>(Cycles().size()) - 1)) return;
       const int32_t at = ++CurrentCycle();
       CycleRecord& rec = Cycles()[static_cast<size_t>(at)];
       rec.Resolution = resolution;
@@ -171,6 +173,11 @@ void Finish(ClsMessen& engine) {
 }  // namespace
 
 void EndStreamRecording(ClsMessen& engine, bool userStop) {
+  const BufferOperation operation(StreamEndOperationName());
+  if (operation.Refused()) {
+    AddMessage(RefusedOperationText("DoJobs", operation.Refusal()), false);
+    return;
+  }
   CyclesRecorded() = 1;
   StopScopeRun(engine, userStop ? 2 : 1);
   Reported([] { ShowStatus(GetText(60101), 0, RunHook().mainWindow()); });

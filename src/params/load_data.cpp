@@ -11,6 +11,7 @@
 #include "params/stored_text.h"
 #include "params/structures.h"
 #include "params/unsaved_data.h"
+#include "shell/buffer_operation.h"
 #include "shell/errors.h"
 #include "shell/file_aside.h"
 #include "shell/file_io.h"
@@ -18,6 +19,7 @@
 #include "shell/main_caption.h"
 #include "shell/main_controls.h"
 #include "shell/menu_state.h"
+#include "shell/messages.h"
 #include "shell/program.h"
 #include "shell/program_settings.h"
 #include "shell/prompt.h"
@@ -544,6 +546,12 @@ LoadOutcome LoadFileBytes(const LoadRequest& request, const std::filesystem::pat
 }
 
 LoadOutcome LoadData(const LoadRequest& request, const std::filesystem::path& fileName) {
+  // A load rebuilds the cycle buffer: never inside another operation on it that lets messages run.
+  const BufferOperation operation(LoadOperationName());
+  if (operation.Refused()) {
+    AddMessage(RefusedOperationText("LoadData", operation.Refusal()), false);
+    return LoadOutcome::Cancelled;
+  }
   const std::optional<std::filesystem::path> chosen = ChooseLoadPath(request, fileName);
   if (!chosen) return LoadOutcome::Cancelled;
   const std::filesystem::path path = *chosen;

@@ -6,6 +6,7 @@
 #include "params/stored_text.h"
 #include "params/volume.h"
 #include "params/write_failure.h"
+#include "shell/buffer_operation.h"
 #include "shell/errors.h"
 #include "shell/file_io.h"
 #include "shell/log.h"
@@ -236,6 +237,12 @@ SetFileRecords CaptureSetFile(StoredFileKind kind) {
 }
 
 SaveOutcome SaveData(bool isSetup, bool isAutosave, const std::string& fileName, bool noDialog) {
+  // A save walks the cycle buffer: never inside another operation on it that lets messages run.
+  const BufferOperation operation(SaveOperationName());
+  if (operation.Refused()) {
+    AddMessage(RefusedOperationText("SaveData", operation.Refusal()), false);
+    return SaveOutcome::Failed;
+  }
   const StoredFileKind kind = isSetup || isAutosave ? StoredFileKind::Parameter : StoredFileKind::Data;
 
   // The set-up of the acquisition software or module rack goes into parameter files. A failure to fetch

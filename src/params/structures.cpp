@@ -5,6 +5,7 @@
 #include "params/hooks.h"
 #include "params/parameter_records.h"
 #include "params/volume.h"
+#include "shell/buffer_operation.h"
 #include "shell/errors.h"
 #include "shell/program.h"
 #include "shell/progress.h"
@@ -232,6 +233,10 @@ void ReDimStructures(bool preserve) {
 }
 
 void InitStructures(bool allCurves) {
+  // Rebuilding the cycle buffer inside another operation that walks it (and lets messages run) would
+  // pull the records from under it.
+  const BufferOperation operation(NewParameterSetOperationName());
+  if (operation.Refused()) throw Error(err::kInvalidProcedureCall, operation.Refusal());
   ResetGeometryReports();
   RunGuardedSteps("ModCommon InitStructures", {
       [] { CurrentCycle() = 0; },

@@ -10,7 +10,9 @@ namespace ignova {
 // values into the parameter set first (buffer at least 1, clock pulses at least 1, a window of at least
 // one degree, two different reference points, at least one cylinder) and sets both knock window widths
 // to 30. With `allCurves` the knock, derivative and heat-release curves get the full window length
-// whatever their options say. Failures go to the error handler ("ModCommon InitStructures").
+// whatever their options say. Failures go to the error handler ("ModCommon InitStructures"). A call that
+// arrives inside another operation on the cycle buffer through messages raises Error and changes nothing
+// (shell/buffer_operation.h).
 void InitStructures(bool allCurves);
 
 // Checks the channel counts, sets the engine-cycle constants, resizes the per-channel arrays of the

@@ -28,17 +28,25 @@ int64_t NowMs() {
       .count();
 }
 
+int& HandlingDepth() {
+  static int depth = 0;
+  return depth;
+}
+
 bool MessagesMayRun() { return !Suspended() && !InsideQtOwnHandling() && QCoreApplication::instance() != nullptr; }
 
 }  // namespace
 
 void LetMessagesRun() {
   if (!MessagesMayRun()) return;
+  const MessageHandlingScope handling;
   QCoreApplication::processEvents(Deadline() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
 }
 
 void LetMessagesRunWithoutUserInput() {
-  if (MessagesMayRun()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (!MessagesMayRun()) return;
+  const MessageHandlingScope handling;
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 ReplyDeadlineScope::ReplyDeadlineScope(int32_t milliseconds) : previous_(Deadline()) {
@@ -55,5 +63,9 @@ bool EventProcessingSuspended() { return Suspended(); }
 QtOwnHandlingScope::QtOwnHandlingScope() { ++QtOwnHandlingDepth(); }
 QtOwnHandlingScope::~QtOwnHandlingScope() { --QtOwnHandlingDepth(); }
 bool InsideQtOwnHandling() { return QtOwnHandlingDepth() > 0; }
+
+MessageHandlingScope::MessageHandlingScope() { ++HandlingDepth(); }
+MessageHandlingScope::~MessageHandlingScope() { --HandlingDepth(); }
+int MessageHandlingDepth() { return HandlingDepth(); }
 
 }  // namespace ignova

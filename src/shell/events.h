@@ -52,4 +52,16 @@ class QtOwnHandlingScope {
 };
 bool InsideQtOwnHandling();
 
+// How deep the program is inside message handling: LetMessagesRun, and the application object around
+// each event it delivers, keep a scope open. A call made at a greater depth than its caller's arrived
+// through messages that the caller let run; a call made at the same depth was made by the caller itself.
+class MessageHandlingScope {
+ public:
+  MessageHandlingScope();
+  ~MessageHandlingScope();
+  MessageHandlingScope(const MessageHandlingScope&) = delete;
+  MessageHandlingScope& operator=(const MessageHandlingScope&) = delete;
+};
+int MessageHandlingDepth();
+
 }  // namespace ignova

@@ -1,9 +1,11 @@
 #include "shell/main_commands.h"
 
+#include "shell/buffer_operation.h"
 #include "shell/main_controls.h"
 #include "shell/main_layout.h"
 #include "shell/main_state_inputs.h"
 #include "shell/menu_state.h"
+#include "shell/messages.h"
 #include "shell/program.h"
 #include "shell/program_settings.h"
 #include "shell/prompt.h"
@@ -232,6 +234,50 @@ std::string Upper(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUpper().toStdString();
 }
 
+// The operation on the cycle buffer a command is, by menu entry name or upper-case toolbar key; empty
+// for the commands that open a dialog which starts its own operations from its buttons (parameter
+// dialogs, the TDC dialog, the export settings: their runs, rebuilds and recalculations open them) or
+// that only step through the buffer.
+std::string CommandOperationName(std::string_view control) {
+  static const std::map<std::string, std::string (*)(), std::less<>> names = {
+      {"m_NewParameter", NewParameterSetOperationName}, {"PARAMETERNEU", NewParameterSetOperationName},
+      {"m_Parameterladen", LoadOperationName},          {"m_LoadData", LoadOperationName},
+      {"mnudbmru", LoadOperationName},                  {"mnudbmruData", LoadOperationName},
+      {"m_Return", LoadOperationName},                  {"PARAMETERLADEN", LoadOperationName},
+      {"LOADDATA", LoadOperationName},                  {"RETURN", LoadOperationName},
+      {"m_ParameterSpeichern", SaveOperationName},      {"m_SaveData", SaveOperationName},
+      {"PARAMETERSPEICHERN", SaveOperationName},        {"SAVEDATA", SaveOperationName},
+      {"m_Scope", StartOperationName},                  {"m_Messen", StartOperationName},
+      {"m_DatenAufzeichnen", StartOperationName},       {"START", StartOperationName},
+      {"MEASURE", StartOperationName},                  {"m_Stop", StopOperationName},
+      {"STOP", StopOperationName},                      {"m_ReCalculate", RecalculationOperationName},
+  };
+  const auto it = names.find(control);
+  return it == names.end() ? std::string() : it->second();
+}
+
+// Runs a command of a menu entry or toolbar button. One that works on the cycle buffer runs as one
+// operation and is refused (with a message line) when it arrives while another lets messages run: the
+// window does not offer it then, but a key or a queued click may still bring it.
+void RunHeldCommand(std::string_view control, std::string_view operationKey, const std::function<void()>& command) {
+  if (!HeldDuringBufferOperation(control)) {
+    command();
+    return;
+  }
+  const std::string refusal = BufferOperationRefusal();
+  if (!refusal.empty()) {
+    AddMessage(RefusedOperationText(std::string(control), refusal), false);
+    return;
+  }
+  const std::string name = CommandOperationName(operationKey);
+  if (name.empty()) {
+    command();
+    return;
+  }
+  const BufferOperation operation(name);
+  command();
+}
+
 }  // namespace
 
 bool QuitApplication() {
@@ -251,21 +297,22 @@ bool RunMenuCommand(std::string_view name, int index) {
     return true;
   }
   if (name == "mnudbmru" || name == "mnudbmruData") {
-    LoadRecent(name == "mnudbmru", name, index);
+    RunHeldCommand(name, name, [&] { LoadRecent(name == "mnudbmru", name, index); });
     return true;
   }
   const auto& commands = MenuCommands();
   const auto it = commands.find(name);
   if (it == commands.end()) return false;
-  it->second();
+  RunHeldCommand(name, name, it->second);
   return true;
 }
 
 bool RunToolbarCommand(std::string_view key) {
   const auto& commands = ToolbarCommands();
-  const auto it = commands.find(Upper(key));
+  const std::string upper = Upper(key);
+  const auto it = commands.find(upper);
   if (it == commands.end()) return false;
-  it->second();
+  RunHeldCommand(key, upper, it->second);
   return true;
 }
 
@@ -290,6 +337,13 @@ void RunStatusPanelClick(int panel) {
 bool RequestMainWindowClose() {
   // The TDC dialog's run works on the program's records and the driver: the program closes after it.
   if (StateInputs().tdcDialogVisible()) return false;
+  // Nor inside an operation on the cycle buffer that lets messages run: the close would stop, save and
+  // release under it.
+  const std::string refusal = BufferOperationRefusal();
+  if (!refusal.empty()) {
+    AddMessage(RefusedOperationText("Close", refusal), false);
+    return false;
+  }
   return Hooks().closeApp();
 }
 

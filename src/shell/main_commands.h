@@ -127,7 +127,9 @@ bool RunToolbarCommand(std::string_view key);
 bool RunButtonMenuCommand(std::string_view buttonKey, std::string_view itemKey);
 // A click on status panel 1..7.
 void RunStatusPanelClick(int panel);
-// The user's close request (close box, system menu): true when the window may close.
+// The user's close request (close box, system menu): true when the window may close. Refused (with a
+// message line) while the TDC dialog is open or inside an operation on the cycle buffer that lets
+// messages run; the user closes once it has ended.
 bool RequestMainWindowClose();
 
 // The phase shift after `current` (C43): 0, E/2, E, 3E/2 with the half-cycle setting, else 0, E.

@@ -4,6 +4,8 @@
 #include "shell/main_state_inputs.h"
 #include "shell/program_settings.h"
 
+#include <QString>
+
 namespace ignova {
 namespace {
 
@@ -82,6 +84,24 @@ void SetToolbar(MainControls& c, bool idle, bool analysis) {
 }
 
 }  // namespace
+
+bool HeldDuringBufferOperation(std::string_view control) {
+  static const char* const kHeld[] = {
+      // menu entries
+      "m_NewParameter", "m_Parameterladen", "m_ParameterSpeichern", "m_LoadData", "m_SaveData", "mnudbmru",
+      "mnudbmruData", "m_DatenExport", "m_End", "m_Messablauf", "m_Berechnungen", "m_Motorparameter", "m_ChannelSetup",
+      "m_Acquilon", "m_Scope", "m_Messen", "m_Stop", "m_ReCalculate", "m_Return", "OTBestimmung",
+      "m_DatenAufzeichnen", "m_firstcycle", "m_previous10", "m_prevcycle", "m_lastcycle", "m_next10",
+      "m_nextcycle", "m_averagecylce",
+      // toolbar buttons
+      "ParameterNeu", "ParameterLaden", "ParameterSpeichern", "ParameterSet", "Erster", "Zurück", "Vor",
+      "Letzter", "Average", "Start", "Measure", "Stop", "Return", "LoadData", "SaveData", "Export"};
+  const QString name = QString::fromUtf8(control.data(), static_cast<qsizetype>(control.size()));
+  for (const char* held : kHeld) {
+    if (name.compare(QString::fromUtf8(held), Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
+}
 
 void SetMenuState(bool idle, bool analysisMode) {
   MainControls& c = Controls();

@@ -6,6 +6,8 @@
 #include "params/parameter_records.h"
 #include "params/unsaved_data.h"
 #include "platform/samplehub/samplehub_data.h"
+#include "shell/buffer_operation.h"
+#include "shell/errors.h"
 #include "shell/events.h"
 #include "shell/main_controls.h"
 #include "shell/messages.h"
@@ -15,6 +17,15 @@
 #include "shell/texts.h"
 
 namespace ignova {
+namespace {
+
+// A call that arrives while another operation on the cycle buffer lets messages run is refused at once,
+// with what is running, to the caller (the automation object turns it into its error reply).
+void ThrowIfRefused(const BufferOperation& operation) {
+  if (operation.Refused()) throw Error(err::kInvalidProcedureCall, operation.Refusal());
+}
+
+}  // namespace
 
 ClsRemote::ClsRemote() : filename((Settings().DataPath / "RemoteFile.cad").string()) { timer_.SetIntervall(100); }
 
@@ -22,6 +33,8 @@ bool ClsRemote::ScopeVisible() const { return Program().ScopeVisible; }
 void ClsRemote::SetScopeVisible(bool visible) { Program().ScopeVisible = visible; }
 
 void ClsRemote::StartScope() {
+  const BufferOperation operation(StartOperationName());
+  ThrowIfRefused(operation);
   ClsMessen& engine = Messen();
   if (engine.ScopeOn()) {
     if (MessArt == 1 && Controls().ButtonEnabled("Measure")) {
@@ -49,6 +62,8 @@ void ClsRemote::StartScope() {
 }
 
 bool ClsRemote::Init(const std::string& samplehubHost) {
+  const BufferOperation operation(StartUpOperationName());
+  ThrowIfRefused(operation);
   if (Messen().ScopeOn()) {
     // A second start-up reloads the set-up and rebuilds the cycle buffer: never under a run.
     AddMessage(GetText(64751), false);
@@ -64,6 +79,8 @@ bool ClsRemote::Init(const std::string& samplehubHost) {
 }
 
 void ClsRemote::StopScope(int16_t mode) {
+  const BufferOperation operation(StopOperationName());
+  ThrowIfRefused(operation);
   Messen().StopScope(mode);
   timer_.StopTimer();
 }

@@ -26,6 +26,9 @@ class ClsRemote {
   std::string filename;     // data file the host has the data saved under
   bool ISAlive = false;
 
+  // Each of StartScope, StopScope and Init is one operation on the cycle buffer: one that arrives while
+  // another lets messages run (a stop's recalculation, a start's waits) raises Error naming what runs.
+  //
   // Starts a scope or stream run as MessArt asks (resizing the buffer to Zyklenzahl first), or switches a
   // running scope run to stream; marks the run as remotely started.
   void StartScope();

@@ -7,6 +7,7 @@
 #include "params/load_data.h"
 #include "params/parameter_records.h"
 #include "params/reload_setup.h"
+#include "shell/buffer_operation.h"
 #include "shell/events.h"
 #include "shell/file_io.h"
 #include "shell/main_controls.h"
@@ -67,6 +68,14 @@ std::string CutTelegram(const std::string& head, bool endsInReset) {
 bool IsGuarded(const std::string& command) {
   static const std::set<std::string> guarded = {"REM", "LOC", "EVA", "RESET", "BEG", "END", "D03", "CLC"};
   return guarded.count(command) > 0;
+}
+
+// What a guarded command does to the cycle buffer, as a refusal of another caller names it.
+std::string HostOperationName(const std::string& command) {
+  if (command == "BEG" || command == "DRQ") return StartOperationName();
+  if (command == "D03") return SaveOperationName();
+  if (command == "CLC") return RecalculationOperationName();
+  return StopOperationName();
 }
 
 void BlinkHostPanel() {
@@ -138,9 +147,11 @@ void ClsPHost::Dispatch(const std::string& telegram) {
   const std::string command = EndsWith(telegram, kReset) ? "RESET" : telegram.substr(0, 3);
   const bool schenck = ResultOutputFlags().SchenkControl;
   const bool busyBefore = Busy;
+  std::optional<BufferOperation> operation;
   if (schenck ? IsSchenckGuarded(command) : IsGuarded(command)) {
     if (!GuardBusy(command, telegram)) return;
     Busy = true;
+    operation.emplace(HostOperationName(command));
   }
   try {
     if (schenck) CarryOutSchenck(command, telegram);
@@ -191,7 +202,8 @@ void ClsPHost::CarryOut(const std::string& command, const std::string& telegram)
 }
 
 bool ClsPHost::GuardBusy(const std::string& command, const std::string& telegram) {
-  if (!Busy) return true;
+  // Busy with another telegram, or called inside another caller's operation on the cycle buffer.
+  if (!Busy && BufferOperationInTheWay().empty()) return true;
   if (Settings().DebugMode) AddMessage(command + " received but IGN still busy.", false);
   WriteHostLog(telegram, "no action because IGN = busy.");
   AnswerRequest(kBusy);
@@ -220,11 +232,12 @@ void ClsPHost::LoadParameterFile(const std::string& telegram) {
     AnswerRequest(kNext);
     return;
   }
-  // A load rebuilds the cycle buffer: never under a running measurement.
-  if (Messen().ScopeOn()) {
+  // A load rebuilds the cycle buffer: never under a running measurement, nor inside another operation.
+  if (Messen().ScopeOn() || !BufferOperationInTheWay().empty()) {
     AnswerRequest(kBusy);
     return;
   }
+  const BufferOperation operation(LoadOperationName());
   const std::filesystem::path path = Settings().SetupPath / (name + ".cap");
   std::error_code ec;
   const bool loaded = IsBareName(name) && std::filesystem::is_regular_file(path, ec) &&

@@ -6,6 +6,7 @@
 #include "engine/messen.h"
 #include "params/parameter_records.h"
 #include "params/reload_setup.h"
+#include "shell/buffer_operation.h"
 #include "shell/file_io.h"
 #include "shell/main_controls.h"
 #include "shell/main_layout.h"
@@ -160,6 +161,7 @@ void ClsPHost::SchenckMeasurementRequest(const std::string& telegram) {
       if (!GuardBusy("T01", telegram)) return;
       const bool busyBefore = Busy;
       Busy = true;
+      const BufferOperation operation(StartOperationName());
       MotorGeometry().PreCycles = Variant(static_cast<int16_t>(buffer));
       if (Messen().ScopeOn()) remote.StopScope(StopMode(remote.MessArt));
       remote.StartScope();

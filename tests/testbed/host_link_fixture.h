@@ -26,6 +26,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,9 @@ class PtyPair {
     b_ = dir_ + "/ttyB";
     pid_ = ::fork();
     if (pid_ == 0) {
+      // A test that dies (a sanitizer report) takes socat with it: left behind, it would hold the test's
+      // output open and its runner waiting.
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
       const std::string left = "pty,raw,echo=0,link=" + a_;
       const std::string right = "pty,raw,echo=0,link=" + b_;
       ::execlp("socat", "socat", left.c_str(), right.c_str(), static_cast<char*>(nullptr));

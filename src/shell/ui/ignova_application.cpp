@@ -37,6 +37,9 @@ bool IgnovaApplication::IsQtOwnHandling(int eventType) {
 }
 
 bool IgnovaApplication::notify(QObject* receiver, QEvent* event) {
+  // Every event counts: a call that an event brings (a click, a tick, an automation call) is told from a
+  // call of the procedure that let the messages run.
+  const MessageHandlingScope handling;
   if (event == nullptr || !IsQtOwnHandling(event->type())) return QApplication::notify(receiver, event);
   const QtOwnHandlingScope scope;
   return QApplication::notify(receiver, event);

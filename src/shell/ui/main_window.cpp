@@ -1,7 +1,9 @@
 #include "shell/ui/main_window.h"
 
+#include "shell/buffer_operation.h"
 #include "shell/errors.h"
 #include "shell/main_layout.h"
+#include "shell/menu_state.h"
 #include "shell/ui/localize_form.h"
 #include "shell/ui/toolbar_icons.h"
 
@@ -34,14 +36,29 @@ std::string MenuKey(std::string_view name, int index) { return std::string(name)
 // follows it whenever the action is shown.
 constexpr char kEnabledFlag[] = "enabledFlag";
 
+// An entry that starts, stops, recalculates, loads or saves is not offered while an operation on the
+// cycle buffer runs; its enabled state stays the program's and comes back when the operation ends.
+constexpr char kHeldFlag[] = "heldByBufferOperation";
+
 bool EnabledFlag(const QAction& a) {
   const QVariant flag = a.property(kEnabledFlag);
   return flag.isValid() ? flag.toBool() : a.isEnabled();
 }
 
+void ShowEnabled(QAction& a) {
+  const bool held = a.property(kHeldFlag).toBool() && BufferOperationRunning();
+  a.setEnabled(EnabledFlag(a) && !held);
+}
+
 void SetEnabledFlag(QAction& a, bool enabled) {
   a.setProperty(kEnabledFlag, enabled);
-  a.setEnabled(enabled);
+  ShowEnabled(a);
+}
+
+// The window that greys its entries while an operation runs; the last one made.
+MainWindow*& ObservingWindow() {
+  static MainWindow* window = nullptr;
+  return window;
 }
 
 [[noreturn]] void NotFound(std::string_view what) {
@@ -88,10 +105,27 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   statusTooltip_.SetDelayTime(cTooltip::AutoPop, 20000);
   statusTooltip_.AddTool(statusBar(), "");
   statusTooltip_.SetToolText(statusBar(), "");
+
+  ObservingWindow() = this;
+  SetBufferOperationObserver([this](bool) { ShowHeldEntries(); });
+  ShowHeldEntries();
 }
 
 MainWindow::~MainWindow() {
+  if (ObservingWindow() == this) {
+    ObservingWindow() = nullptr;
+    SetBufferOperationObserver({});
+  }
   if (&Controls() == static_cast<MainControls*>(this)) InstallMainControls(nullptr);
+}
+
+void MainWindow::ShowHeldEntries() {
+  for (auto& [name, action] : menuActions_) {
+    if (action->property(kHeldFlag).toBool()) ShowEnabled(*action);
+  }
+  for (auto& [key, action] : buttonActions_) {
+    if (action->property(kHeldFlag).toBool()) ShowEnabled(*action);
+  }
 }
 
 void MainWindow::BuildMenus() {
@@ -123,6 +157,7 @@ void MainWindow::BuildMenus() {
       }
     }
     action->setVisible(def.visible);
+    if (def.kind == MenuKind::Entry) action->setProperty(kHeldFlag, HeldDuringBufferOperation(def.name));
     SetEnabledFlag(*action, def.enabled);
     if (!def.name.empty()) {
       action->setObjectName(Q(def.name));
@@ -186,6 +221,7 @@ void MainWindow::BuildToolbar() {
       if (auto* button = qobject_cast<QToolButton*>(toolbar_->widgetForAction(action)))
         button->setPopupMode(QToolButton::MenuButtonPopup);
     }
+    action->setProperty(kHeldFlag, HeldDuringBufferOperation(def.key));
     SetEnabledFlag(*action, def.enabled);
     action->setVisible(def.visible);
     buttonActions_[def.key] = action;

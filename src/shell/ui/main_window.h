@@ -42,6 +42,9 @@ class MainWindow : public QMainWindow, public MainControls {
   int PanelAt(int x) const;
 
   void Arrange(ArrangeKind kind);
+  // Brings the entries that are not offered during an operation on the cycle buffer into line with
+  // whether one runs (shell/buffer_operation.h); called when one begins and when the last one ends.
+  void ShowHeldEntries();
 
   // MainControls
   bool MenuEnabled(std::string_view name, int index = 0) const override;

@@ -5,7 +5,9 @@
 #include "menu_state_cases.h"
 #include "recording_hooks.h"
 
+#include "shell/buffer_operation.h"
 #include "shell/errors.h"
+#include "shell/events.h"
 #include "shell/main_commands.h"
 #include "shell/main_controls.h"
 #include "shell/main_layout.h"
@@ -43,10 +45,12 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 
+#include <map>
 #include <memory>
 
 namespace ignova {
@@ -263,6 +267,87 @@ TEST_F(MainWindowTest, DuringARunOnlyProgramsAndWindowsShowInTheMenuBar) {
   for (QAction* a : window_->menuBar()->actions())
     if (a->isVisible()) shown << a->objectName();
   EXPECT_EQ(shown, (QStringList{"hm_Programme", "Fenster"}));
+}
+
+// While an operation on the cycle buffer runs and lets messages run (a recalculation's progress window),
+// the entries that start, stop, recalculate, load, save or step are not offered and their keys do
+// nothing; the state the program set for them is kept and shows again when the operation ends.
+TEST_F(MainWindowTest, EntriesThatWorkOnTheCycleBufferAreNotOfferedDuringARecalculation) {
+  ShowWindow();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+  hooks_.firstCycleHasDataAnswer = true;
+  SetMenuState(true, true);  // analysis of a loaded file: stepping and Return are on
+  struct Seen {
+    std::map<std::string, bool> shown;
+    std::map<std::string, bool> programState;
+    std::vector<std::string> callsFromKeys;
+    bool closeAllowed = true;
+    bool ran = false;
+  } seen;
+  const char* menus[] = {"m_ReCalculate", "m_LoadData", "m_Parameterladen", "m_SaveData", "m_Return",
+                         "m_firstcycle", "m_nextcycle", "m_averagecylce", "Nebeneinander", "m_Messages"};
+  const char* buttons[] = {"LoadData", "ParameterLaden", "SaveData", "Return", "Vor", "Average", "Cursor"};
+  MainCommands().recalculate = [&] {
+    // As the recalculation's progress window does: whatever waits runs between its steps.
+    QTimer::singleShot(0, [&] {
+      for (const char* m : menus) {
+        seen.shown[m] = Menu(m)->isEnabled();
+        seen.programState[m] = window_->MenuEnabled(m);
+      }
+      for (const char* b : buttons) {
+        seen.shown[b] = Button(b)->isEnabled();
+        seen.programState[b] = window_->ButtonEnabled(b);
+      }
+      hooks_.calls.clear();
+      QTest::keyClick(window_, Qt::Key_F12);
+      QTest::keyClick(window_, Qt::Key_F11, Qt::ControlModifier);
+      QTest::keyClick(window_, Qt::Key_A, Qt::ControlModifier);
+      // A command that still comes (queued before the entry went grey) is refused.
+      RunMenuCommand("m_LoadData", 0);
+      RunToolbarCommand("savedata");
+      seen.closeAllowed = RequestMainWindowClose();
+      seen.callsFromKeys = hooks_.calls;
+      seen.ran = true;
+    });
+    LetMessagesRun();
+  };
+  Menu("m_ReCalculate")->trigger();
+  ASSERT_TRUE(seen.ran);
+  EXPECT_TRUE(seen.callsFromKeys.empty()) << ::testing::PrintToString(seen.callsFromKeys);
+  EXPECT_FALSE(seen.closeAllowed) << "the close would stop, save and release under the recalculation";
+  for (const char* held : {"m_ReCalculate", "m_LoadData", "m_Parameterladen", "m_SaveData", "m_Return", "m_firstcycle",
+                           "m_nextcycle", "m_averagecylce", "LoadData", "ParameterLaden", "SaveData", "Return", "Vor",
+                           "Average"}) {
+    EXPECT_FALSE(seen.shown[held]) << held << " was offered during the recalculation";
+    EXPECT_TRUE(seen.programState[held]) << held << ": the program's own state was changed";
+  }
+  for (const char* free : {"Nebeneinander", "m_Messages", "Cursor"}) EXPECT_TRUE(seen.shown[free]) << free;
+
+  // Afterwards everything is offered as the program set it, and the keys work again.
+  EXPECT_FALSE(BufferOperationRunning());
+  for (const char* m : menus) EXPECT_EQ(Menu(m)->isEnabled(), window_->MenuEnabled(m)) << m;
+  for (const char* b : buttons) EXPECT_EQ(Button(b)->isEnabled(), window_->ButtonEnabled(b)) << b;
+  EXPECT_TRUE(Menu("m_nextcycle")->isEnabled());
+  hooks_.calls.clear();
+  QTest::keyClick(window_, Qt::Key_F12);
+  EXPECT_EQ(hooks_.Last(), "nextCycle(1)");
+}
+
+// A state change during an operation (a run that ends inside it) keeps the entry grey until the
+// operation ends, and then shows the new state.
+TEST_F(MainWindowTest, AStateSetDuringAnOperationShowsWhenItEnds) {
+  SetMenuState(true, false);
+  ASSERT_FALSE(window_->MenuEnabled("m_Stop"));
+  {
+    const BufferOperation operation(StopOperationName());
+    EXPECT_FALSE(Menu("m_Scope")->isEnabled());
+    SetMenuState(false, false);
+    EXPECT_TRUE(window_->MenuEnabled("m_Stop"));
+    EXPECT_FALSE(Menu("m_Stop")->isEnabled());
+  }
+  EXPECT_TRUE(Menu("m_Stop")->isEnabled());
+  EXPECT_FALSE(Menu("m_Scope")->isEnabled());
 }
 
 // ---- commands ---------------------------------------------------------------------------------------
