@@ -159,6 +159,20 @@ TEST(HostLinkEndToEnd, TheHostClosingItsEndIsToldOnceAndTheRunGoesOn) {
   EXPECT_EQ(ignova.state(), QProcess::Running);
 }
 
+// Waits for the started program, lets the host measure a run and end it without storing it; the host's
+// end of the line, or -1.
+int AfterAHostRunNotStored(ProgramCopy& copy, QProcess& ignova, const PtyPair& pty) {
+  if (!copy.WaitForLog("program start")) {
+    ADD_FAILURE() << "no start: " << ignova.readAllStandardError().toStdString();
+    return -1;
+  }
+  const int host = OpenHostEnd(pty.b());
+  if (host < 0) return -1;
+  StartARun(host);
+  EXPECT_EQ(Ask(host, "EVA\r\n"), kAck);
+  return host;
+}
+
 // Idle after the host's run, with the recorded cycles not yet stored: the loss of the line is logged
 // within a second and the program idles afterwards. (A question box under a lost line is covered in
 // process: a host's own load no longer asks.)
@@ -167,11 +181,8 @@ TEST(HostLinkEndToEnd, TheHostGoingAwayWhileIdleLeavesTheProgramIdle) {
   PtyPair pty;
   ASSERT_TRUE(PrepareHostLinkSetUp(copy, "SeriellControl=1\r\n", pty.a()));
   QProcess& ignova = copy.Start();
-  ASSERT_TRUE(copy.WaitForLog("program start")) << ignova.readAllStandardError().toStdString();
-  const int host = OpenHostEnd(pty.b());
+  const int host = AfterAHostRunNotStored(copy, ignova, pty);
   ASSERT_GE(host, 0);
-  StartARun(host);
-  EXPECT_EQ(Ask(host, "EVA\r\n"), kAck);  // the recorded cycles are not stored
   const LossSeen seen = CutTheLine(copy, ignova, host, pty);
   ASSERT_GE(seen.toldAfterMs, 0) << "the loss went unnoticed";
   EXPECT_LT(seen.toldAfterMs, 1000);
@@ -189,11 +200,8 @@ TEST(HostLinkEndToEnd, AHostsLoadOverUnsavedDataKeepsThemAndIsAnsweredWithoutAQu
   std::filesystem::create_directories(copy / "Setups");
   ASSERT_EQ(SaveData(true, false, (copy / "Setups" / "good.cap").string(), true), SaveOutcome::Saved);
   QProcess& ignova = copy.Start();
-  ASSERT_TRUE(copy.WaitForLog("program start")) << ignova.readAllStandardError().toStdString();
-  const int host = OpenHostEnd(pty.b());
+  const int host = AfterAHostRunNotStored(copy, ignova, pty);
   ASSERT_GE(host, 0);
-  StartARun(host);
-  EXPECT_EQ(Ask(host, "EVA\r\n"), kAck);  // the recorded cycles are not stored
   EXPECT_EQ(Ask(host, "S01,good\r\n"), "NXT\r\n");
   EXPECT_TRUE(copy.WaitForLog("Unsaved measured data saved to", 1, 5000));
   bool kept = false;

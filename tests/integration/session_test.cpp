@@ -39,6 +39,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -212,6 +213,21 @@ TEST_F(ProgramSession, ASimulationRecordingReplaysTheRecordedCycles) {
 namespace ignova::test {
 namespace {
 
+// In a child process: a termination signal closes the program unattended; `atClose` checks what the
+// close left before the child ends with the outcome of the checks.
+void EndBySignal(const std::function<void()>& atClose = {}) {
+  SetProgramTerminator([atClose](int code) {
+    EXPECT_EQ(code, 0);
+    if (atClose) atClose();
+    std::fflush(stdout);
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  });
+  CloseOnTerminationSignals([] { CloseAppUnattended(); });
+  ::raise(SIGTERM);
+  RunEventsUntil([] { return false; }, 10000);
+  ADD_FAILURE() << "the signal did not end the program";
+}
+
 std::vector<std::filesystem::path> RescuedFiles(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> found;
   for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
@@ -232,17 +248,10 @@ TEST_F(ProgramSession, ATerminationSignalDuringARunKeepsTheCyclesAndClosesWithou
 
   EXPECT_TRUE(PassesInChildProcess(
       [&] {
-        SetProgramTerminator([&](int code) {
-          EXPECT_EQ(code, 0);
+        EndBySignal([&] {
           for (const MsgRequest& m : user().messages) ADD_FAILURE() << "asked: " << m.text;
           EXPECT_TRUE(user().fileRequests.empty());
-          std::fflush(stdout);
-          ::_exit(::testing::Test::HasFailure() ? 1 : 0);
         });
-        CloseOnTerminationSignals([] { CloseAppUnattended(); });
-        ::raise(SIGTERM);
-        RunEventsUntil([] { return false; }, 10000);
-        ADD_FAILURE() << "the signal did not end the program";
       },
       {}));
 
@@ -286,17 +295,7 @@ TEST_F(ProgramSession, ATerminationSignalDuringARunWhoseRingWrappedKeepsTheCycle
   }
 
   EXPECT_TRUE(PassesInChildProcess(
-      [&] {
-        SetProgramTerminator([&](int code) {
-          EXPECT_EQ(code, 0);
-          std::fflush(stdout);
-          ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-        });
-        CloseOnTerminationSignals([] { CloseAppUnattended(); });
-        ::raise(SIGTERM);
-        RunEventsUntil([] { return false; }, 10000);
-        ADD_FAILURE() << "the signal did not end the program";
-      },
+      [] { EndBySignal(); },
       {}));
 
   const std::vector<std::filesystem::path> rescued = RescuedFiles(programFolder());
