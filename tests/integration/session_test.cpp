@@ -31,6 +31,7 @@
 #include "support/small_tmpfs.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTimer>
@@ -224,7 +225,9 @@ void EndBySignal(const std::function<void()>& atClose = {}) {
   });
   CloseOnTerminationSignals([] { CloseAppUnattended(); });
   ::raise(SIGTERM);
-  RunEventsUntil([] { return false; }, 10000);
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   ADD_FAILURE() << "the signal did not end the program";
 }
 

@@ -737,6 +737,59 @@ TEST_F(AutomationBusTest, NestedWaitsOfTwoClientsEndWithTheFirstCallsDeadline) {
   Disconnect(other);
 }
 
+// Work that no deadline can cut short (a start, a stop with its recalculation, a start-up, a host command)
+// would hold another client's waiting call past its reply time: it is refused at once while that call
+// waits, and served once it has replied.
+TEST_F(AutomationBusTest, WorkArrivingInsideAnotherClientsWaitIsRefusedUntilItReplies) {
+  const QString host = CreatePHost();
+  std::unique_ptr<QDBusConnection> other = ConnectOther();
+  const QString remote =
+      CallAs(*other, "/", "Ignova.Automation", "CreateClsRemote").arguments().value(0).value<QDBusObjectPath>().path();
+  const QString otherHost =
+      CallAs(*other, "/", "Ignova.Automation", "CreateClsPHost").arguments().value(0).value<QDBusObjectPath>().path();
+  int stops = 0;
+  MessenHooks().stopScope = [&](ClsMessen& engine, int16_t) {
+    ++stops;
+    engine.SetScopeOn(false);
+  };
+  const struct {
+    QString path;
+    const char* interface;
+    const char* method;
+    QList<QVariant> args;
+  } works[] = {
+      {remote, "Ignova.ClsRemote", "StopScope", {QVariant::fromValue<short>(0)}},
+      {remote, "Ignova.ClsRemote", "StartScope", {}},
+      {remote, "Ignova.ClsRemote", "Init", {""}},
+      {otherHost, "Ignova.ClsPHost", "HandleRequest", {"SYN\r\n"}},
+  };
+  for (const auto& work : works) {
+    SCOPED_TRACE(work.method);
+    Messen().SetScopeOn(false);
+    const auto wait = Send(host, "Ignova.ClsPHost", "AnswerRequest", {"ACK", "NXT", 1500});
+    std::unique_ptr<QDBusPendingCallWatcher> inside;
+    bool answeredWhileWaiting = false;
+    QTimer::singleShot(200, [&] {
+      inside = SendAs(*other, work.path, work.interface, work.method, work.args);
+      QObject::connect(inside.get(), &QDBusPendingCallWatcher::finished,
+                       [&] { answeredWhileWaiting = !wait->isFinished(); });
+    });
+    ASSERT_TRUE(ServeUntil([&] { return wait->isFinished() && inside && inside->isFinished(); }));
+    EXPECT_TRUE(answeredWhileWaiting) << "refused at once, not after the wait";
+    ASSERT_EQ(inside->reply().type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(inside->reply().errorMessage(),
+              QString(work.method) + " refused: another automation call is waiting for its reply; try again once it has replied");
+    EXPECT_EQ(wait->reply().arguments().value(0).toString(), "TIMEOUT");
+  }
+  EXPECT_EQ(stops, 0);
+  // With no call waiting, the same work is served.
+  Messen().SetScopeOn(true);
+  EXPECT_EQ(CallAs(*other, remote, "Ignova.ClsRemote", "StopScope", {QVariant::fromValue<short>(0)}).type(),
+            QDBusMessage::ReplyMessage);
+  EXPECT_EQ(stops, 1);
+  Disconnect(other);
+}
+
 // A call that failed inside a wait nested in it gives its nesting level back; plain calls (no wait, no
 // message loop) are served even while waits fill the nesting to its limit.
 TEST_F(AutomationBusTest, PlainCallsAreNeverRefusedForNesting) {

@@ -1,5 +1,6 @@
 #include "testbed/automation/automation_objects.h"
 
+#include "shell/buffer_operation.h"
 #include "shell/errors.h"
 #include "shell/events.h"
 #include "shell/prompt.h"
@@ -213,13 +214,20 @@ auto AutomationObject::Guarded(const char* member, Waits waits, F&& call) -> dec
     return Result();
   }
   // Only a call that lets messages run can hold up the calls beneath it; a plain one is always served.
-  const bool letsMessagesRun = waits == Waits::LetsMessagesRun;
+  const bool letsMessagesRun = waits != Waits::Plain;
   if (letsMessagesRun && CallDepth() >= kDeepestCallNesting) {
     refuse(QStringLiteral("%1 automation calls are already running inside one another").arg(kDeepestCallNesting));
     return Result();
   }
   if (letsMessagesRun && ReplyDeadlinePassed()) {
     refuse(QStringLiteral("the automation call it arrived inside must reply now; try again"));
+    return Result();
+  }
+  // Inside another call's wait, work that no deadline ends would hold that call past its reply time: it
+  // is refused while the other call waits. An operation on the cycle buffer that is in the way refuses it
+  // itself, naming that operation.
+  if (waits == Waits::Works && CallDepth() > 0 && BufferOperationInTheWay().empty()) {
+    refuse(QStringLiteral("another automation call is waiting for its reply; try again once it has replied"));
     return Result();
   }
   const ScopedCount running(calls_);
@@ -290,15 +298,15 @@ bool RemoteObject::ISAlive() const { return remote_->ISAlive; }
 void RemoteObject::SetISAlive(bool v) { remote_->ISAlive = v; }
 
 bool RemoteObject::Init(const QString& SamplehubHost) {
-  return Guarded("Init", Waits::LetsMessagesRun, [&] { return remote_->Init(SamplehubHost.toStdString()); });
+  return Guarded("Init", Waits::Works, [&] { return remote_->Init(SamplehubHost.toStdString()); });
 }
 
 void RemoteObject::StartScope() {
-  Guarded("StartScope", Waits::LetsMessagesRun, [&] { remote_->StartScope(); });
+  Guarded("StartScope", Waits::Works, [&] { remote_->StartScope(); });
 }
 
 void RemoteObject::StopScope(short Mode) {
-  Guarded("StopScope", Waits::LetsMessagesRun, [&] { remote_->StopScope(Mode); });
+  Guarded("StopScope", Waits::Works, [&] { remote_->StopScope(Mode); });
 }
 
 PHostObject::PHostObject(bool programLink, QObject* parent)
@@ -348,7 +356,7 @@ QString PHostObject::AnswerRequest(const QString& AnswerString, const QString& W
 }
 
 void PHostObject::HandleRequest(const QString& RequestString) {
-  Guarded("HandleRequest", Waits::LetsMessagesRun, [&] { Host().HandleRequest(RequestString.toStdString()); });
+  Guarded("HandleRequest", Waits::Works, [&] { Host().HandleRequest(RequestString.toStdString()); });
 }
 
 bool PHostObject::CheckFileNameOk(const QString& InputStr) {

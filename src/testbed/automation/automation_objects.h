@@ -58,7 +58,9 @@ class AutomationObject : public QDBusVirtualObject, protected QDBusContext {
 
   // Whether a member may let messages run (a wait, a command, a run start, a start-up): only such a call
   // nests other calls, counts towards kDeepestCallNesting and holds the reply deadline of the calls beneath.
-  enum class Waits { Plain, LetsMessagesRun };
+  // Works: it also does work that no deadline can cut short (a run's start or stop with its recalculation,
+  // a start-up, a host command), so it is refused while it would run inside another client's call.
+  enum class Waits { Plain, LetsMessagesRun, Works };
   // Runs a member called over the bus, guarded as above. No box is shown meanwhile (UnattendedCall): the
   // text of one that would have been is the error reply. A call that lets messages run sets the reply
   // deadline for every wait inside it (ReplyDeadlineScope), and one that arrives after the deadline of the
