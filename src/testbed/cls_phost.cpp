@@ -174,8 +174,9 @@ std::string ClsPHost::AnswerRequest(const std::string& answer, const std::option
         SetPoll(false);
         break;
       }
-      if (port.isOpen()) port.waitForReadyRead(10);
-      else RunEventsFor(5);
+      // The port's own notifier reads what comes: a second reader here (waitForReadyRead) would race it,
+      // and the notifier that then finds nothing reports a resource error, which reads as a lost line.
+      RunEventsFor(5);
       LetMessagesRun();
     }
     waitingForReply_ = outerWaiting;
