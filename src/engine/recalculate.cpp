@@ -170,10 +170,7 @@ std::string RecalculatedCycleText(int32_t shown) {
 
 void ReCalculate(int16_t mode, int32_t count) {
   const BufferOperation operation(RecalculationOperationName());
-  if (operation.Refused()) {
-    AddMessage(RefusedOperationText("ReCalculate", operation.Refusal()), false);
-    return;
-  }
+  if (operation.RefusedAndTold("ReCalculate")) return;
   PassState state;
   try {
     Pass(mode, count, state);

@@ -295,10 +295,7 @@ std::vector<std::function<Flow()>> StartSteps(StartContext& c) {
 void StartScopeRun(ClsMessen& engine, const Variant& mode, const Variant& tdcChannel, const Variant& tdcLossAngle,
                    int32_t* tdcCycles) {
   const BufferOperation operation(StartOperationName());
-  if (operation.Refused()) {
-    AddMessage(RefusedOperationText("StartScope", operation.Refusal()), false);
-    return;
-  }
+  if (operation.RefusedAndTold("StartScope")) return;
   EngineState().TickCounter = 0;
   EngineState().DataLostCount = 0;
   engine.Run().Armed = false;

@@ -136,10 +136,7 @@ void SortCycleBuffer(ClsMessen& engine) {
 
 void StopScopeRun(ClsMessen& engine, int16_t mode) {
   const BufferOperation operation(StopOperationName());
-  if (operation.Refused()) {
-    AddMessage(RefusedOperationText("StopScope", operation.Refusal()), false);
-    return;
-  }
+  if (operation.RefusedAndTold("StopScope")) return;
   UI().SetBusyPointer(true);
   Quietly([&] { engine.TimeControl().StopTimer(); });
   Quietly([] { RunTimer().Halt(); });
@@ -175,10 +172,7 @@ void StopScopeRun(ClsMessen& engine, int16_t mode) {
 
 void ChangeToStreamRun(ClsMessen& engine) {
   const BufferOperation operation(StartOperationName());
-  if (operation.Refused()) {
-    AddMessage(RefusedOperationText("ChangeToStream", operation.Refusal()), false);
-    return;
-  }
+  if (operation.RefusedAndTold("ChangeToStream")) return;
   Controls().SetMenuEnabled("m_Messen", false);
   Controls().SetButtonEnabled("Measure", false);
   if (!SimulationMode()) {

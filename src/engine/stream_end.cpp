@@ -174,10 +174,7 @@ void Finish(ClsMessen& engine) {
 
 void EndStreamRecording(ClsMessen& engine, bool userStop) {
   const BufferOperation operation(StreamEndOperationName());
-  if (operation.Refused()) {
-    AddMessage(RefusedOperationText("DoJobs", operation.Refusal()), false);
-    return;
-  }
+  if (operation.RefusedAndTold("DoJobs")) return;
   CyclesRecorded() = 1;
   StopScopeRun(engine, userStop ? 2 : 1);
   Reported([] { ShowStatus(GetText(60101), 0, RunHook().mainWindow()); });

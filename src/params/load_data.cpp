@@ -548,10 +548,7 @@ LoadOutcome LoadFileBytes(const LoadRequest& request, const std::filesystem::pat
 LoadOutcome LoadData(const LoadRequest& request, const std::filesystem::path& fileName) {
   // A load rebuilds the cycle buffer: never inside another operation on it that lets messages run.
   const BufferOperation operation(LoadOperationName());
-  if (operation.Refused()) {
-    AddMessage(RefusedOperationText("LoadData", operation.Refusal()), false);
-    return LoadOutcome::Cancelled;
-  }
+  if (operation.RefusedAndTold("LoadData")) return LoadOutcome::Cancelled;
   const std::optional<std::filesystem::path> chosen = ChooseLoadPath(request, fileName);
   if (!chosen) return LoadOutcome::Cancelled;
   const std::filesystem::path path = *chosen;

@@ -239,10 +239,7 @@ SetFileRecords CaptureSetFile(StoredFileKind kind) {
 SaveOutcome SaveData(bool isSetup, bool isAutosave, const std::string& fileName, bool noDialog) {
   // A save walks the cycle buffer: never inside another operation on it that lets messages run.
   const BufferOperation operation(SaveOperationName());
-  if (operation.Refused()) {
-    AddMessage(RefusedOperationText("SaveData", operation.Refusal()), false);
-    return SaveOutcome::Failed;
-  }
+  if (operation.RefusedAndTold("SaveData")) return SaveOutcome::Failed;
   const StoredFileKind kind = isSetup || isAutosave ? StoredFileKind::Parameter : StoredFileKind::Data;
 
   // The set-up of the acquisition software or module rack goes into parameter files. A failure to fetch

@@ -236,7 +236,7 @@ void InitStructures(bool allCurves) {
   // Rebuilding the cycle buffer inside another operation that walks it (and lets messages run) would
   // pull the records from under it.
   const BufferOperation operation(NewParameterSetOperationName());
-  if (operation.Refused()) throw Error(err::kInvalidProcedureCall, operation.Refusal());
+  operation.ThrowIfRefused();
   ResetGeometryReports();
   RunGuardedSteps("ModCommon InitStructures", {
       [] { CurrentCycle() = 0; },

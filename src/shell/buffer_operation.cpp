@@ -1,6 +1,8 @@
 #include "shell/buffer_operation.h"
 
+#include "shell/errors.h"
 #include "shell/events.h"
+#include "shell/messages.h"
 #include "shell/texts.h"
 
 #include <vector>
@@ -21,6 +23,11 @@ std::vector<OpenOperation>& Open() {
 std::function<void(bool)>& Observer() {
   static std::function<void(bool)> observer;
   return observer;
+}
+
+// The message line of a refusal: "<what> refused: <refusal>".
+void TellRefusal(const std::string& what, const std::string& refusal) {
+  AddMessage(GetText(64959, what, refusal), false);
 }
 
 void Tell(bool running) {
@@ -50,6 +57,15 @@ BufferOperation::~BufferOperation() {
   if (Open().empty()) Tell(false);
 }
 
+bool BufferOperation::RefusedAndTold(const std::string& what) const {
+  if (refused_) TellRefusal(what, refusal_);
+  return refused_;
+}
+
+void BufferOperation::ThrowIfRefused() const {
+  if (refused_) throw Error(err::kInvalidProcedureCall, refusal_);
+}
+
 std::string BufferOperationInTheWay() {
   if (Open().empty()) return {};
   // The innermost operation's own steps run at its depth; anything deeper came through messages.
@@ -60,6 +76,12 @@ std::string BufferOperationInTheWay() {
 std::string BufferOperationRefusal() {
   const std::string running = BufferOperationInTheWay();
   return running.empty() ? std::string() : GetText(64950, running);
+}
+
+bool BufferOperationRefusalTold(const std::string& what) {
+  const std::string refusal = BufferOperationRefusal();
+  if (!refusal.empty()) TellRefusal(what, refusal);
+  return !refusal.empty();
 }
 
 bool BufferOperationRunning() { return !Open().empty(); }
@@ -76,9 +98,5 @@ std::string SaveOperationName() { return GetText(64955); }
 std::string StartUpOperationName() { return GetText(64956); }
 std::string StreamEndOperationName() { return GetText(64957); }
 std::string NewParameterSetOperationName() { return GetText(64958); }
-
-std::string RefusedOperationText(const std::string& what, const std::string& refusal) {
-  return GetText(64959, what, refusal);
-}
 
 }  // namespace ignova

@@ -27,6 +27,11 @@ class BufferOperation {
   bool Refused() const { return refused_; }
   // Why it was refused, naming what is running; empty when it was not.
   const std::string& Refusal() const { return refusal_; }
+  // For a caller that cannot answer a refusal otherwise: when refused, puts "<what> refused: <why>" into
+  // the message window and answers true.
+  bool RefusedAndTold(const std::string& what) const;
+  // For a caller that reports failures by raising: when refused, raises Error with the refusal.
+  void ThrowIfRefused() const;
 
  private:
   bool refused_ = false;
@@ -38,6 +43,9 @@ class BufferOperation {
 std::string BufferOperationInTheWay();
 // The text a refusal gives: "<running> is running; ..." ; empty when nothing is in the way.
 std::string BufferOperationRefusal();
+// When an operation is in the way of `what` (a command that would start one): tells it in the message
+// window as "<what> refused: <why>" and answers true.
+bool BufferOperationRefusalTold(const std::string& what);
 // Whether any operation is open, and the outermost one's name.
 bool BufferOperationRunning();
 std::string RunningBufferOperation();
@@ -55,8 +63,5 @@ std::string SaveOperationName();
 std::string StartUpOperationName();
 std::string StreamEndOperationName();
 std::string NewParameterSetOperationName();
-
-// A message line for a refusal the caller cannot answer otherwise: "<what> refused: <refusal>".
-std::string RefusedOperationText(const std::string& what, const std::string& refusal);
 
 }  // namespace ignova

@@ -264,11 +264,7 @@ void RunHeldCommand(std::string_view control, std::string_view operationKey, con
     command();
     return;
   }
-  const std::string refusal = BufferOperationRefusal();
-  if (!refusal.empty()) {
-    AddMessage(RefusedOperationText(std::string(control), refusal), false);
-    return;
-  }
+  if (BufferOperationRefusalTold(std::string(control))) return;
   const std::string name = CommandOperationName(operationKey);
   if (name.empty()) {
     command();
@@ -339,11 +335,7 @@ bool RequestMainWindowClose() {
   if (StateInputs().tdcDialogVisible()) return false;
   // Nor inside an operation on the cycle buffer that lets messages run: the close would stop, save and
   // release under it.
-  const std::string refusal = BufferOperationRefusal();
-  if (!refusal.empty()) {
-    AddMessage(RefusedOperationText("Close", refusal), false);
-    return false;
-  }
+  if (BufferOperationRefusalTold("Close")) return false;
   return Hooks().closeApp();
 }
 

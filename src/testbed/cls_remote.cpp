@@ -17,15 +17,6 @@
 #include "shell/texts.h"
 
 namespace ignova {
-namespace {
-
-// A call that arrives while another operation on the cycle buffer lets messages run is refused at once,
-// with what is running, to the caller (the automation object turns it into its error reply).
-void ThrowIfRefused(const BufferOperation& operation) {
-  if (operation.Refused()) throw Error(err::kInvalidProcedureCall, operation.Refusal());
-}
-
-}  // namespace
 
 ClsRemote::ClsRemote() : filename((Settings().DataPath / "RemoteFile.cad").string()) { timer_.SetIntervall(100); }
 
@@ -34,7 +25,9 @@ void ClsRemote::SetScopeVisible(bool visible) { Program().ScopeVisible = visible
 
 void ClsRemote::StartScope() {
   const BufferOperation operation(StartOperationName());
-  ThrowIfRefused(operation);
+  // A call that arrives while another operation lets messages run is refused at once: the automation
+  // object turns the refusal into its error reply.
+  operation.ThrowIfRefused();
   ClsMessen& engine = Messen();
   if (engine.ScopeOn()) {
     if (MessArt == 1 && Controls().ButtonEnabled("Measure")) {
@@ -63,7 +56,7 @@ void ClsRemote::StartScope() {
 
 bool ClsRemote::Init(const std::string& samplehubHost) {
   const BufferOperation operation(StartUpOperationName());
-  ThrowIfRefused(operation);
+  operation.ThrowIfRefused();
   if (Messen().ScopeOn()) {
     // A second start-up reloads the set-up and rebuilds the cycle buffer: never under a run.
     AddMessage(GetText(64751), false);
@@ -80,7 +73,7 @@ bool ClsRemote::Init(const std::string& samplehubHost) {
 
 void ClsRemote::StopScope(int16_t mode) {
   const BufferOperation operation(StopOperationName());
-  ThrowIfRefused(operation);
+  operation.ThrowIfRefused();
   Messen().StopScope(mode);
   timer_.StopTimer();
 }
