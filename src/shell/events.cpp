@@ -1,8 +1,11 @@
 #include "shell/events.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <chrono>
+#include <thread>
 
 namespace ignova {
 namespace {
@@ -35,12 +38,28 @@ int& HandlingDepth() {
 
 bool MessagesMayRun() { return !Suspended() && !InsideQtOwnHandling() && QCoreApplication::instance() != nullptr; }
 
+// While an automation call runs, user input waits (see LetMessagesRun).
+QEventLoop::ProcessEventsFlags RunnableEvents() {
+  return Deadline() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
+}
+
 }  // namespace
 
 void LetMessagesRun() {
   if (!MessagesMayRun()) return;
   const MessageHandlingScope handling;
-  QCoreApplication::processEvents(Deadline() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+  QCoreApplication::processEvents(RunnableEvents());
+}
+
+void LetMessagesRunFor(int milliseconds) {
+  if (!MessagesMayRun()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return;
+  }
+  const MessageHandlingScope handling;
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec(RunnableEvents());
 }
 
 void LetMessagesRunWithoutUserInput() {

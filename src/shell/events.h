@@ -16,6 +16,10 @@ void LetMessagesRun();
 // long procedures that must not be started a second time from the window meanwhile.
 void LetMessagesRunWithoutUserInput();
 
+// Lets messages run as LetMessagesRun does for `milliseconds`, sleeping while none come: the step of a
+// wait that polls for something (a reply on a port) without spinning.
+void LetMessagesRunFor(int milliseconds);
+
 // An automation call must reply in time however calls nest: a call that arrives inside another's wait
 // holds that wait until it returns itself, so waits of their own lengths would add up. While one lives,
 // every wait that lets messages run (the host link's reply wait, WaitMs) ends no later than the deadline of

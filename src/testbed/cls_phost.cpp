@@ -17,8 +17,6 @@
 #include "testbed/testbed_hooks.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <charconv>
 
@@ -55,13 +53,6 @@ QSerialPort::Parity ParityOf(const std::string& p) {
   if (p == "M") return QSerialPort::MarkParity;
   if (p == "S") return QSerialPort::SpaceParity;
   return QSerialPort::NoParity;
-}
-
-// A short nested event loop: timers, automation calls and the port's notifiers run, nothing sleeps.
-void RunEventsFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
 }
 
 }  // namespace
@@ -165,9 +156,8 @@ std::string ClsPHost::AnswerRequest(const std::string& answer, const std::option
         result = got.compare(0, n, *waitFor) == 0 ? std::string() : got;
         break;
       }
-      // A wait nested in an automation call's ends with that call's deadline: the call beneath cannot
-      // reply before this wait is over.
-      // A line lost meanwhile brings no reply any more: the wait ends at once rather than at its timeout.
+      // A wait nested in an automation call's ends with that call's deadline (the call beneath cannot
+      // reply before this wait is over); a line lost meanwhile brings no reply any more.
       if (clock.elapsed() > timeout || ReplyDeadlinePassed() || (openAtStart && !port.isOpen())) {
         result = "TIMEOUT";
         WriteHostLog("Timeout: " + answer + " (" + *waitFor + ")", "AnswerRequest");
@@ -176,8 +166,7 @@ std::string ClsPHost::AnswerRequest(const std::string& answer, const std::option
       }
       // The port's own notifier reads what comes: a second reader here (waitForReadyRead) would race it,
       // and the notifier that then finds nothing reports a resource error, which reads as a lost line.
-      RunEventsFor(5);
-      LetMessagesRun();
+      LetMessagesRunFor(5);
     }
     waitingForReply_ = outerWaiting;
   }

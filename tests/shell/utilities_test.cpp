@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -334,6 +335,25 @@ TEST(WaitMs, WaitsAtLeastOnePassAndLetsTicksRun) {
   WaitMs(200);
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(200));
   EXPECT_GE(ticks, 2);  // the timer ticked during the wait
+}
+
+// A polling wait's step runs timers (a port's notifier, the engine's tick) for its length instead of
+// spinning, inside an automation call's deadline too.
+TEST(LetMessagesRunFor, RunsTimersForItsLength) {
+  using Clock = std::chrono::steady_clock;
+  for (const bool insideACall : {false, true}) {
+    SCOPED_TRACE(insideACall ? "inside a call" : "outside");
+    std::optional<ReplyDeadlineScope> call;
+    if (insideACall) call.emplace(20000);
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(5);
+    const auto start = Clock::now();
+    LetMessagesRunFor(100);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_GE(ticks, 2);
+  }
 }
 
 // Inside an automation call a wait ends with the outermost call's deadline, whatever it asked for; a call
