@@ -26,11 +26,6 @@ std::optional<int64_t>& Deadline() {
   return deadline;
 }
 
-int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 int& HandlingDepth() {
   static int depth = 0;
   return depth;
@@ -68,13 +63,18 @@ void LetMessagesRunWithoutUserInput() {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+int64_t SteadyMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 ReplyDeadlineScope::ReplyDeadlineScope(int32_t milliseconds) : previous_(Deadline()) {
-  const int64_t mine = NowMs() + milliseconds;
+  const int64_t mine = SteadyMilliseconds() + milliseconds;
   if (!previous_ || mine < *previous_) Deadline() = mine;
 }
 ReplyDeadlineScope::~ReplyDeadlineScope() { Deadline() = previous_; }
 
-bool ReplyDeadlinePassed() { return Deadline() && NowMs() >= *Deadline(); }
+bool ReplyDeadlinePassed() { return Deadline() && SteadyMilliseconds() >= *Deadline(); }
 
 void SuspendEventProcessing() { Suspended() = true; }
 bool EventProcessingSuspended() { return Suspended(); }

@@ -36,6 +36,8 @@ class ReplyDeadlineScope {
 };
 // A running call's deadline has passed (false while no call runs).
 bool ReplyDeadlinePassed();
+// The steady clock in milliseconds, as the deadline and the long loops' message beat measure time.
+int64_t SteadyMilliseconds();
 
 // After the display connection is gone, processing events would only meet the broken connection again:
 // from this call on LetMessagesRun does nothing (waits still wait) and the busy pointer is not set.

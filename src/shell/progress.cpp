@@ -2,7 +2,6 @@
 
 #include "shell/events.h"
 
-#include <chrono>
 #include <optional>
 
 namespace ignova {
@@ -22,11 +21,7 @@ std::optional<int64_t>& LastBeat() {
   return last;
 }
 
-int64_t BeatNow() {
-  if (BeatClock()) return BeatClock()();
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+int64_t BeatNow() { return BeatClock() ? BeatClock()() : SteadyMilliseconds(); }
 }  // namespace
 
 void ShowStatus(const std::string& text, double value, QObject* window) {
