@@ -193,6 +193,18 @@ std::vector<CloseStep> StepsWithoutQuestion() {
   return steps;
 }
 
+// Runs the close with nobody to answer, or, when one is under way, the steps it has not begun.
+void RunCloseWithoutQuestion() {
+  CloseGuard guard;
+  UnattendedMessages unattended;
+  SettingsWriteOccasion settingsWrites;
+  if (!Sequence().InProgress()) {
+    Closing() = true;
+    Sequence().Start(StepsWithoutQuestion());
+  }
+  Sequence().RunTheRest(ShellHook());
+}
+
 }  // namespace
 
 bool ProgramClosing() { return Closing(); }
@@ -225,14 +237,7 @@ bool CloseApp() {
 
 void CloseAppUnattended() {
   if (Closing()) return;
-  Closing() = true;
-  {
-    CloseGuard guard;
-    UnattendedMessages unattended;
-    SettingsWriteOccasion settingsWrites;
-    Sequence().Start(StepsWithoutQuestion());
-    Sequence().RunTheRest(ShellHook());
-  }
+  RunCloseWithoutQuestion();
   // Nothing of the program may run after the close, not even the rest of a dialog that was open when
   // the request came.
   TerminateProgram(EXIT_SUCCESS);
@@ -243,14 +248,7 @@ void CloseAppWithoutDisplay() {
   DisplayGone() = true;
   // A close that has come to its end leaves nothing to do.
   if (Closing() && !Sequence().InProgress()) return;
-  CloseGuard guard;
-  UnattendedMessages unattended;
-  SettingsWriteOccasion settingsWrites;
-  if (!Sequence().InProgress()) {
-    Closing() = true;
-    Sequence().Start(StepsWithoutQuestion());
-  }
-  Sequence().RunTheRest(ShellHook());
+  RunCloseWithoutQuestion();
 }
 
 }  // namespace ignova
